@@ -1,0 +1,124 @@
+#pragma once
+// Engine: owns the clock, the scheduler, the random source, the log, the systems and the scene,
+// and runs one frame at a time.
+//
+// Frame(realDt), in order:
+//   1. input: every system's OnInput (interface pointer dispatch first, then scene pointers);
+//   2. fixed steps: for each 0.02 s of accumulated scaled time, the scene's FixedUpdate and every
+//      system's OnFixedStep (the physics step and its contact and trigger callbacks);
+//   3. the scene's Update, then the scheduler's update-phase continuations, then every system's
+//      OnUpdate (tweens advance here);
+//   4. the scene's LateUpdate, then every system's OnLateUpdate (camera follow);
+//   5. end-of-frame destruction, then every system's OnEndOfFrame (scene switches);
+//   6. every system's OnRender.
+//
+// Systems are engine modules (physics, navigation, tweens, interface input, renderer) added by
+// the application. They run in the order of their `order` value within each phase.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/runtime/Scheduler.h"
+#include "platform/runtime/Time.h"
+#include "platform/scene/Scene.h"
+
+namespace teller {
+
+class Engine;
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // Lower runs first within a phase.
+    virtual int order() const { return 0; }
+    virtual void OnInput(Engine&) {}
+    virtual void OnFixedStep(Engine&, float /*dt*/) {}
+    virtual void OnUpdate(Engine&) {}
+    virtual void OnLateUpdate(Engine&) {}
+    virtual void OnEndOfFrame(Engine&) {}
+    virtual void OnRender(Engine&) {}
+    // The active scene is about to go (old) or has just arrived (new).
+    virtual void OnSceneUnloading(Engine&, Scene&) {}
+    virtual void OnSceneActivated(Engine&, Scene&) {}
+};
+
+struct EngineOptions {
+    std::uint64_t seed = 0;
+    bool seeded = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+
+    void Frame(float realDt);
+
+    Scene* activeScene() const { return scene_.get(); }
+    // Replaces the active scene now: the old one is torn down, the new one gets this engine.
+    // Objects of the new scene are started by whoever built it (Scene::AwakenAll).
+    Scene& SetActiveScene(std::unique_ptr<Scene> scene);
+    // A scene with no objects, so that there is always one to add to.
+    Scene& NewScene(std::string name);
+
+    template <class S>
+    S& AddSystem(std::unique_ptr<S> system) {
+        S& ref = *system;
+        systems_.push_back({typeid(S), std::move(system)});
+        SortSystems();
+        return ref;
+    }
+    template <class S, class... Args>
+    S& EmplaceSystem(Args&&... args) {
+        return AddSystem(std::make_unique<S>(std::forward<Args>(args)...));
+    }
+    template <class S>
+    S* GetSystem() const {
+        for (const auto& e : systems_)
+            if (e.type == typeid(S)) return static_cast<S*>(e.system.get());
+        for (const auto& e : systems_)
+            if (auto* s = dynamic_cast<S*>(e.system.get())) return s;
+        return nullptr;
+    }
+    // A system every caller relies on; a missing one is a wiring fault worth a clear message.
+    template <class S>
+    S& RequireSystem() const {
+        if (S* s = GetSystem<S>()) return *s;
+        throw std::logic_error(std::string("the engine has no ") + typeid(S).name() + " system");
+    }
+
+private:
+    struct Entry {
+        std::type_index type;
+        std::unique_ptr<EngineSystem> system;
+    };
+    void SortSystems();
+    template <class F>
+    void EachSystem(F&& f) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].system);
+    }
+
+    Time time_;
+    Scheduler scheduler_;
+    Random random_;
+    Log log_;
+    std::vector<Entry> systems_;
+    std::unique_ptr<Scene> scene_;
+};
+
+}  // namespace teller

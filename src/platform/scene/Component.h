@@ -1,0 +1,72 @@
+#pragma once
+// Component: behaviour attached to a GameObject.
+//
+// Lifecycle, in order: injection (Construct, by the container) always first; OnCreate once, when
+// the object is first active in the hierarchy; OnEnable each time the component becomes enabled
+// and active; OnStart once, before its first Update; then FixedUpdate, Update and LateUpdate each
+// frame while enabled and active; OnDisable when it stops being so; OnDestroy once, at the end of
+// the frame in which its object was destroyed, after which every Ref to it reads as empty.
+//
+// A component class declares its registry name with TELLER_COMPONENT(Type) in a public section of
+// its body and registers itself once with TELLER_REGISTER_COMPONENT(Type) in its .cpp file.
+
+#include <string_view>
+
+#include "platform/base/Cancellation.h"
+#include "platform/base/Object.h"
+#include "platform/scene/Fields.h"
+
+namespace teller {
+
+class Engine;
+class GameObject;
+class Scene;
+class Transform;
+
+#define TELLER_COMPONENT(Type)                             \
+    static constexpr std::string_view kTypeName = #Type;   \
+    std::string_view TypeName() const override { return kTypeName; }
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    virtual std::string_view TypeName() const = 0;
+    // Lists the authored fields. Derived classes call their base's Reflect first.
+    virtual void Reflect(Fields&) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy and alive in a scene.
+    bool isActiveAndEnabled() const { return lifecycleEnabled_; }
+    // Cancelled when this component's object is destroyed.
+    CancellationToken DestroyToken() const;
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool lifecycleEnabled_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace teller

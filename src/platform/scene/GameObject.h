@@ -1,0 +1,128 @@
+#pragma once
+// GameObject: a named node of a scene with an active flag, a Transform and components.
+//
+// A GameObject belongs to a Scene, or to no scene while it is a template (or is being built).
+// Its children are owned by it. Objects are destroyed through Scene::Destroy, which takes effect
+// at the end of the frame; until then the object goes on as before.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Cancellation.h"
+#include "platform/base/Object.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
+
+namespace teller {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // Adds a component. On a live object that is active, its OnCreate and OnEnable run now.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    void Attach(std::unique_ptr<Component> component);
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Searches this object and its descendants, depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (const auto& child : children_)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    GameObject* parent() const;
+    // Slash-separated names from the top of the hierarchy, for messages and scene references.
+    std::string Path() const;
+
+    // Cancelled at the end of the frame in which this object (or an ancestor) is destroyed.
+    CancellationToken DestroyToken() const { return destroySource_.Token(); }
+    bool isDestroyPending() const { return destroyPending_; }
+    // Lifecycle has started: the object is in a scene and its components got (or will get) hooks.
+    bool isLive() const { return live_; }
+
+    // Moves this object under `parent` (null: the scene's top level). Used by Transform::SetParent.
+    void Reparent(GameObject* parent, bool keepWorld);
+
+    // Detaches a child from this object, handing its ownership to the caller.
+    std::unique_ptr<GameObject> ReleaseChild(GameObject& child);
+    void AdoptChild(std::unique_ptr<GameObject> child);
+
+    // Visits this object and every descendant, parents before children.
+    template <class F>
+    void ForEachInTree(F&& visit) {
+        visit(*this);
+        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ForEachInTree(visit);
+    }
+
+private:
+    friend class Scene;
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::string name_;
+    Transform transform_;
+    Scene* scene_ = nullptr;
+    bool activeSelf_ = true;
+    bool live_ = false;
+    bool destroyPending_ = false;
+    CancellationSource destroySource_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+template <class T>
+T* FindComponentOf(GameObject& object) {
+    return object.GetComponent<T>();
+}
+
+}  // namespace teller
