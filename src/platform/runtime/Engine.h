@@ -26,6 +26,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/runtime/Scheduler.h"
+#include "platform/runtime/Screen.h"
 #include "platform/runtime/Time.h"
 #include "platform/scene/Scene.h"
 
@@ -66,6 +67,8 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     Random& random() { return random_; }
     Log& log() { return log_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
 
     void Frame(float realDt);
 
@@ -117,6 +120,7 @@ private:
     Scheduler scheduler_;
     Random random_;
     Log log_;
+    Screen screen_;
     std::vector<Entry> systems_;
     std::unique_ptr<Scene> scene_;
 };
