@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Event.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/runtime/Scheduler.h"
@@ -72,6 +73,9 @@ public:
     const Screen& screen() const { return screen_; }
 
     void Frame(float realDt);
+
+    // Raised by the device when the application goes to the background (true) or comes back.
+    Event<bool> ApplicationPauseEvent;
 
     Scene* activeScene() const { return scene_.get(); }
     // Replaces the active scene now: the old one is torn down, the new one gets this engine.

@@ -6,10 +6,17 @@
 
 namespace teller {
 
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
+
 struct Screen {
     int width = 1080;
     int height = 1920;
     float dpi = 400;  // pixels per inch, for touch-target sizes
+    ScreenOrientation orientation = ScreenOrientation::Portrait;
+    bool autorotateToPortrait = true;
+    bool autorotateToPortraitUpsideDown = true;
+    bool autorotateToLandscapeLeft = false;
+    bool autorotateToLandscapeRight = false;
     Vec2 size() const { return {static_cast<float>(width), static_cast<float>(height)}; }
 };
 

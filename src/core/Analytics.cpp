@@ -1,0 +1,71 @@
+#include "core/Analytics.h"
+
+#include "core/BuildSettings.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Attribution.h"
+#include "platform/services/SocialNetwork.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(Analytics);
+
+Analytics::Analytics() : attributionKey(kAttributionKey) {}
+
+void Analytics::Reflect(Fields& f) { f("attributionKey", attributionKey); }
+
+void Analytics::OnCreate() {
+    engine().RequireService<AttributionService>().InstanceFor(attributionKey).Connect();
+    engine().RequireService<AnalyticsService>().Initialize();
+    auto& social = engine().RequireService<SocialNetworkService>();
+    if (social.isInitialized()) {
+        social.ActivateApp();
+    } else {
+        Ref<Analytics> self(this);
+        social.Initialize(
+            [self] {
+                if (self) self->OnInitialized();
+            },
+            [self](bool shown) {
+                if (self) self->OnGameVisibilityChanged(shown);
+            });
+    }
+    pauseHandler_ = engine().ApplicationPauseEvent.Add([this](bool paused) { OnApplicationPause(paused); });
+}
+
+void Analytics::OnDestroy() { engine().ApplicationPauseEvent.Remove(pauseHandler_); }
+
+void Analytics::OnInitialized() {
+    auto& social = engine().RequireService<SocialNetworkService>();
+    if (social.isInitialized())
+        social.ActivateApp();
+    else
+        engine().log().Warning("Social network service failed to initialise");
+}
+
+void Analytics::OnGameVisibilityChanged(bool isGameShown) {
+    engine().time().SetTimeScale(isGameShown ? 1.0f : 0.0f);
+}
+
+void Analytics::OnApplicationPause(bool paused) {
+    if (!paused) engine().RequireService<AttributionService>().InstanceFor(attributionKey).Connect();
+}
+
+void OrientationSetter::SetLandscapelOrientation(Screen& screen) {
+    screen.orientation = ScreenOrientation::LandscapeLeft;
+    screen.autorotateToLandscapeLeft = true;
+    screen.autorotateToLandscapeRight = true;
+    screen.autorotateToPortrait = false;
+    screen.autorotateToPortraitUpsideDown = false;
+}
+
+void OrientationSetter::SetPortraitOrientation(Screen& screen) {
+    screen.orientation = ScreenOrientation::Portrait;
+    screen.autorotateToLandscapeLeft = false;
+    screen.autorotateToLandscapeRight = false;
+    screen.autorotateToPortrait = true;
+    screen.autorotateToPortraitUpsideDown = true;
+}
+
+}  // namespace teller

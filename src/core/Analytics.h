@@ -1,0 +1,40 @@
+#pragma once
+// Analytics: starts the outside services when the game scene is created — attribution,
+// analytics and the social network — reconnects attribution whenever the application returns
+// to the foreground, and freezes game time while the social network hides the game.
+
+#include <string>
+
+#include "platform/base/Event.h"
+#include "platform/scene/Component.h"
+
+namespace teller {
+
+class Analytics : public Component {
+public:
+    TELLER_COMPONENT(Analytics)
+    Analytics();
+    void Reflect(Fields& f) override;
+
+    // A setting of the build; the scene may override it.
+    std::string attributionKey;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void OnInitialized();
+    void OnGameVisibilityChanged(bool isGameShown);
+    void OnApplicationPause(bool paused);
+
+    HandlerId pauseHandler_ = 0;
+};
+
+// Screen orientation presets; nothing in the game calls them.
+struct OrientationSetter {
+    static void SetLandscapelOrientation(class Screen& screen);
+    static void SetPortraitOrientation(class Screen& screen);
+};
+
+}  // namespace teller

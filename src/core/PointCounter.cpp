@@ -1,0 +1,117 @@
+#include "core/PointCounter.h"
+
+#include <fmt/format.h>
+
+#include "core/LevelCounter.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Analytics.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(PointCounter);
+
+void PointCounter::Construct(LevelCounter& levelCounter) { counter = &levelCounter; }
+
+void PointCounter::Reflect(Fields& f) {
+    f("result", result);
+    f("minPointsNededForGoodResult", minPointsNededForGoodResult);
+    f("minPointsNededForMediumResult", minPointsNededForMediumResult);
+    f("g_pointsIfLessThan25", g_pointsIfLessThan25);
+    f("g_pointsIfLessThan50", g_pointsIfLessThan50);
+    f("g_pointsIfLessThan75", g_pointsIfLessThan75);
+    f("g_pointsIfLessThan95", g_pointsIfLessThan95);
+    f("p_pointsIfMoreThan90", p_pointsIfMoreThan90);
+    f("p_pointsIfMoreThan70", p_pointsIfMoreThan70);
+    f("p_pointsIfMoreThan45", p_pointsIfMoreThan45);
+    f("p_pointsIfMoreThan20", p_pointsIfMoreThan20);
+    f("n_pointsIf100", n_pointsIf100);
+    f("n_pointsIf75", n_pointsIf75);
+    f("n_pointsIf50", n_pointsIf50);
+    f("n_pointsIf20", n_pointsIf20);
+}
+
+int PointCounter::Percentage(int part, int whole) {
+    if (whole <= 0) return 0;
+    return static_cast<int>(100LL * part / whole);
+}
+
+int PointCounter::MatchingPositions(std::u16string_view correct, std::u16string_view typed) {
+    int m = 0;
+    // Every typed character but the last is compared; positions past the name never match.
+    for (std::size_t j = 0; j + 1 < typed.size(); ++j)
+        if (j < correct.size() && typed[j] == correct[j]) ++m;
+    return m;
+}
+
+void PointCounter::CountGrindingStage(int partsMax, int partsLeft) {
+    const int a = partsLeft == 0 ? 0 : Percentage(partsLeft, partsMax);
+    if (a <= 25)
+        result += g_pointsIfLessThan25;
+    else if (a <= 50)
+        result += g_pointsIfLessThan50;
+    else if (a <= 75)
+        result += g_pointsIfLessThan75;
+    else if (a <= 95)
+        result += g_pointsIfLessThan95;
+    Report("Grinding stage", 100 - a);
+}
+
+void PointCounter::CountPaintStage(int allPoints, int paintedPoints) {
+    const int a = paintedPoints == 0 ? 0 : Percentage(paintedPoints, allPoints);
+    if (a <= 20)
+        result += p_pointsIfMoreThan20;
+    else if (a <= 45)
+        result += p_pointsIfMoreThan45;
+    else if (a <= 70)
+        result += p_pointsIfMoreThan70;
+    else if (a <= 90)
+        result += p_pointsIfMoreThan90;
+    // The paint count reports under the grinding event's name; dashboards rely on it.
+    Report("Grinding stage", a);
+}
+
+void PointCounter::CountPointsName(std::u16string_view correct, std::u16string_view typed) {
+    int a = 0;
+    int m = 0;
+    if (!typed.empty()) {
+        m = MatchingPositions(correct, typed);
+        a = Percentage(m, static_cast<int>(correct.size()));
+    }
+    if (typed.empty() || a <= 19)
+        result += n_pointsIf20;
+    else if (m <= 50)
+        result += n_pointsIf50;
+    else if (m <= 75 && a >= 50)
+        result += n_pointsIf75;
+    else if (a >= 95)
+        result += n_pointsIf100;
+    Report("Typing stage", a);
+}
+
+void PointCounter::CountPin(std::u16string_view correct, std::u16string_view typed) {
+    if (typed.size() < 2) return;
+    const int m = MatchingPositions(correct, typed);
+    if (m < 2) return;
+    if (m <= 4)
+        result += 2;
+    else if (m <= 6)
+        result += 3;
+    else
+        result += 4;
+}
+
+Result PointCounter::GetResult() const {
+    if (result < minPointsNededForMediumResult) return Result::Bad;
+    if (result < minPointsNededForGoodResult) return Result::Medium;
+    return Result::Good;
+}
+
+void PointCounter::Report(std::string_view eventName, int thousandths) {
+    const float value =
+        static_cast<float>(thousandths) * 0.001f + static_cast<float>(counter->CompletedLevels());
+    engine().RequireService<AnalyticsService>().DesignEvent(eventName, value);
+    engine().log().Info(fmt::format("Current amount of points {}", result));
+}
+
+}  // namespace teller

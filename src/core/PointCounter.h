@@ -1,0 +1,59 @@
+#pragma once
+// PointCounter: the running points of the current card and its grade.
+//
+// Each crafting stage reports two counts; the counter turns them into a whole percentage, adds
+// the points its table (set in the scene) gives for it, reports the stage to analytics with the
+// completed-level count plus k thousandths, and logs the new total.
+
+#include <string_view>
+
+#include "core/Result.h"
+#include "platform/scene/Component.h"
+
+namespace teller {
+
+class LevelCounter;
+
+class PointCounter : public Component {
+public:
+    TELLER_COMPONENT(PointCounter)
+
+    void Construct(LevelCounter& counter);
+    void Reflect(Fields& f) override;
+
+    void CountGrindingStage(int partsMax, int partsLeft);
+    void CountPaintStage(int allPoints, int paintedPoints);
+    void CountPointsName(std::u16string_view correct, std::u16string_view typed);
+    void CountPin(std::u16string_view correct, std::u16string_view typed);
+    Result GetResult() const;
+    void Reset() { result = 0; }
+
+    int points() const { return result; }
+
+    // The whole percentage of part in whole, truncated; 0 for a whole that is not positive.
+    static int Percentage(int part, int whole);
+    // Positions before the last typed character where typed and correct agree.
+    static int MatchingPositions(std::u16string_view correct, std::u16string_view typed);
+
+private:
+    void Report(std::string_view eventName, int thousandths);
+
+    int result = 0;
+    int minPointsNededForGoodResult = 0;
+    int minPointsNededForMediumResult = 0;
+    int g_pointsIfLessThan25 = 0;
+    int g_pointsIfLessThan50 = 0;
+    int g_pointsIfLessThan75 = 0;
+    int g_pointsIfLessThan95 = 0;
+    int p_pointsIfMoreThan90 = 0;
+    int p_pointsIfMoreThan70 = 0;
+    int p_pointsIfMoreThan45 = 0;
+    int p_pointsIfMoreThan20 = 0;
+    int n_pointsIf100 = 0;
+    int n_pointsIf75 = 0;
+    int n_pointsIf50 = 0;
+    int n_pointsIf20 = 0;
+    LevelCounter* counter = nullptr;
+};
+
+}  // namespace teller

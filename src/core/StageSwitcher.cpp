@@ -1,0 +1,89 @@
+#include "core/StageSwitcher.h"
+
+#include "core/ScreenFader.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Awaiters.h"
+#include "platform/runtime/Engine.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(StageSwitcher);
+
+void StageSwitcher::Construct(IDCheckStageContract& check, GrindingStageContract& grinding,
+                              TypingStageContract& typing, PaintStageContract& paint,
+                              ScreenFader& fader, RewardStageContract& reward,
+                              WalletDisplayContract& wallet, ChipStageContract& chip,
+                              ChipTutorialContract& chipTutorial) {
+    checkStage = &check;
+    grindingStage = &grinding;
+    typingStage = &typing;
+    paintStage = &paint;
+    screenFader = &fader;
+    rewardStage = &reward;
+    walletDisplayer = &wallet;
+    chipStage = &chip;
+    tutorial = &chipTutorial;
+}
+
+void StageSwitcher::OnEnable() {
+    onMoveToGrinding_ = checkStage->MoveToGrindingStageEvent.Add(
+        [this](ClientContract& client) { StartGrindingStage(client); });
+    onGrindingFinished_ = grindingStage->GrindingStageFinishedEvent.Add(
+        [this](CreditCardContract& card) { StartChipStage(card); });
+    onPaintFinished_ = paintStage->FinishPaintStageEvent.Add(
+        [this](CreditCardContract& card, Texture* texture) { StartTypingStage(card, texture); });
+    onTypingFinished_ = typingStage->FinishTypingStageEvent.Add(
+        [this](CreditCardContract& card) { StartRewardStage(card); });
+    onChipFinished_ = chipStage->FinishChipStageEvent.Add([this] { StartPaintStage(); });
+}
+
+void StageSwitcher::OnDisable() {
+    checkStage->MoveToGrindingStageEvent.Remove(onMoveToGrinding_);
+    grindingStage->GrindingStageFinishedEvent.Remove(onGrindingFinished_);
+    paintStage->FinishPaintStageEvent.Remove(onPaintFinished_);
+    typingStage->FinishTypingStageEvent.Remove(onTypingFinished_);
+    chipStage->FinishChipStageEvent.Remove(onChipFinished_);
+}
+
+void StageSwitcher::StartGrindingStage(ClientContract& client) {
+    walletDisplayer->Dissappear();
+    activeClient = Ref<ClientContract>(&client);
+    grindingStage->StartGrindingStageAsync().Forget();
+}
+
+void StageSwitcher::StartChipStage(CreditCardContract& card) {
+    creditCard = Ref<CreditCardContract>(&card);
+    chipStage->StartStageAsync(*creditCard).Forget();
+}
+
+void StageSwitcher::StartPaintStage() {
+    creditCard->TurnOffChipLine();
+    if (tutorial->tutorialStarted) tutorial->FinishTutorialWithoutSaving();
+    paintStage->StartStageAsync(*creditCard).Forget();
+}
+
+void StageSwitcher::StartTypingStage(CreditCardContract& card, Texture* texture) {
+    typingStage->StartTypingStageAsync(card, texture, activeClient->ShownID()).Forget();
+}
+
+void StageSwitcher::StartRewardStage(CreditCardContract& card) {
+    rewardStage->StartRewardStageAsync(card, *activeClient).Forget();
+    walletDisplayer->Emerge();
+}
+
+Task<> StageSwitcher::RestartGameAsync() {
+    Scheduler& scheduler = engine().scheduler();
+    const CancellationToken token = DestroyToken();
+    screenFader->FadeIn();
+    co_await WaitUntil(scheduler, [this] { return screenFader->isFullyFadedIn; }, token);
+    typingStage->CleanStage();
+    checkStage->CleanStage();
+    co_await rewardStage->ClearStage();
+    co_await WaitUntil(
+        scheduler, [this] { return typingStage->StageCleaned && checkStage->StageCleaned; }, token);
+    screenFader->FadeOut();
+    co_await WaitUntil(scheduler, [this] { return screenFader->isFullyFadedOut; }, token);
+    checkStage->StartStageAsync().Forget();
+}
+
+}  // namespace teller

@@ -1,0 +1,63 @@
+#include "core/Wallet.h"
+
+#include <limits>
+
+#include "platform/store/KeyValueStore.h"
+
+namespace teller {
+
+namespace {
+// Money never wraps around: a sum past the int range stops at its end.
+int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+}  // namespace
+
+int Wallet::Money() {
+    if (!isLoaded) Load();
+    return money;
+}
+
+void Wallet::SetMoney(int value) {
+    if (!isLoaded) Load();
+    money = value;
+    Save();
+}
+
+void Wallet::AddMoney(int amount) {
+    if (!isLoaded) Load();
+    SetMoney(SaturatingAdd(money, amount));
+    Save();
+    MoneyAmountChangedEvent.Raise(Money());
+}
+
+void Wallet::SpendMoney(int amount) {
+    if (!isLoaded) Load();
+    SetMoney(SaturatingAdd(money, amount == std::numeric_limits<int>::min()
+                                      ? std::numeric_limits<int>::max()
+                                      : -amount));
+    if (Money() < 0) SetMoney(0);
+    Save();
+    MoneyAmountChangedEvent.Raise(Money());
+}
+
+void Wallet::Load() {
+    money = store_.GetInt(std::string(MONEY), 0);
+    isLoaded = true;
+}
+
+void Wallet::Save() {
+    if (!isLoaded) Load();
+    store_.SetInt(std::string(MONEY), money);
+}
+
+void Wallet::Reflect(Fields& f) {
+    int current = Money();
+    f("Money", current);
+    f("isLoaded", isLoaded);
+}
+
+}  // namespace teller

@@ -1,0 +1,67 @@
+#pragma once
+// PlayScript: a plain-text list of commands that plays the game the way a person would.
+//
+// One command a line; `#` starts a comment. Paths name a component or service type, then fields
+// by their reflected names (`Wallet.Money`, `IDCheckStage.Client.IsIDCorrect`), or `scene` for
+// the active scene's name. Commands:
+//   set PATH = VALUE                      before the first frame, on every instance and template
+//   tap PATH                              press and release on that button's on-screen centre
+//   wait SECONDS                          game time
+//   until PATH OP VALUE [within SECONDS]  wait until it holds (default 60 s)
+//   expect PATH OP VALUE                  check now
+//   print PATH                            write `PATH = VALUE`
+//   joystick H V SECONDS                  hold the on-screen joystick at that deflection
+//   key CHAR                              tap the on-screen key of that character
+//   screenshot FILE                       write a PNG of the window
+// Values: integers, floats, true/false, "quoted strings", null. OP: == != < > <= >=.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace teller {
+
+// A value read from the game or written in a script.
+struct PlayValue {
+    std::variant<std::monostate, bool, long long, double, std::string> value;
+
+    static PlayValue Null() { return {}; }
+    bool isNull() const { return std::holds_alternative<std::monostate>(value); }
+    std::string ToString() const;  // as a script would write it
+    bool operator==(const PlayValue&) const = default;
+};
+
+// Parses a script literal: 12, -3.5, true, "text", null. Throws std::invalid_argument.
+PlayValue ParsePlayValue(const std::string& text);
+
+enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+// Compares numbers as numbers (ints and floats alike), strings and bools by equality only.
+// Returns nullopt when the comparison makes no sense (a string with <).
+std::optional<bool> Compare(const PlayValue& actual, CompareOp op, const PlayValue& expected);
+const char* ToString(CompareOp op);
+
+struct PlayCommand {
+    enum class Kind { Set, Tap, Wait, Until, Expect, Print, Joystick, Key, Screenshot };
+    Kind kind{};
+    int line = 0;
+    std::string path;  // also the file of a screenshot
+    CompareOp op = CompareOp::Equal;
+    PlayValue value;
+    double seconds = 0;  // wait, until's limit, joystick's hold
+    float horizontal = 0, vertical = 0;
+    char32_t character = 0;
+};
+
+class PlayScriptError : public std::runtime_error {
+public:
+    PlayScriptError(int line, const std::string& what)
+        : std::runtime_error("line " + std::to_string(line) + ": " + what), line(line) {}
+    int line;
+};
+
+std::vector<PlayCommand> ParsePlayScript(const std::string& text);
+std::vector<PlayCommand> LoadPlayScript(const std::string& file);
+
+}  // namespace teller
