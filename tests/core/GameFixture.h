@@ -1,0 +1,67 @@
+#pragma once
+// A small world for game-core tests: an engine with a scene, the player's database in a
+// temporary folder, and the local services on top of it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Engine.h"
+#include "platform/services/Attribution.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/SocialNetwork.h"
+#include "platform/services/StoredAnalytics.h"
+#include "platform/store/Database.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/store/StoreTestSupport.h"  // tests/platform/store
+
+namespace teller::testing {
+
+struct AnalyticsRow {
+    std::string kind, status, name;
+    double value = 0;
+    bool hasValue = false;
+};
+
+class GameFixture {
+public:
+    GameFixture()
+        : store(folder / "teller.db"), analytics(folder / "teller.db") {
+        engine.ProvideService<KeyValueStore>(store);
+        engine.ProvideService<AnalyticsService>(analytics);
+        engine.ProvideService<AttributionService>(attribution);
+        engine.ProvideService<SocialNetworkService>(social);
+        engine.ProvideService<Haptics>(haptics);
+        logSink = std::make_shared<MemoryLogSink>();
+        engine.log().AddSink(logSink);
+        engine.log().SetStderr(false);
+        engine.NewScene("Test");
+    }
+
+    std::vector<AnalyticsRow> Rows() {
+        Database db(folder / "teller.db");
+        Statement select = db.Prepare(
+            "SELECT kind, IFNULL(status, ''), IFNULL(name, ''), value, value IS NOT NULL "
+            "FROM analytics_events ORDER BY id");
+        std::vector<AnalyticsRow> rows;
+        while (select.Step())
+            rows.push_back({select.ColumnText(0), select.ColumnText(1), select.ColumnText(2),
+                            select.ColumnReal(3), select.ColumnInt(4) != 0});
+        return rows;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+    }
+
+    TempFolder folder;
+    KeyValueStore store;
+    StoredAnalytics analytics;
+    AttributionService attribution;
+    SocialNetworkService social;
+    Haptics haptics;
+    std::shared_ptr<MemoryLogSink> logSink;
+    Engine engine{EngineOptions{7, true}};
+};
+
+}  // namespace teller::testing
