@@ -1,0 +1,131 @@
+#include "idcheck/ClientBehaviour.h"
+
+#include "core/DataHolder.h"
+#include "core/SpawnFactory.h"
+#include "idcheck/IDCard.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/Awaiters.h"
+#include "platform/runtime/Engine.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(ClientBehaviour);
+
+void ClientBehaviour::Construct(DataHolder& dataHolder, SpawnFactory& spawnFactory) {
+    data = &dataHolder;
+    factory = &spawnFactory;
+}
+
+void ClientBehaviour::Reflect(Fields& f) {
+    f("IsIDCorrect", IsIDCorrect);
+    f("ShowedID", ShowedID);
+    f("IsBusted", IsBusted);
+    f("LookedAround", LookedAround);
+    f("ClientReacted", ClientReacted);
+    f("ID", ID);
+    f("chanceOfShowingFakeID", chanceOfShowingFakeID);
+    f("coorectIDMaterial", coorectIDMaterial);
+    f("fakeIDMaterials", fakeIDMaterials);
+    f("idTemplates", idTemplates);
+}
+
+void ClientBehaviour::ReflectAnimationEvents(AnimationEvents& e) {
+    e("ShowID", [this] { ShowID(); });
+    e("OnLookedAround", [this] { OnLookedAround(); });
+    e("BecameBusted", [this] { BecameBusted(); });
+    e("OnClientReacted", [this] { OnClientReacted(); });
+}
+
+void ClientBehaviour::OnCreate() {
+    agent = gameObject().GetComponent<NavMeshAgent>();
+    animator = gameObject().GetComponent<Animator>();
+    ct = DestroyToken();
+}
+
+void ClientBehaviour::OnStart() { WalkToPlayerAsync().Forget(); }
+
+bool ClientBehaviour::HasReached(Vec3 position, Vec3 target) {
+    return static_cast<float>(math::Round(position.x)) == target.x &&
+           static_cast<float>(math::Round(position.z)) == target.z;
+}
+
+Task<> ClientBehaviour::MoveToNextPoint(Vec3 target) {
+    agent->SetDestination(target);
+    co_await WaitUntil(engine().scheduler(), [this, target] { return HasReached(transform().position(), target); }, ct);
+    ct.ThrowIfCancelled();
+}
+
+Task<> ClientBehaviour::WalkAlong(const std::vector<Ref<GameObject>>& points) {
+    for (const Ref<GameObject>& point : points) {
+        ct.ThrowIfCancelled();
+        co_await MoveToNextPoint(point->transform().position());
+    }
+}
+
+Task<> ClientBehaviour::WalkToPlayerAsync() {
+    animator->SetBool("IsWalking", true);
+    co_await WalkAlong(data->MoveInPoints);
+    animator->SetBool("IsWalking", false);
+    animator->SetTrigger("Talk");
+}
+
+void ClientBehaviour::ShowID() {
+    Random& random = engine().random();
+    const Ref<GameObject>& idTemplate =
+        idTemplates.at(random.Range(0, static_cast<int>(idTemplates.size())));
+    const float v = random.Value();
+    Asset<Material> material;
+    if (v > chanceOfShowingFakeID) {
+        material = coorectIDMaterial;
+        IsIDCorrect = true;
+    } else {
+        material = fakeIDMaterials.at(random.Range(0, static_cast<int>(fakeIDMaterials.size())));
+        IsIDCorrect = false;
+    }
+    if (auto* surface = idTemplate->GetComponentInChildren<MeshRenderer>(true)) surface->material = material;
+    const Transform& holder = data->IDHolder->transform();
+    ID = Ref<IDCard>(&factory->CreateObject<IDCard>(idTemplate, holder.position(), holder.rotation()));
+    ShowedID = true;
+}
+
+void ClientBehaviour::HideID() {
+    if (IDCard* card = ID.Get()) scene().Destroy(card->gameObject());
+    ShowedID = false;
+}
+
+Task<> ClientBehaviour::RunOutAsync() {
+    HideID();
+    animator->SetBool("IsRunning", true);
+    co_await WalkAlong(data->MoveOutPoints);
+    animator->SetBool("IsRunning", false);
+}
+
+Task<> ClientBehaviour::WalkOutAsync() {
+    HideID();
+    agent->SetSpeed(agent->speed() - 2);
+    animator->SetBool("IsWalkingSad", true);
+    co_await WalkAlong(data->MoveOutPoints);
+    animator->SetBool("IsWalkingSad", false);
+}
+
+Task<> ClientBehaviour::LookAtCopAsync() { co_await TurnToHeadingAsync(*this, 100, ct); }
+
+void ClientBehaviour::LookAround() { animator->SetTrigger("LookAround"); }
+void ClientBehaviour::GetBusted() { animator->SetTrigger("Busted"); }
+void ClientBehaviour::BeHappy() { animator->SetTrigger("Happy"); }
+void ClientBehaviour::BeOkay() { animator->SetTrigger("Okay"); }
+void ClientBehaviour::BeUnpleased() { animator->SetTrigger("Unpleased"); }
+
+Task<> TurnToHeadingAsync(Component& character, float heading, CancellationToken ct) {
+    Engine& engine = character.engine();
+    Transform& t = character.transform();
+    const Quat target = math::FromEuler({0, heading, 0});
+    while (math::Round(math::Heading(t.rotation())) != static_cast<int>(heading)) {
+        ct.ThrowIfCancelled();
+        t.SetRotation(math::Slerp(t.rotation(), target, 2 * engine.time().deltaTime()));
+        co_await NextFrame(engine.scheduler(), ct);
+    }
+}
+
+}  // namespace teller

@@ -1,0 +1,83 @@
+#pragma once
+// ClientBehaviour: one client of the bank. It walks in to the counter, shows a genuine or fake
+// ID card by chance, then acts out what the stages ask: looking around, running out, walking out
+// sadly, being arrested, turning to the cops and reacting to the finished card.
+//
+// Its animations call ShowID, OnLookedAround, BecameBusted and OnClientReacted; the stages poll
+// the flags those set.
+
+#include <vector>
+
+#include "core/StageContracts.h"
+#include "platform/anim/Animator.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/render/Material.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+
+namespace teller {
+
+class DataHolder;
+class SpawnFactory;
+class IDCard;
+
+class ClientBehaviour : public Component, public ClientContract {
+public:
+    TELLER_COMPONENT(ClientBehaviour)
+    void Construct(DataHolder& data, SpawnFactory& factory);
+    void Reflect(Fields& f) override;
+    void ReflectAnimationEvents(AnimationEvents& e) override;
+
+    bool IsIDCorrect = false;
+    bool ShowedID = false;
+    bool IsBusted = false;
+    bool LookedAround = false;
+    bool ClientReacted = false;
+    Ref<IDCard> ID;
+
+    Task<> WalkToPlayerAsync();
+    Task<> WalkOutAsync();
+    Task<> RunOutAsync();
+    Task<> LookAtCopAsync();
+    void HideID();
+    void LookAround();
+    void GetBusted();
+    void BeHappy();
+    void BeOkay();
+    void BeUnpleased();
+
+    // Animation callbacks.
+    void ShowID();
+    void OnLookedAround() { LookedAround = true; }
+    void BecameBusted() { IsBusted = true; }
+    void OnClientReacted() { ClientReacted = true; }
+
+    IDCard* ShownID() const override { return ID.Get(); }
+
+    // Whether a position counts as standing on a walking anchor: x and z rounded (halves to
+    // even) equal the anchor's own x and z exactly.
+    static bool HasReached(Vec3 position, Vec3 target);
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    Task<> MoveToNextPoint(Vec3 target);
+    Task<> WalkAlong(const std::vector<Ref<GameObject>>& points);
+
+    float chanceOfShowingFakeID = 0;
+    Asset<Material> coorectIDMaterial;
+    std::vector<Asset<Material>> fakeIDMaterials;
+    std::vector<Ref<GameObject>> idTemplates;
+    CancellationToken ct;
+    NavMeshAgent* agent = nullptr;
+    Animator* animator = nullptr;
+    DataHolder* data = nullptr;
+    SpawnFactory* factory = nullptr;
+};
+
+// Turns a character toward a heading a little each frame until its rounded heading matches.
+Task<> TurnToHeadingAsync(Component& character, float heading, CancellationToken ct);
+
+}  // namespace teller

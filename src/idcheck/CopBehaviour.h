@@ -1,0 +1,47 @@
+#pragma once
+// CopBehaviour: the police officer of two outcomes. The armed cop walks to its target, aims and
+// sets off the client's arrest; the unarmed cop walks to the counter and scolds the player.
+// PolicemanBehaviour marks a cop's object and does nothing.
+
+#include "platform/anim/Animator.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/runtime/Task.h"
+#include "platform/scene/Component.h"
+
+namespace teller {
+
+class ClientBehaviour;
+class DataHolder;
+class IDCheckStage;
+
+class CopBehaviour : public Component {
+public:
+    TELLER_COMPONENT(CopBehaviour)
+    void Construct(IDCheckStage& checkStage, DataHolder& data);
+    void Reflect(Fields& f) override;
+    void ReflectAnimationEvents(AnimationEvents& e) override;
+
+    Task<> CaptureCriminalAsync();
+    Task<> ScoldPlayerAsync();
+    Task<> LookAtPlayer();
+    void OnPlayerScolded() { playerScolded = true; }
+
+protected:
+    void OnCreate() override;
+
+private:
+    bool playerScolded = false;
+    Ref<ClientBehaviour> client;
+    NavMeshAgent* agent = nullptr;
+    Animator* animator = nullptr;
+    DataHolder* data = nullptr;
+    IDCheckStage* checkStage = nullptr;
+    CancellationToken ct;
+};
+
+class PolicemanBehaviour : public Component {
+public:
+    TELLER_COMPONENT(PolicemanBehaviour)
+};
+
+}  // namespace teller

@@ -1,0 +1,31 @@
+#include "idcheck/IDCard.h"
+
+#include "core/DataHolder.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Tweens.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(IDCard);
+
+void IDCard::Construct(DataHolder& dataHolder) { data = &dataHolder; }
+
+void IDCard::Reflect(Fields& f) {
+    f("clientName", clientName);
+    f("clientID", clientID);
+    f("timeToMove", timeToMove);
+}
+
+Task<> IDCard::FlyToCameraAsync() {
+    ct.ThrowIfCancelled();
+    Transform& spot = data->IDSpotAtCamera->transform();
+    const Vec3 target = spot.position();
+    transform().SetParent(&spot, true);
+    auto& tweens = engine().RequireSystem<TweenSystem>();
+    tweens.Move(transform(), target, timeToMove);
+    auto turn = tweens.RotateLocal(transform(), math::kIdentity, timeToMove);
+    co_await turn;
+}
+
+}  // namespace teller

@@ -1,0 +1,138 @@
+#include "idcheck/IDCheckStage.h"
+
+#include <fmt/format.h>
+
+#include "core/LevelCounter.h"
+#include "core/ScreenFader.h"
+#include "core/Spawner.h"
+#include "idcheck/CameraMover.h"
+#include "idcheck/ClientBehaviour.h"
+#include "idcheck/CopBehaviour.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Awaiters.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Analytics.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(IDCheckStage);
+
+void IDCheckStage::Construct(Spawner& spawnerService, ScreenFader& screenFader,
+                             CameraMover& mover, LevelCounter& levelCounter) {
+    spawner = &spawnerService;
+    fader = &screenFader;
+    cameraMover = &mover;
+    counter = &levelCounter;
+}
+
+void IDCheckStage::Reflect(Fields& f) {
+    f("StageCleaned", StageCleaned);
+    f("Client", Client);
+    f("cop", cop);
+}
+
+Task<> IDCheckStage::StartStageAsync() {
+    engine().RequireService<AnalyticsService>().ProgressionEvent(
+        ProgressionStatus::Start, fmt::format("{}", counter->CompletedLevels()));
+    if (!cameraMover->lookingAtRoom) co_await cameraMover->LookAtRoomAsync();
+    Client = Ref<ClientBehaviour>(&spawner->SpawnClient());
+    const Ref<ClientBehaviour> client = Client;
+    co_await WaitUntil(engine().scheduler(), [client] { return client->ShowedID; },
+                       client->DestroyToken());
+    co_await cameraMover->LookAtClientAsync();
+    ClientArrivedEvent.Raise();
+    StageCleaned = false;
+}
+
+void IDCheckStage::OnAllowed() {
+    if (Client->IsIDCorrect)
+        PrepareForNextStageAsync().Forget();
+    else
+        MissedCriminalAsync().Forget();
+}
+
+void IDCheckStage::OnDenied() {
+    if (Client->IsIDCorrect)
+        RefusedLegitClientAsync().Forget();
+    else
+        CopsGrabCriminalAsync().Forget();
+}
+
+void IDCheckStage::ReportDesignEvent(const char* name, float fraction) {
+    engine().RequireService<AnalyticsService>().DesignEvent(
+        name, static_cast<float>(counter->CompletedLevels()) + fraction);
+}
+
+Task<> IDCheckStage::PrepareForNextStageAsync() {
+    co_await NextFrame(engine().scheduler(), DestroyToken());
+    MoveToGrindingStageEvent.Raise(*Client);
+    ReportDesignEvent("ID check", 0.1f);
+}
+
+Task<> IDCheckStage::MissedCriminalAsync() {
+    const Ref<ClientBehaviour> client = Client;
+    cameraMover->LookAtRoomAsync().Forget();
+    client->HideID();
+    client->LookAround();
+    co_await WaitUntil(engine().scheduler(), [client] { return client->LookedAround; },
+                       client->DestroyToken());
+    co_await client->RunOutAsync();
+    scene().Destroy(client->gameObject());
+    Client.Reset();
+    cop = Ref<CopBehaviour>(&spawner->SpawnUnarmedCop());
+    co_await cop->ScoldPlayerAsync();
+    ReportDesignEvent("ID check", 0.2f);
+    MissedCriminalEvent.Raise();
+}
+
+Task<> IDCheckStage::RefusedLegitClientAsync() {
+    cameraMover->LookAtRoomAsync().Forget();
+    co_await Client->WalkOutAsync();
+    ReportDesignEvent("ID check", 0.2f);
+    RefusedLegitClientEvent.Raise();
+}
+
+Task<> IDCheckStage::CopsGrabCriminalAsync() {
+    const Ref<ClientBehaviour> client = Client;
+    client->HideID();
+    cameraMover->LookAtRoomAsync().Forget();
+    client->LookAround();
+    co_await WaitUntil(engine().scheduler(), [client] { return client->LookedAround; },
+                       client->DestroyToken());
+    client->LookAtCopAsync().Forget();
+    cop = Ref<CopBehaviour>(&spawner->SpawnArmedCop());
+    co_await cop->CaptureCriminalAsync();
+    co_await WaitUntil(engine().scheduler(), [client] { return client->IsBusted; },
+                       client->DestroyToken());
+    ReportDesignEvent("Cops grabbed criminal", 0.0f);
+    CopsGrabedCriminalEvent.Raise();
+}
+
+Task<> IDCheckStage::RestartStageAsync() {
+    const CancellationToken token = DestroyToken();
+    Scheduler& scheduler = engine().scheduler();
+    fader->FadeIn();
+    co_await WaitUntil(scheduler, [this] { return fader->isFullyFadedIn; }, token);
+    if (Client) Client->HideID();
+    co_await NextFrame(scheduler, token);
+    if (cop) {
+        scene().Destroy(cop->gameObject());
+        cop.Reset();
+    }
+    if (Client) scene().Destroy(Client->gameObject());
+    co_await NextFrame(scheduler, token);
+    fader->FadeOut();
+    co_await WaitUntil(scheduler, [this] { return fader->isFullyFadedOut; }, token);
+    StartStageAsync().Forget();
+}
+
+void IDCheckStage::CleanStage() {
+    // After a missed criminal there is no client left to hide.
+    if (Client) {
+        Client->HideID();
+        scene().Destroy(Client->gameObject());
+    }
+    StageCleaned = true;
+}
+
+}  // namespace teller

@@ -1,0 +1,61 @@
+#include "platform/app/Options.h"
+
+#include <charconv>
+
+namespace teller {
+
+namespace {
+template <class T>
+T ParseNumber(const std::string& flag, const std::string& text, T min) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < min)
+        throw OptionsError(flag + " needs a whole number" + (min > 0 ? " above 0" : "") +
+                           ", got \"" + text + "\"");
+    return value;
+}
+}  // namespace
+
+const char* Usage() {
+    return "usage: teller [options]\n"
+           "  --headless        run without a window (1/60 s of game time per frame)\n"
+           "  --seed N          seed the game's random source\n"
+           "  --data-dir DIR    keep save data in DIR (default $XDG_DATA_HOME/teller)\n"
+           "  --assets DIR      read scenes and templates from DIR\n"
+           "  --frames N        stop after N frames\n"
+           "  --play FILE       play the commands of a play script, then stop\n"
+           "  --screenshot FILE write a PNG of the window when stopping\n"
+           "  --help            show this text\n";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw OptionsError(flag + " needs a value");
+            return args[++i];
+        };
+        if (flag == "--headless")
+            o.headless = true;
+        else if (flag == "--help" || flag == "-h")
+            o.help = true;
+        else if (flag == "--seed")
+            o.seed = ParseNumber<std::uint64_t>(flag, value(), 0);
+        else if (flag == "--data-dir")
+            o.dataDir = value();
+        else if (flag == "--assets")
+            o.assets = value();
+        else if (flag == "--frames")
+            o.frames = ParseNumber<long long>(flag, value(), 1);
+        else if (flag == "--play")
+            o.play = value();
+        else if (flag == "--screenshot")
+            o.screenshot = value();
+        else
+            throw OptionsError("unknown option " + flag);
+    }
+    return o;
+}
+
+}  // namespace teller

@@ -1,0 +1,31 @@
+#pragma once
+// Options: the command line of the game binary.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace teller {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assets;
+    std::optional<long long> frames;  // stop after this many frames
+    std::optional<std::string> play;  // play-script file
+    std::optional<std::string> screenshot;
+};
+
+class OptionsError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws OptionsError with a message that names the flag.
+Options ParseOptions(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace teller
