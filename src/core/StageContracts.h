@@ -84,8 +84,8 @@ public:
 class WalletDisplayContract {
 public:
     virtual ~WalletDisplayContract() = default;
-    virtual void Emerge() = 0;
-    virtual void Dissappear() = 0;
+    virtual Task<> Emerge() = 0;
+    virtual Task<> Dissappear() = 0;
 };
 
 }  // namespace teller

@@ -3,7 +3,7 @@
 #include "core/DataHolder.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
-#include "platform/runtime/Tweens.h"
+#include "platform/runtime/TweenSystem.h"
 
 namespace teller {
 
@@ -24,7 +24,7 @@ Task<> IDCard::FlyToCameraAsync() {
     transform().SetParent(&spot, true);
     auto& tweens = engine().RequireSystem<TweenSystem>();
     tweens.Move(transform(), target, timeToMove);
-    auto turn = tweens.RotateLocal(transform(), math::kIdentity, timeToMove);
+    auto turn = tweens.RotateLocal(transform(), Vec3(0), timeToMove);
     co_await turn;
 }
 

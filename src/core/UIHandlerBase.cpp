@@ -1,0 +1,53 @@
+#include "core/UIHandlerBase.h"
+
+#include "core/AsyncUtils.h"
+#include "platform/runtime/Awaiters.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/TweenSystem.h"
+
+namespace teller {
+
+void UIHandlerBase::Reflect(Fields& f) {
+    f("isUIEnabled", isUIEnabled);
+    f("elements", elements);
+    f("animationDuration", animationDuration);
+}
+
+Task<> UIHandlerBase::EmergeWithScale() {
+    for (const auto& e : elements)
+        if (e) e->transform().SetLocalScale(minScale);
+    gameObject().SetActive(true);
+    auto& tweens = engine().RequireSystem<TweenSystem>();
+    for (const auto& e : elements)
+        if (e) tweens.Scale(e->transform(), Vec3(1), animationDuration);
+    co_await Delay(engine().scheduler(), animationDuration, DestroyToken());
+    isUIEnabled = true;
+}
+
+Task<> UIHandlerBase::DisappearWithScale() {
+    auto& tweens = engine().RequireSystem<TweenSystem>();
+    for (const auto& e : elements)
+        if (e) tweens.Scale(e->transform(), minScale, animationDuration);
+    co_await Delay(engine().scheduler(), animationDuration, DestroyToken());
+    gameObject().SetActive(false);
+    isUIEnabled = false;
+}
+
+Task<Ref<Button>> UIHandlerBase::WaitForInput(std::vector<Ref<Button>> buttons) {
+    const CancellationToken token = DestroyToken();
+    const Ref<Button> clicked =
+        co_await AsyncUtils::WaitForButtonPressedAsync(engine(), token, std::move(buttons));
+    co_await DisappearWithScale();
+    co_return clicked;
+}
+
+Task<Ref<TransitionButton>> UIHandlerBase::WaitForTransitionInput(
+    std::vector<Ref<TransitionButton>> buttons) {
+    const CancellationToken token = DestroyToken();
+    const Ref<TransitionButton> clicked = co_await AsyncUtils::WaitForTransitionButtonPressedAsync(
+        engine(), token, std::move(buttons));
+    co_await DisappearWithScale();
+    co_return clicked;
+}
+
+}  // namespace teller

@@ -1,0 +1,107 @@
+#include "idcheck/IDCheckPanels.h"
+
+#include <fmt/format.h>
+
+#include "core/Wallet.h"
+#include "idcheck/IDCheckStage.h"
+#include "idcheck/ScaleShaker.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/Analytics.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(StartUI);
+TELLER_REGISTER_COMPONENT(IDCheckUI);
+TELLER_REGISTER_COMPONENT(MissedCriminalUI);
+TELLER_REGISTER_COMPONENT(RefusedClientUI);
+TELLER_REGISTER_COMPONENT(CopsGrabCriminalUI);
+
+void StartUI::Construct(IDCheckStage& stage, RewardStageContract& reward) {
+    checkStage = &stage;
+    rewardStage = &reward;
+}
+
+void StartUI::Reflect(Fields& f) {
+    UIHandlerBase::Reflect(f);
+    f("startButton", startButton);
+    f("shaker", shaker);
+}
+
+Task<> StartUI::Emerge() {
+    co_await EmergeWithScale();
+    if (shaker) shaker->ShakeScale();
+    const Ref<Button> pressed = co_await WaitForInput({startButton});
+    if (pressed == startButton) {
+        checkStage->StartStageAsync().Forget();
+        engine().RequireService<AnalyticsService>().ProgressionEvent(ProgressionStatus::Start, "");
+    }
+}
+
+void IDCheckUI::Construct(IDCheckStage& stage) {
+    checkStage = &stage;
+    onArrived_ = checkStage->ClientArrivedEvent.Add([this] { Emerge().Forget(); });
+}
+
+void IDCheckUI::Reflect(Fields& f) {
+    UIHandlerBase::Reflect(f);
+    f("allowButton", allowButton);
+    f("denyButton", denyButton);
+}
+
+Task<> IDCheckUI::Emerge() {
+    co_await EmergeWithScale();
+    const Ref<Button> pressed = co_await WaitForInput({allowButton, denyButton});
+    if (pressed == allowButton)
+        checkStage->OnAllowed();
+    else if (pressed == denyButton)
+        checkStage->OnDenied();
+}
+
+void IDCheckUI::OnDestroy() {
+    if (checkStage) checkStage->ClientArrivedEvent.Remove(onArrived_);
+}
+
+void OutcomeUI::Reflect(Fields& f) {
+    UIHandlerBase::Reflect(f);
+    f(buttonField_, button);
+    f("textLabel", textLabel);
+    f("moneyReward", moneyReward);
+}
+
+void OutcomeUI::Listen(IDCheckStage& stage, Wallet& playerWallet, Event<>& shownOn, Money money) {
+    checkStage = &stage;
+    wallet = &playerWallet;
+    shownOn_ = &shownOn;
+    money_ = money;
+    handler_ = shownOn.Add([this] { Emerge().Forget(); });
+}
+
+void OutcomeUI::OnDestroy() {
+    if (shownOn_) shownOn_->Remove(handler_);
+}
+
+Task<> OutcomeUI::Emerge() {
+    textLabel->text = fmt::format(money_ == Money::Spend ? "-{}" : "{}", moneyReward);
+    co_await EmergeWithScale();
+    if (money_ == Money::Spend)
+        wallet->SpendMoney(moneyReward);
+    else
+        wallet->AddMoney(moneyReward);
+    const Ref<Button> pressed = co_await WaitForInput({button});
+    if (pressed == button) checkStage->RestartStageAsync().Forget();
+}
+
+void MissedCriminalUI::Construct(IDCheckStage& stage, Wallet& wallet) {
+    Listen(stage, wallet, stage.MissedCriminalEvent, Money::Spend);
+}
+
+void RefusedClientUI::Construct(IDCheckStage& stage, Wallet& wallet) {
+    Listen(stage, wallet, stage.RefusedLegitClientEvent, Money::Spend);
+}
+
+void CopsGrabCriminalUI::Construct(IDCheckStage& stage, Wallet& wallet) {
+    Listen(stage, wallet, stage.CopsGrabedCriminalEvent, Money::Add);
+}
+
+}  // namespace teller

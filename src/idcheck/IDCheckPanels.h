@@ -1,0 +1,98 @@
+#pragma once
+// The ID check's panels: the start panel that begins the first visit, the allow/deny panel, and
+// the three outcome panels that pay or charge the wallet and restart the stage.
+
+#include <string_view>
+
+#include "core/StageContracts.h"
+#include "core/UIHandlerBase.h"
+#include "platform/ui/Text.h"
+
+namespace teller {
+
+class IDCheckStage;
+class ScaleShaker;
+class Wallet;
+
+class StartUI : public UIHandlerBase {
+public:
+    TELLER_COMPONENT(StartUI)
+    void Construct(IDCheckStage& checkStage, RewardStageContract& rewardStage);
+    void Reflect(Fields& f) override;
+    Task<> Emerge() override;
+
+protected:
+    void OnStart() override { Emerge().Forget(); }
+
+private:
+    Ref<Button> startButton;
+    Ref<ScaleShaker> shaker;
+    IDCheckStage* checkStage = nullptr;
+    RewardStageContract* rewardStage = nullptr;
+};
+
+class IDCheckUI : public UIHandlerBase {
+public:
+    TELLER_COMPONENT(IDCheckUI)
+    void Construct(IDCheckStage& checkStage);
+    void Reflect(Fields& f) override;
+    Task<> Emerge() override;
+
+protected:
+    void OnDestroy() override;
+
+private:
+    Ref<Button> allowButton;
+    Ref<Button> denyButton;
+    IDCheckStage* checkStage = nullptr;
+    HandlerId onArrived_ = 0;
+};
+
+// The three outcome panels differ in the event that shows them, the label's sign, whether the
+// money is added or spent, and their button's name.
+class OutcomeUI : public UIHandlerBase {
+public:
+    explicit OutcomeUI(std::string_view buttonField) : buttonField_(buttonField) {}
+    void Reflect(Fields& f) override;
+    Task<> Emerge() override;
+
+protected:
+    enum class Money { Spend, Add };
+    void Listen(IDCheckStage& checkStage, Wallet& wallet, Event<>& shownOn, Money money);
+    void OnDestroy() override;
+
+    Ref<Button> button;
+    Ref<Text> textLabel;
+    int moneyReward = 0;
+
+private:
+    IDCheckStage* checkStage = nullptr;
+    Wallet* wallet = nullptr;
+    Event<>* shownOn_ = nullptr;
+    HandlerId handler_ = 0;
+    Money money_ = Money::Spend;
+    std::string_view buttonField_;
+};
+
+class MissedCriminalUI : public OutcomeUI {
+public:
+    TELLER_COMPONENT(MissedCriminalUI)
+    MissedCriminalUI() : OutcomeUI("tryAgainButton") {}
+    void Construct(IDCheckStage& checkStage, Wallet& wallet);
+};
+
+class RefusedClientUI : public OutcomeUI {
+public:
+    TELLER_COMPONENT(RefusedClientUI)
+    RefusedClientUI() : OutcomeUI("actionButton") {}
+    void Construct(IDCheckStage& checkStage, Wallet& wallet);
+};
+
+class CopsGrabCriminalUI : public OutcomeUI {
+public:
+    TELLER_COMPONENT(CopsGrabCriminalUI)
+    CopsGrabCriminalUI() : OutcomeUI("nextLevelButton") {}
+    void Construct(IDCheckStage& checkStage, Wallet& wallet);
+};
+
+}  // namespace teller
