@@ -1,0 +1,42 @@
+#include "idcheck/DoorOpener.h"
+
+#include "idcheck/ClientBehaviour.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/TweenSystem.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(DoorOpener);
+
+void DoorOpener::Reflect(Fields& f) {
+    f("leftDoor", leftDoor);
+    f("leftDoorOpenPositionX", leftDoorOpenPositionX);
+    f("leftDoorClosedPositionX", leftDoorClosedPositionX);
+    f("rightDoor", rightDoor);
+    f("rightDoorOpenPositionX", rightDoorOpenPositionX);
+    f("rightDoorClosedPositionX", rightDoorClosedPositionX);
+    f("doorSpeed", doorSpeed);
+}
+
+void DoorOpener::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().GetComponent<ClientBehaviour>())
+        SlideTo(leftDoorOpenPositionX, rightDoorOpenPositionX);
+}
+
+void DoorOpener::OnTriggerExit(Collider& other) {
+    if (other.gameObject().GetComponent<ClientBehaviour>())
+        SlideTo(leftDoorClosedPositionX, rightDoorClosedPositionX);
+}
+
+void DoorOpener::SlideTo(float leftX, float rightX) {
+    auto& tweens = engine().RequireSystem<TweenSystem>();
+    // A new slide replaces one still running, so the leaves never fight over their position.
+    tweens.KillTweensOf(*leftDoor);
+    tweens.KillTweensOf(*rightDoor);
+    tweens.MoveLocalX(leftDoor->transform(), leftX, doorSpeed);
+    tweens.MoveLocalX(rightDoor->transform(), rightX, doorSpeed);
+}
+
+}  // namespace teller
