@@ -372,7 +372,16 @@ json WriteFieldValue(const FieldRef& field, FieldWriteContext& context, const Da
             [&](Vec2* p) -> json { return WriteVector<2>(*p); },
             [&](Vec3* p) -> json { return WriteVector<3>(*p); },
             [&](Vec4* p) -> json { return WriteVector<4>(*p); },
-            [&](Quat* q) -> json { return WriteVector<3>(math::ToEuler(*q)); },
+            [&](Quat* q) -> json {
+                // Euler angles read back from a quaternion carry float noise; a ten-thousandth
+                // of a degree keeps files readable and stable from one save to the next.
+                Vec3 e = math::ToEuler(*q);
+                for (int i = 0; i < 3; ++i) {
+                    e[i] = std::round(e[i] * 1e4f) / 1e4f;
+                    if (e[i] == 0 || e[i] == 360) e[i] = 0;
+                }
+                return WriteVector<3>(e);
+            },
             [&](Color* c) -> json {
                 return {Shortest(c->r), Shortest(c->g), Shortest(c->b), Shortest(c->a)};
             },
