@@ -60,7 +60,6 @@ void* Container::Obtain(Binding& b, std::string_view requester) {
         try {
             b.owned = b.make(*this);
             b.instance = b.owned.get();
-            b.order = nextOrder_++;
             // Stored before Construct runs, so that a pair asking for each other resolves.
             b.state = State::Injecting;
             b.construct(b.instance, *this);
@@ -70,6 +69,8 @@ void* Container::Obtain(Binding& b, std::string_view requester) {
             b.owned.reset();
             throw;
         }
+        // Numbered when ready, so an object is destroyed before the services it was given.
+        b.order = nextOrder_++;
         b.state = State::Ready;
         return b.instance;
     }
@@ -93,7 +94,6 @@ void* Container::Obtain(Binding& b, std::string_view requester) {
     }
     b.component = found;
     b.instance = b.cast(found);
-    b.order = nextOrder_++;
     b.state = State::Injecting;
     try {
         Inject(*found);
@@ -103,6 +103,7 @@ void* Container::Obtain(Binding& b, std::string_view requester) {
         b.component = nullptr;
         throw;
     }
+    b.order = nextOrder_++;
     b.state = State::Ready;
     return b.instance;
 }

@@ -20,7 +20,8 @@
 // other in their Construct: an object under injection is handed out as it is, so the pair
 // resolves (a plain object is stored before its Construct runs).
 //
-// Plain objects are destroyed with their container, the last made first.
+// Plain objects are destroyed with their container, in the reverse of the order in which they
+// became ready, so an object goes before the services its Construct was given.
 
 #include <functional>
 #include <memory>
@@ -128,7 +129,7 @@ public:
     // Every component of the container's scene.
     void InjectScene();
 
-    // This container's instances made or found so far, in that order.
+    // This container's instances made or found so far, in the order they became ready.
     std::vector<InstanceInfo> Instances() const;
 
 private:

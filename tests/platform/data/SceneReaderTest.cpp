@@ -68,7 +68,7 @@ TEST(SceneReader, ReadsObjectsFieldsTemplatesAndAssetsOfTheExampleScene) {
     TestLibrary assets(AssetRoot::At(ExampleAssets()));
     PreparedScene scene = ReadScene(assets, "DataExample");
     EXPECT_EQ(scene.installers, (std::vector<std::string>{"DataTestInstaller"}));
-    ASSERT_EQ(scene.roots.size(), 4u);
+    ASSERT_EQ(scene.roots.size(), 5u);
 
     GameObject& bank = *Find(scene.roots, "Bank");
     ExpectNear(bank.transform().localPosition(), Vec3(1, 2, 3));
