@@ -19,10 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         PreparedScene prepared = ReadSceneText(assets, "Fuzz", text);
         Scene scene("Fuzz");
-        for (auto& root : prepared.roots) scene.Insert(std::move(root));
-        for (auto& t : prepared.templates) scene.AddTemplate(std::move(t));
+        for (auto& root : prepared.roots)
+            scene.Insert(std::move(root));
+        for (auto& t : prepared.templates)
+            scene.AddTemplate(std::move(t));
         (void)WriteSceneJson(scene, prepared.installers).dump();
-        for (const auto& t : scene.templates()) (void)CopyTemplate(*t);
+        for (const auto& t : scene.templates())
+            (void)CopyTemplate(*t);
     } catch (const DataError&) {
         // The expected way for bad data to end.
     }

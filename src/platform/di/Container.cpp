@@ -19,7 +19,8 @@ Container::Container(Container* parent, Scene* scene) : parent_(parent), scene_(
 Container::~Container() {
     std::vector<Binding*> made;
     for (auto& [type, b] : bindings_)
-        if (b.owned) made.push_back(&b);
+        if (b.owned)
+            made.push_back(&b);
     std::sort(made.begin(), made.end(), [](auto* a, auto* b) { return a->order > b->order; });
     for (Binding* b : made) {
         b->instance = nullptr;
@@ -29,7 +30,8 @@ Container::~Container() {
 
 Container::Binding& Container::Add(std::type_index type, std::string typeName, Source source) {
     auto [it, added] = bindings_.try_emplace(type);
-    if (!added) throw WiringError("wiring error: " + typeName + " is bound twice in one container");
+    if (!added)
+        throw WiringError("wiring error: " + typeName + " is bound twice in one container");
     it->second.typeName = std::move(typeName);
     it->second.source = source;
     return it->second;
@@ -39,7 +41,8 @@ void* Container::ResolveErased(std::type_index type, const std::string& typeName
                                std::string_view requester) {
     for (Container* c = this; c; c = c->parent_) {
         auto it = c->bindings_.find(type);
-        if (it != c->bindings_.end()) return c->Obtain(it->second, requester);
+        if (it != c->bindings_.end())
+            return c->Obtain(it->second, requester);
     }
     throw WiringError("wiring error: " + Asker(requester) + " asks for " + typeName +
                       ", which no container binds");
@@ -48,12 +51,14 @@ void* Container::ResolveErased(std::type_index type, const std::string& typeName
 void* Container::Obtain(Binding& b, std::string_view requester) {
     switch (b.state) {
         case State::Ready:
-        case State::Injecting: return b.instance;
+        case State::Injecting:
+            return b.instance;
         case State::Creating:
             throw WiringError("wiring error: " + Asker(requester) + " asks for " + b.typeName +
                               " while " + b.typeName +
                               " is being created (its constructor needs itself)");
-        case State::Empty: break;
+        case State::Empty:
+            break;
     }
     if (b.source == Source::New) {
         b.state = State::Creating;
@@ -87,7 +92,8 @@ void* Container::Obtain(Binding& b, std::string_view requester) {
                           b.typeName + " (inactive objects included)");
     if (paths.size() > 1) {
         std::string where;
-        for (const auto& p : paths) where += (where.empty() ? "" : ", ") + p;
+        for (const auto& p : paths)
+            where += (where.empty() ? "" : ", ") + p;
         throw WiringError("wiring error: " + Asker(requester) + " asks for " + b.typeName +
                           ", bound from the scene, but scene \"" + scene_->name() + "\" has " +
                           std::to_string(paths.size()) + " of them: " + where);
@@ -111,15 +117,17 @@ void* Container::Obtain(Binding& b, std::string_view requester) {
 void Container::Inject(Component& component) {
     auto it = injected_.find(&component);
     // An entry of a component that has gone (and whose address is reused) does not count.
-    if (it != injected_.end() && it->second.life.lock() == component.Life()) return;
+    if (it != injected_.end() && it->second.life.lock() == component.Life())
+        return;
     const ComponentType* type = ComponentRegistry::Instance().Find(component.TypeName());
     if (!type)
         throw WiringError("wiring error: component type " + std::string(component.TypeName()) +
                           " on " + component.gameObject().Path() +
                           " is not registered (TELLER_REGISTER_COMPONENT)");
     if (injected_.size() > 64 && injected_.size() % 64 == 0)
-        std::erase_if(injected_, [](const auto& e) { return e.second.life.expired() ||
-                                                            !e.second.life.lock()->alive; });
+        std::erase_if(injected_, [](const auto& e) {
+            return e.second.life.expired() || !e.second.life.lock()->alive;
+        });
     injected_[&component] = Injection{component.Life(), false};
     if (type->inject) {
         try {
@@ -135,19 +143,23 @@ void Container::Inject(Component& component) {
 void Container::InjectTree(GameObject& root) {
     // Construct may add objects; walk what exists at each step.
     root.ForEachInTree([&](GameObject& o) {
-        for (std::size_t i = 0; i < o.components().size(); ++i) Inject(*o.components()[i]);
+        for (std::size_t i = 0; i < o.components().size(); ++i)
+            Inject(*o.components()[i]);
     });
 }
 
 void Container::InjectScene() {
-    if (!scene_) return;
-    for (std::size_t i = 0; i < scene_->roots().size(); ++i) InjectTree(*scene_->roots()[i]);
+    if (!scene_)
+        return;
+    for (std::size_t i = 0; i < scene_->roots().size(); ++i)
+        InjectTree(*scene_->roots()[i]);
 }
 
 std::vector<InstanceInfo> Container::Instances() const {
     std::vector<const Binding*> ready;
     for (const auto& [type, b] : bindings_)
-        if (b.instance && b.state != State::Creating) ready.push_back(&b);
+        if (b.instance && b.state != State::Creating)
+            ready.push_back(&b);
     std::sort(ready.begin(), ready.end(), [](auto* a, auto* b) { return a->order < b->order; });
     std::vector<InstanceInfo> out;
     for (const Binding* b : ready) {

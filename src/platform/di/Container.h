@@ -54,7 +54,7 @@ void CallConstruct(T& object, Container& container);
 struct InstanceInfo {
     std::string typeName;
     void* object = nullptr;
-    Component* component = nullptr;  // set when the instance is a scene component
+    Component* component = nullptr;        // set when the instance is a scene component
     std::function<void(Fields&)> reflect;  // empty when the type lists no fields
 };
 
@@ -79,7 +79,9 @@ public:
             else
                 return std::make_shared<T>();
         };
-        b.construct = [](void* object, Container& c) { CallConstruct(*static_cast<T*>(object), c); };
+        b.construct = [](void* object, Container& c) {
+            CallConstruct(*static_cast<T*>(object), c);
+        };
         b.reflect = ReflectOf<T>();
     }
 
@@ -90,7 +92,8 @@ public:
         b.find = [](Container& c, Component*& found) -> std::vector<std::string> {
             std::vector<std::string> paths;
             for (T* t : c.scene_->FindComponents<T>(true)) {
-                if (!found) found = t;
+                if (!found)
+                    found = t;
                 paths.push_back(t->gameObject().Path());
             }
             return paths;
@@ -104,7 +107,8 @@ public:
         b.instance = &instance;
         b.state = State::Ready;
         b.order = nextOrder_++;
-        if constexpr (std::is_base_of_v<Component, T>) b.component = &instance;
+        if constexpr (std::is_base_of_v<Component, T>)
+            b.component = &instance;
         b.reflect = ReflectOf<T>();
     }
 
@@ -112,7 +116,8 @@ public:
     template <class T>
     bool IsBound() const {
         for (const Container* c = this; c; c = c->parent_)
-            if (c->bindings_.count(typeid(T))) return true;
+            if (c->bindings_.count(typeid(T)))
+                return true;
         return false;
     }
 
@@ -156,14 +161,15 @@ private:
 
     template <class T>
     static std::function<void(void*, Fields&)> ReflectOf() {
-        if constexpr (requires(T& t, Fields& f) { t.Reflect(f); })
+        if constexpr (requires(T & t, Fields & f) { t.Reflect(f); })
             return [](void* o, Fields& f) { static_cast<T*>(o)->Reflect(f); };
         else
             return {};
     }
 
     Binding& Add(std::type_index type, std::string typeName, Source source);
-    void* ResolveErased(std::type_index type, const std::string& typeName, std::string_view requester);
+    void* ResolveErased(std::type_index type, const std::string& typeName,
+                        std::string_view requester);
     void* Obtain(Binding& binding, std::string_view requester);
 
     Container* parent_;

@@ -23,7 +23,9 @@ namespace teller::di {
 namespace detail {
 
 template <class T>
-concept HasConstruct = requires { &T::Construct; };
+concept HasConstruct = requires {
+    &T::Construct;
+};
 
 template <class M>
 struct ConstructSignature;
@@ -88,7 +90,9 @@ void CallConstruct(T& object, Container& container) {
 template <class T>
 std::function<void(Component&, Container&)> MakeInjector() {
     if constexpr (detail::HasConstruct<T>)
-        return [](Component& c, Container& container) { CallConstruct(static_cast<T&>(c), container); };
+        return [](Component& c, Container& container) {
+            CallConstruct(static_cast<T&>(c), container);
+        };
     else
         return {};
 }

@@ -8,7 +8,8 @@ InstallerRegistry& InstallerRegistry::Instance() {
 }
 
 void InstallerRegistry::Add(std::string name, Factory create) {
-    if (installers_.count(name)) throw std::logic_error("installer registered twice: " + name);
+    if (installers_.count(name))
+        throw std::logic_error("installer registered twice: " + name);
     installers_.emplace(std::move(name), std::move(create));
 }
 

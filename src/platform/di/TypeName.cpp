@@ -15,9 +15,12 @@ std::string ReadableTypeName(const std::type_info& type) {
     // Drop namespaces and enclosing scopes, but not the ones inside template arguments.
     std::size_t depth = 0, cut = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '<') ++depth;
-        if (name[i] == '>' && depth > 0) --depth;
-        if (depth == 0 && name.compare(i, 2, "::") == 0) cut = i + 2;
+        if (name[i] == '<')
+            ++depth;
+        if (name[i] == '>' && depth > 0)
+            --depth;
+        if (depth == 0 && name.compare(i, 2, "::") == 0)
+            cut = i + 2;
     }
     return name.substr(cut);
 }

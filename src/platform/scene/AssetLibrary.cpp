@@ -4,13 +4,21 @@
 
 namespace teller {
 
-std::filesystem::path AssetSource::file() const { return library.root().File(path); }
+std::filesystem::path AssetSource::file() const {
+    return library.root().File(path);
+}
 
-std::string AssetSource::displayFile() const { return library.root().Display(path); }
+std::string AssetSource::displayFile() const {
+    return library.root().Display(path);
+}
 
-std::string AssetSource::ReadText() const { return ReadTextFile(file(), displayFile()); }
+std::string AssetSource::ReadText() const {
+    return ReadTextFile(file(), displayFile());
+}
 
-nlohmann::json AssetSource::ReadJson() const { return ParseJson(ReadText(), displayFile()); }
+nlohmann::json AssetSource::ReadJson() const {
+    return ParseJson(ReadText(), displayFile());
+}
 
 AssetLibrary::AssetLibrary(AssetRoot root) : root_(std::move(root)) {}
 
@@ -39,7 +47,8 @@ std::shared_ptr<void> AssetLibrary::Load(std::string_view kind, const std::type_
         throw DataError({}, shown + ": the loader of kind \"" + std::string(kind) +
                                 "\" makes another type than the field holds");
     auto key = std::make_pair(std::string(kind), std::string(path));
-    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
+    if (auto it = loaded_.find(key); it != loaded_.end())
+        return it->second;
 
     const AssetSource source{*this, std::string(path)};
     std::error_code ec;
@@ -53,7 +62,8 @@ std::shared_ptr<void> AssetLibrary::Load(std::string_view kind, const std::type_
     } catch (const std::exception& e) {
         throw DataError({}, "cannot load " + shown + ": " + source.displayFile() + ": " + e.what());
     }
-    if (!value) throw DataError({}, "cannot load " + shown + ": the loader made nothing");
+    if (!value)
+        throw DataError({}, "cannot load " + shown + ": the loader made nothing");
     loaded_.emplace(std::move(key), value);
     return value;
 }

@@ -6,8 +6,9 @@
 // Registering its loader is one line, done by the module that owns the type:
 //
 //     assets.Register<Texture>(&LoadTexture);       // std::shared_ptr<Texture>(const AssetSource&)
-//     assets.RegisterJson<Mesh>(&MeshFromJson);     // std::shared_ptr<Mesh>(const json&, const AssetSource&)
-//     assets.RegisterReflected<Material>();         // a JSON file of the type's Reflect fields
+//     assets.RegisterJson<Mesh>(&MeshFromJson);     // std::shared_ptr<Mesh>(const json&, const
+//     AssetSource&) assets.RegisterReflected<Material>();         // a JSON file of the type's
+//     Reflect fields
 //
 // Scene and template loading calls Load for every Asset<T> field; it runs on the loading thread,
 // so a loader must only read files and build its object: no engine state, no GPU calls (upload
@@ -56,7 +57,8 @@ public:
                   });
     }
     template <class T>
-    void RegisterJson(std::function<std::shared_ptr<T>(const nlohmann::json&, const AssetSource&)> load) {
+    void RegisterJson(
+        std::function<std::shared_ptr<T>(const nlohmann::json&, const AssetSource&)> load) {
         AddLoader(T::kAssetKind, typeid(T),
                   [load = std::move(load)](const AssetSource& source) -> std::shared_ptr<void> {
                       return load(source.ReadJson(), source);
@@ -76,7 +78,8 @@ public:
 
     // Loads (or finds already loaded) the asset at `path`. Errors are DataErrors naming the
     // asset's file; a missing loader or file, or a loader of another type, is one too.
-    std::shared_ptr<void> Load(std::string_view kind, const std::type_info& type, std::string_view path);
+    std::shared_ptr<void> Load(std::string_view kind, const std::type_info& type,
+                               std::string_view path);
     template <class T>
     Asset<T> Load(std::string_view path) {
         return Asset<T>::Of(std::static_pointer_cast<T>(Load(T::kAssetKind, typeid(T), path)),

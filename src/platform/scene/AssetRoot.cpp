@@ -14,15 +14,18 @@ AssetRoot AssetRoot::Default() {
 
 AssetRoot AssetRoot::At(const std::filesystem::path& dir) {
     std::string shown = dir.generic_string();
-    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    while (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
     return {dir, shown};
 }
 
 std::optional<AssetRoot> AssetRoot::FromArgs(std::span<char* const> args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i] ? args[i] : "";
-        if (arg == "--assets" && i + 1 < args.size() && args[i + 1]) return At(args[i + 1]);
-        if (arg.starts_with("--assets=")) return At(std::string(arg.substr(9)));
+        if (arg == "--assets" && i + 1 < args.size() && args[i + 1])
+            return At(args[i + 1]);
+        if (arg.starts_with("--assets="))
+            return At(std::string(arg.substr(9)));
     }
     return std::nullopt;
 }
@@ -48,18 +51,22 @@ bool IsSafeAssetPath(std::string_view path) {
         const std::size_t slash = path.find('/', start);
         const std::string_view part =
             path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        if (slash == std::string_view::npos) break;
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            break;
         start = slash + 1;
     }
     return true;
 }
 
 bool IsSafeName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == "..")
+        return false;
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        if (!std::isalnum(u) && c != '_' && c != '-' && c != '.' && c != ' ') return false;
+        if (!std::isalnum(u) && c != '_' && c != '-' && c != '.' && c != ' ')
+            return false;
     }
     return true;
 }

@@ -5,7 +5,8 @@ namespace teller {
 std::string FormatDataMessage(const DataLocation& where, const std::string& what) {
     std::string message;
     for (const std::string* part : {&where.file, &where.object, &where.field}) {
-        if (part->empty()) continue;
+        if (part->empty())
+            continue;
         message += *part;
         message += ": ";
     }
@@ -13,7 +14,8 @@ std::string FormatDataMessage(const DataLocation& where, const std::string& what
 }
 
 DataError::DataError(DataLocation where, std::string what)
-    : std::runtime_error(FormatDataMessage(where, what)), where_(std::move(where)),
+    : std::runtime_error(FormatDataMessage(where, what)),
+      where_(std::move(where)),
       what_(std::move(what)) {}
 
 }  // namespace teller

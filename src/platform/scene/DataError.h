@@ -3,7 +3,8 @@
 //
 // Its message names where the fault is and what it is, in this shape:
 //
-//     assets/scenes/Game.scene.json: Bank/Door: DoorOpener.leftLeaf: reference points nowhere: "Bank/Dor"
+//     assets/scenes/Game.scene.json: Bank/Door: DoorOpener.leftLeaf: reference points nowhere:
+//     "Bank/Dor"
 //
 // file, then the object path, then component.field, then what is wrong. Parts that are not known
 // are left out. A JSON syntax error carries the line and column after the file name instead.

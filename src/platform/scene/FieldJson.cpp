@@ -24,9 +24,11 @@ using nlohmann::json;
     throw DataError(where, std::move(what));
 }
 
-[[noreturn]] void WrongKind(const DataLocation& where, std::string_view expected, const json& found) {
+[[noreturn]] void WrongKind(const DataLocation& where, std::string_view expected,
+                            const json& found) {
     std::string what = "expected " + std::string(expected) + ", found " + JsonKindName(found);
-    if (!found.is_null()) what += " " + JsonSnippet(found);
+    if (!found.is_null())
+        what += " " + JsonSnippet(found);
     Fail(where, what);
 }
 
@@ -36,8 +38,10 @@ DataLocation Inner(const DataLocation& where, std::string_view suffix) {
     return inner;
 }
 
-std::int64_t ReadInteger(const json& v, std::int64_t min, std::int64_t max, const DataLocation& where) {
-    if (!v.is_number_integer()) WrongKind(where, "an integer", v);
+std::int64_t ReadInteger(const json& v, std::int64_t min, std::int64_t max,
+                         const DataLocation& where) {
+    if (!v.is_number_integer())
+        WrongKind(where, "an integer", v);
     bool inRange;
     std::int64_t value = 0;
     if (v.is_number_unsigned()) {
@@ -49,13 +53,14 @@ std::int64_t ReadInteger(const json& v, std::int64_t min, std::int64_t max, cons
         inRange = value >= min && value <= max;
     }
     if (!inRange)
-        Fail(where, "integer " + JsonSnippet(v) + " is out of range [" + std::to_string(min) + ", " +
-                        std::to_string(max) + "]");
+        Fail(where, "integer " + JsonSnippet(v) + " is out of range [" + std::to_string(min) +
+                        ", " + std::to_string(max) + "]");
     return value;
 }
 
 double ReadNumber(const json& v, const DataLocation& where) {
-    if (!v.is_number()) WrongKind(where, "a number", v);
+    if (!v.is_number())
+        WrongKind(where, "a number", v);
     return v.get<double>();
 }
 
@@ -69,45 +74,56 @@ float ReadFloat(const json& v, const DataLocation& where) {
 template <int N>
 glm::vec<N, float> ReadVector(const json& v, const DataLocation& where) {
     static const std::string expected = "an array of " + std::to_string(N) + " numbers";
-    if (!v.is_array() || v.size() != N) WrongKind(where, expected, v);
+    if (!v.is_array() || v.size() != N)
+        WrongKind(where, expected, v);
     glm::vec<N, float> out;
-    for (int i = 0; i < N; ++i) out[i] = ReadFloat(v[i], Inner(where, "[" + std::to_string(i) + "]"));
+    for (int i = 0; i < N; ++i)
+        out[i] = ReadFloat(v[i], Inner(where, "[" + std::to_string(i) + "]"));
     return out;
 }
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 Color ReadColor(const json& v, const DataLocation& where) {
-    static constexpr std::string_view kExpected = "a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB(AA)\"";
+    static constexpr std::string_view kExpected =
+        "a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB(AA)\"";
     if (v.is_string()) {
         const auto& s = v.get_ref<const std::string&>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') WrongKind(where, kExpected, v);
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            WrongKind(where, kExpected, v);
         float parts[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
             const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-            if (hi < 0 || lo < 0) WrongKind(where, kExpected, v);
+            if (hi < 0 || lo < 0)
+                WrongKind(where, kExpected, v);
             parts[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
         }
         return {parts[0], parts[1], parts[2], parts[3]};
     }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) WrongKind(where, kExpected, v);
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+        WrongKind(where, kExpected, v);
     Color c;
     c.r = ReadFloat(v[0], Inner(where, "[0]"));
     c.g = ReadFloat(v[1], Inner(where, "[1]"));
     c.b = ReadFloat(v[2], Inner(where, "[2]"));
-    if (v.size() == 4) c.a = ReadFloat(v[3], Inner(where, "[3]"));
+    if (v.size() == 4)
+        c.a = ReadFloat(v[3], Inner(where, "[3]"));
     return c;
 }
 
 // One UTF-16 code unit from a string of one character (UTF-8, within the basic plane).
 char16_t ReadChar16(const json& v, const DataLocation& where) {
     static constexpr std::string_view kExpected = "a string of one character";
-    if (!v.is_string()) WrongKind(where, kExpected, v);
+    if (!v.is_string())
+        WrongKind(where, kExpected, v);
     const auto& s = v.get_ref<const std::string&>();
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     std::uint32_t code = 0;
@@ -126,12 +142,15 @@ char16_t ReadChar16(const json& v, const DataLocation& where) {
     } else {
         Fail(where, "character " + JsonSnippet(v) + " lies outside the 16-bit range");
     }
-    if (s.size() != length) WrongKind(where, kExpected, v);
+    if (s.size() != length)
+        WrongKind(where, kExpected, v);
     for (std::size_t i = 1; i < length; ++i) {
-        if ((b[i] & 0xC0) != 0x80) WrongKind(where, kExpected, v);
+        if ((b[i] & 0xC0) != 0x80)
+            WrongKind(where, kExpected, v);
         code = (code << 6) | (b[i] & 0x3F);
     }
-    if (code >= 0xD800 && code <= 0xDFFF) WrongKind(where, kExpected, v);
+    if (code >= 0xD800 && code <= 0xDFFF)
+        WrongKind(where, kExpected, v);
     return static_cast<char16_t>(code);
 }
 
@@ -163,7 +182,8 @@ double Shortest(float f) {
 template <int N>
 json WriteVector(const glm::vec<N, float>& v) {
     json out = json::array();
-    for (int i = 0; i < N; ++i) out.push_back(Shortest(v[i]));
+    for (int i = 0; i < N; ++i)
+        out.push_back(Shortest(v[i]));
     return out;
 }
 
@@ -174,7 +194,8 @@ public:
 
     void Visit(std::string_view name, FieldRef field) override {
         auto it = fields_.find(name);
-        if (it == fields_.end()) return;
+        if (it == fields_.end())
+            return;
         seen_.emplace(name);
         DataLocation where = where_;
         where.field = JoinField(where_.field, name);
@@ -224,7 +245,8 @@ public:
 }  // namespace
 
 std::string JoinField(const std::string& owner, std::string_view name) {
-    if (owner.empty()) return std::string(name);
+    if (owner.empty())
+        return std::string(name);
     return owner + "." + std::string(name);
 }
 
@@ -240,15 +262,18 @@ AnimationCurve ReadCurve(const json& value, const DataLocation& where) {
         "a curve: an array of keys [time, value] or [time, value, inTangent, outTangent]";
     const json* keys = &value;
     if (value.is_object()) {
-        if (value.size() != 1 || !value.contains("keys")) WrongKind(where, kExpected, value);
+        if (value.size() != 1 || !value.contains("keys"))
+            WrongKind(where, kExpected, value);
         keys = &value["keys"];
     }
-    if (!keys->is_array()) WrongKind(where, kExpected, value);
+    if (!keys->is_array())
+        WrongKind(where, kExpected, value);
     std::vector<Keyframe> frames;
     for (std::size_t i = 0; i < keys->size(); ++i) {
         const json& k = (*keys)[i];
         const DataLocation at = Inner(where, "[" + std::to_string(i) + "]");
-        if (!k.is_array() || (k.size() != 2 && k.size() != 4)) WrongKind(at, kExpected, k);
+        if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+            WrongKind(at, kExpected, k);
         Keyframe f;
         f.time = ReadFloat(k[0], at);
         f.value = ReadFloat(k[1], at);
@@ -264,14 +289,15 @@ AnimationCurve ReadCurve(const json& value, const DataLocation& where) {
 json WriteCurve(const AnimationCurve& curve) {
     json keys = json::array();
     for (const Keyframe& k : curve.Keys())
-        keys.push_back({Shortest(k.time), Shortest(k.value), Shortest(k.inTangent),
-                        Shortest(k.outTangent)});
+        keys.push_back(
+            {Shortest(k.time), Shortest(k.value), Shortest(k.inTangent), Shortest(k.outTangent)});
     return keys;
 }
 
 void ReadFields(const json& fields, const ReflectFn& reflect, FieldReadContext& context,
                 const DataLocation& where) {
-    if (!fields.is_object()) WrongKind(where, "an object of fields", fields);
+    if (!fields.is_object())
+        WrongKind(where, "an object of fields", fields);
     ObjectReader reader(fields, context, where);
     Fields f(reader);
     reflect(f);
@@ -283,7 +309,8 @@ void ReadFieldValue(const json& v, const FieldRef& field, FieldReadContext& cont
     std::visit(
         Overloaded{
             [&](bool* b) {
-                if (!v.is_boolean()) WrongKind(where, "true or false", v);
+                if (!v.is_boolean())
+                    WrongKind(where, "true or false", v);
                 *b = v.get<bool>();
             },
             [&](int* i) {
@@ -295,7 +322,8 @@ void ReadFieldValue(const json& v, const FieldRef& field, FieldReadContext& cont
             [&](double* d) { *d = ReadNumber(v, where); },
             [&](char16_t* c) { *c = ReadChar16(v, where); },
             [&](std::string* s) {
-                if (!v.is_string()) WrongKind(where, "a string", v);
+                if (!v.is_string())
+                    WrongKind(where, "a string", v);
                 *s = v.get<std::string>();
             },
             [&](Vec2* p) { *p = ReadVector<2>(v, where); },
@@ -315,11 +343,14 @@ void ReadFieldValue(const json& v, const FieldRef& field, FieldReadContext& cont
             },
             [&](const EnumField& e) {
                 std::string names;
-                for (const char* n : e.names) names += std::string(names.empty() ? "" : ", ") + n;
-                if (!v.is_string()) WrongKind(where, "one of " + names, v);
+                for (const char* n : e.names)
+                    names += std::string(names.empty() ? "" : ", ") + n;
+                if (!v.is_string())
+                    WrongKind(where, "one of " + names, v);
                 const auto& s = v.get_ref<const std::string&>();
                 for (std::size_t i = 0; i < e.names.size(); ++i)
-                    if (s == e.names[i]) return e.set(e.value, static_cast<int>(i));
+                    if (s == e.names[i])
+                        return e.set(e.value, static_cast<int>(i));
                 Fail(where, "unknown value \"" + s + "\" (expected one of " + names + ")");
             },
             [&](const RefField& r) {
@@ -337,7 +368,8 @@ void ReadFieldValue(const json& v, const FieldRef& field, FieldReadContext& cont
                 }
             },
             [&](const ListField& l) {
-                if (!v.is_array()) WrongKind(where, "an array", v);
+                if (!v.is_array())
+                    WrongKind(where, "an array", v);
                 if (!l.resize(l.list, v.size()))
                     Fail(where, "expected an array of exactly " + std::to_string(l.size(l.list)) +
                                     " values, found " + std::to_string(v.size()));
@@ -346,7 +378,8 @@ void ReadFieldValue(const json& v, const FieldRef& field, FieldReadContext& cont
                                    Inner(where, "[" + std::to_string(i) + "]"));
             },
             [&](const StructField& s) {
-                ReadFields(v, [&](Fields& f) { s.reflect(s.value, f); }, context, where);
+                ReadFields(
+                    v, [&](Fields& f) { s.reflect(s.value, f); }, context, where);
             },
         },
         field.value);
@@ -378,7 +411,8 @@ json WriteFieldValue(const FieldRef& field, FieldWriteContext& context, const Da
                 Vec3 e = math::ToEuler(*q);
                 for (int i = 0; i < 3; ++i) {
                     e[i] = std::round(e[i] * 1e4f) / 1e4f;
-                    if (e[i] == 0 || e[i] == 360) e[i] = 0;
+                    if (e[i] == 0 || e[i] == 360)
+                        e[i] = 0;
                 }
                 return WriteVector<3>(e);
             },

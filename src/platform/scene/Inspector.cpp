@@ -40,7 +40,9 @@ struct ConstNode {
 struct NullNode {};
 using Node = std::variant<FieldsNode, ObjectNode, ValueNode, FlagNode, ConstNode, NullNode>;
 
-std::string Number(double d) { return fmt::format("{}", d); }
+std::string Number(double d) {
+    return fmt::format("{}", d);
+}
 
 std::string Utf8(char16_t c) {
     std::string out;
@@ -61,7 +63,8 @@ std::string Utf8(char16_t c) {
 template <int N>
 std::string Tuple(const float* v) {
     std::string s = "(";
-    for (int i = 0; i < N; ++i) s += (i ? ", " : "") + fmt::format("{}", v[i]);
+    for (int i = 0; i < N; ++i)
+        s += (i ? ", " : "") + fmt::format("{}", v[i]);
     return s + ")";
 }
 
@@ -70,8 +73,10 @@ FieldsNode OfComponent(Component& c) {
 }
 
 std::string PathOf(Object* target) {
-    if (auto* c = dynamic_cast<Component*>(target)) return c->gameObject().Path();
-    if (auto* o = dynamic_cast<GameObject*>(target)) return o->Path();
+    if (auto* c = dynamic_cast<Component*>(target))
+        return c->gameObject().Path();
+    if (auto* o = dynamic_cast<GameObject*>(target))
+        return o->Path();
     return "?";
 }
 
@@ -92,7 +97,8 @@ public:
             }
             if (path_[i] == '[') {
                 const std::size_t close = path_.find(']', i);
-                if (close == std::string_view::npos) Fail("unclosed '['");
+                if (close == std::string_view::npos)
+                    Fail("unclosed '['");
                 std::size_t index = 0;
                 const auto digits = path_.substr(i + 1, close - i - 1);
                 const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), index);
@@ -103,7 +109,8 @@ public:
                 continue;
             }
             std::size_t end = i;
-            while (end < path_.size() && path_[end] != '.' && path_[end] != '[') ++end;
+            while (end < path_.size() && path_[end] != '.' && path_[end] != '[')
+                ++end;
             node = Step(node, path_.substr(i, end - i));
             i = end;
         }
@@ -113,9 +120,12 @@ public:
 private:
     Node Follow(const RefField& r) {
         Object* target = r.get(r.ref);
-        if (!target) return NullNode{};
-        if (auto* o = dynamic_cast<GameObject*>(target)) return ObjectNode{o};
-        if (auto* c = dynamic_cast<Component*>(target)) return OfComponent(*c);
+        if (!target)
+            return NullNode{};
+        if (auto* o = dynamic_cast<GameObject*>(target))
+            return ObjectNode{o};
+        if (auto* c = dynamic_cast<Component*>(target))
+            return OfComponent(*c);
         return NullNode{};
     }
 
@@ -125,37 +135,48 @@ private:
                 [&](const FieldsNode& n) -> Node {
                     if (n.reflect) {
                         for (const NamedField& f : CollectFields(n.reflect))
-                            if (f.name == name) return ValueNode{f.field};
+                            if (f.name == name)
+                                return ValueNode{f.field};
                     }
                     if (Component* c = n.component) {
                         if (name == "enabled")
-                            return FlagNode{[c] { return c->enabled(); }, [c](bool v) { c->SetEnabled(v); }};
+                            return FlagNode{[c] { return c->enabled(); },
+                                            [c](bool v) { c->SetEnabled(v); }};
                         if (name == "active" || name == "gameObject")
-                            return Step(ObjectNode{&c->gameObject()}, name == "active" ? "active" : "");
+                            return Step(ObjectNode{&c->gameObject()},
+                                        name == "active" ? "active" : "");
                     }
                     Fail("no field \"" + std::string(name) + "\" on " + n.typeName);
                 },
                 [&](const ObjectNode& n) -> Node {
                     GameObject* o = n.object;
-                    if (name.empty()) return n;
+                    if (name.empty())
+                        return n;
                     if (name == "active")
-                        return FlagNode{[o] { return o->activeSelf(); }, [o](bool v) { o->SetActive(v); }};
+                        return FlagNode{[o] { return o->activeSelf(); },
+                                        [o](bool v) { o->SetActive(v); }};
                     if (name == "activeInHierarchy")
                         return FlagNode{[o] { return o->activeInHierarchy(); }, {}};
-                    if (name == "name") return ConstNode{o->name()};
+                    if (name == "name")
+                        return ConstNode{o->name()};
                     for (const auto& c : o->components())
-                        if (c->TypeName() == name) return OfComponent(*c);
+                        if (c->TypeName() == name)
+                            return OfComponent(*c);
                     for (const auto& child : o->children())
-                        if (child->name() == name) return ObjectNode{child.get()};
-                    Fail("\"" + o->Path() + "\" has no component or child \"" + std::string(name) + "\"");
+                        if (child->name() == name)
+                            return ObjectNode{child.get()};
+                    Fail("\"" + o->Path() + "\" has no component or child \"" + std::string(name) +
+                         "\"");
                 },
                 [&](const ValueNode& n) -> Node {
                     return std::visit(
                         Overloaded{
                             [&](const RefField& r) -> Node { return Step(Follow(r), name); },
                             [&](const StructField& s) -> Node {
-                                return Step(FieldsNode{std::string(name), [s](Fields& f) { s.reflect(s.value, f); }, nullptr},
-                                            name);
+                                return Step(
+                                    FieldsNode{std::string(name),
+                                               [s](Fields& f) { s.reflect(s.value, f); }, nullptr},
+                                    name);
                             },
                             [&](const ListField& l) -> Node {
                                 if (name == "count" || name == "Count" || name == "Length")
@@ -167,7 +188,8 @@ private:
                             [&](Vec4* v) -> Node { return Part(&v->x, 4, "xyzw", name); },
                             [&](Color* c) -> Node { return Part(&c->r, 4, "rgba", name); },
                             [&](const auto&) -> Node {
-                                Fail("\"" + std::string(name) + "\": the value before it has no fields");
+                                Fail("\"" + std::string(name) +
+                                     "\": the value before it has no fields");
                             },
                         },
                         n.field.value);
@@ -183,18 +205,22 @@ private:
     Node Part(float* first, int count, std::string_view letters, std::string_view name) {
         if (name.size() == 1)
             for (int i = 0; i < count; ++i)
-                if (letters[static_cast<std::size_t>(i)] == name[0]) return ValueNode{MakeFieldRef(first[i])};
+                if (letters[static_cast<std::size_t>(i)] == name[0])
+                    return ValueNode{MakeFieldRef(first[i])};
         Fail("no part \"" + std::string(name) + "\" (parts: " + std::string(letters) + ")");
     }
 
     Node Index(const Node& node, std::size_t index) {
-        if (std::holds_alternative<NullNode>(node)) return NullNode{};
+        if (std::holds_alternative<NullNode>(node))
+            return NullNode{};
         const auto* value = std::get_if<ValueNode>(&node);
         const ListField* list = value ? std::get_if<ListField>(&value->field.value) : nullptr;
-        if (!list) Fail("[" + std::to_string(index) + "]: not a list");
+        if (!list)
+            Fail("[" + std::to_string(index) + "]: not a list");
         const std::size_t size = list->size(list->list);
         if (index >= size)
-            Fail("index " + std::to_string(index) + " is out of range (count " + std::to_string(size) + ")");
+            Fail("index " + std::to_string(index) + " is out of range (count " +
+                 std::to_string(size) + ")");
         return ValueNode{list->at(list->list, index)};
     }
 
@@ -202,118 +228,132 @@ private:
 };
 
 InspectValue ValueOf(const FieldRef& field, const Walker& walker) {
-    return std::visit(
-        Overloaded{
-            [](bool* b) -> InspectValue { return *b; },
-            [](int* i) -> InspectValue { return static_cast<std::int64_t>(*i); },
-            [](const IntegerField& i) -> InspectValue { return i.get(i.value); },
-            [](float* f) -> InspectValue { return static_cast<double>(*f); },
-            [](double* d) -> InspectValue { return *d; },
-            [](char16_t* c) -> InspectValue { return Utf8(*c); },
-            [](std::string* s) -> InspectValue { return *s; },
-            [](Vec2* v) -> InspectValue { return Tuple<2>(&v->x); },
-            [](Vec3* v) -> InspectValue { return Tuple<3>(&v->x); },
-            [](Vec4* v) -> InspectValue { return Tuple<4>(&v->x); },
-            [](Quat* q) -> InspectValue {
-                const Vec3 e = math::ToEuler(*q);
-                return Tuple<3>(&e.x);
-            },
-            [](Color* c) -> InspectValue { return Tuple<4>(&c->r); },
-            [](AnimationCurve* c) -> InspectValue {
-                return "curve of " + std::to_string(c->Keys().size()) + " keys";
-            },
-            [](const EnumField& e) -> InspectValue {
-                const int i = e.get(e.value);
-                if (i >= 0 && static_cast<std::size_t>(i) < e.names.size())
-                    return std::string(e.names[static_cast<std::size_t>(i)]);
-                return static_cast<std::int64_t>(i);
-            },
-            [](const RefField& r) -> InspectValue {
-                Object* t = r.get(r.ref);
-                if (!t) return std::monostate{};
-                return PathOf(t);
-            },
-            [](const AssetField& a) -> InspectValue {
-                if (!*a.handle) return std::monostate{};
-                return a.handle->path;
-            },
-            [&](const ListField& l) -> InspectValue {
-                std::string s = "[";
-                for (std::size_t i = 0; i < l.size(l.list); ++i)
-                    s += (i ? ", " : "") + FormatInspectValue(ValueOf(l.at(l.list, i), walker));
-                return s + "]";
-            },
-            [&](const StructField&) -> InspectValue {
-                walker.Fail("a struct has no single value; name one of its fields");
-            },
-        },
-        field.value);
+    return std::visit(Overloaded{
+                          [](bool* b) -> InspectValue { return *b; },
+                          [](int* i) -> InspectValue { return static_cast<std::int64_t>(*i); },
+                          [](const IntegerField& i) -> InspectValue { return i.get(i.value); },
+                          [](float* f) -> InspectValue { return static_cast<double>(*f); },
+                          [](double* d) -> InspectValue { return *d; },
+                          [](char16_t* c) -> InspectValue { return Utf8(*c); },
+                          [](std::string* s) -> InspectValue { return *s; },
+                          [](Vec2* v) -> InspectValue { return Tuple<2>(&v->x); },
+                          [](Vec3* v) -> InspectValue { return Tuple<3>(&v->x); },
+                          [](Vec4* v) -> InspectValue { return Tuple<4>(&v->x); },
+                          [](Quat* q) -> InspectValue {
+                              const Vec3 e = math::ToEuler(*q);
+                              return Tuple<3>(&e.x);
+                          },
+                          [](Color* c) -> InspectValue { return Tuple<4>(&c->r); },
+                          [](AnimationCurve* c) -> InspectValue {
+                              return "curve of " + std::to_string(c->Keys().size()) + " keys";
+                          },
+                          [](const EnumField& e) -> InspectValue {
+                              const int i = e.get(e.value);
+                              if (i >= 0 && static_cast<std::size_t>(i) < e.names.size())
+                                  return std::string(e.names[static_cast<std::size_t>(i)]);
+                              return static_cast<std::int64_t>(i);
+                          },
+                          [](const RefField& r) -> InspectValue {
+                              Object* t = r.get(r.ref);
+                              if (!t)
+                                  return std::monostate{};
+                              return PathOf(t);
+                          },
+                          [](const AssetField& a) -> InspectValue {
+                              if (!*a.handle)
+                                  return std::monostate{};
+                              return a.handle->path;
+                          },
+                          [&](const ListField& l) -> InspectValue {
+                              std::string s = "[";
+                              for (std::size_t i = 0; i < l.size(l.list); ++i)
+                                  s += (i ? ", " : "") +
+                                       FormatInspectValue(ValueOf(l.at(l.list, i), walker));
+                              return s + "]";
+                          },
+                          [&](const StructField&) -> InspectValue {
+                              walker.Fail("a struct has no single value; name one of its fields");
+                          },
+                      },
+                      field.value);
 }
 
 std::optional<double> AsNumber(const InspectValue& v) {
-    if (auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
-    if (auto* d = std::get_if<double>(&v)) return *d;
+    if (auto* i = std::get_if<std::int64_t>(&v))
+        return static_cast<double>(*i);
+    if (auto* d = std::get_if<double>(&v))
+        return *d;
     return std::nullopt;
 }
 
 void SetValue(const FieldRef& field, const InspectValue& v, const Walker& walker) {
     const auto wrong = [&](std::string_view expected) {
-        walker.Fail("cannot set to " + FormatInspectValue(v) + ": expected " + std::string(expected));
+        walker.Fail("cannot set to " + FormatInspectValue(v) + ": expected " +
+                    std::string(expected));
     };
     const auto integer = [&](std::int64_t min, std::int64_t max) -> std::int64_t {
         const auto n = AsNumber(v);
-        if (!n || *n != std::floor(*n)) wrong("an integer");
-        if (*n < static_cast<double>(min) || *n > static_cast<double>(max)) wrong("an integer in range");
+        if (!n || *n != std::floor(*n))
+            wrong("an integer");
+        if (*n < static_cast<double>(min) || *n > static_cast<double>(max))
+            wrong("an integer in range");
         return static_cast<std::int64_t>(*n);
     };
-    std::visit(Overloaded{
-                   [&](bool* b) {
-                       if (auto* x = std::get_if<bool>(&v))
-                           *b = *x;
-                       else
-                           wrong("true or false");
-                   },
-                   [&](int* i) { *i = static_cast<int>(integer(INT32_MIN, INT32_MAX)); },
-                   [&](const IntegerField& i) { i.set(i.value, integer(i.min, i.max)); },
-                   [&](float* f) {
-                       const auto n = AsNumber(v);
-                       if (!n) wrong("a number");
-                       *f = static_cast<float>(*n);
-                   },
-                   [&](double* d) {
-                       const auto n = AsNumber(v);
-                       if (!n) wrong("a number");
-                       *d = *n;
-                   },
-                   [&](char16_t* c) {
-                       const auto* s = std::get_if<std::string>(&v);
-                       if (!s || s->size() != 1) wrong("one character");
-                       *c = static_cast<char16_t>(static_cast<unsigned char>((*s)[0]));
-                   },
-                   [&](std::string* s) {
-                       if (auto* x = std::get_if<std::string>(&v))
-                           *s = *x;
-                       else
-                           wrong("text");
-                   },
-                   [&](const EnumField& e) {
-                       const auto* s = std::get_if<std::string>(&v);
-                       if (s)
-                           for (std::size_t i = 0; i < e.names.size(); ++i)
-                               if (*s == e.names[i]) return e.set(e.value, static_cast<int>(i));
-                       wrong("the name of a value");
-                   },
-                   [&](const RefField& r) {
-                       if (!std::holds_alternative<std::monostate>(v)) wrong("null");
-                       r.set(r.ref, nullptr);
-                   },
-                   [&](const auto&) { walker.Fail("this kind of field cannot be set from a script"); },
-               },
-               field.value);
+    std::visit(
+        Overloaded{
+            [&](bool* b) {
+                if (auto* x = std::get_if<bool>(&v))
+                    *b = *x;
+                else
+                    wrong("true or false");
+            },
+            [&](int* i) { *i = static_cast<int>(integer(INT32_MIN, INT32_MAX)); },
+            [&](const IntegerField& i) { i.set(i.value, integer(i.min, i.max)); },
+            [&](float* f) {
+                const auto n = AsNumber(v);
+                if (!n)
+                    wrong("a number");
+                *f = static_cast<float>(*n);
+            },
+            [&](double* d) {
+                const auto n = AsNumber(v);
+                if (!n)
+                    wrong("a number");
+                *d = *n;
+            },
+            [&](char16_t* c) {
+                const auto* s = std::get_if<std::string>(&v);
+                if (!s || s->size() != 1)
+                    wrong("one character");
+                *c = static_cast<char16_t>(static_cast<unsigned char>((*s)[0]));
+            },
+            [&](std::string* s) {
+                if (auto* x = std::get_if<std::string>(&v))
+                    *s = *x;
+                else
+                    wrong("text");
+            },
+            [&](const EnumField& e) {
+                const auto* s = std::get_if<std::string>(&v);
+                if (s)
+                    for (std::size_t i = 0; i < e.names.size(); ++i)
+                        if (*s == e.names[i])
+                            return e.set(e.value, static_cast<int>(i));
+                wrong("the name of a value");
+            },
+            [&](const RefField& r) {
+                if (!std::holds_alternative<std::monostate>(v))
+                    wrong("null");
+                r.set(r.ref, nullptr);
+            },
+            [&](const auto&) { walker.Fail("this kind of field cannot be set from a script"); },
+        },
+        field.value);
 }
 
 Node RootNode(const InspectRoot& root) {
-    if (root.object) return ObjectNode{root.object};
+    if (root.object)
+        return ObjectNode{root.object};
     return FieldsNode{root.typeName, root.reflect, root.component};
 }
 
@@ -335,23 +375,27 @@ InspectRoot InspectRoot::Of(Component& component) {
             &component, nullptr};
 }
 
-InspectRoot InspectRoot::Of(GameObject& object) { return {object.name(), {}, nullptr, &object}; }
+InspectRoot InspectRoot::Of(GameObject& object) {
+    return {object.name(), {}, nullptr, &object};
+}
 
 InspectValue Read(const InspectRoot& root, std::string_view path) {
     Walker walker(path);
     const Node node = walker.Walk(RootNode(root));
-    return std::visit(Overloaded{
-                          [&](const ValueNode& n) { return ValueOf(n.field, walker); },
-                          [](const FlagNode& n) -> InspectValue { return n.get(); },
-                          [](const ConstNode& n) { return n.value; },
-                          [](const NullNode&) -> InspectValue { return std::monostate{}; },
-                          [](const ObjectNode& n) -> InspectValue { return n.object->Path(); },
-                          [&](const FieldsNode& n) -> InspectValue {
-                              if (n.component) return n.component->gameObject().Path();
-                              walker.Fail("names a whole " + n.typeName + "; name one of its fields");
-                          },
-                      },
-                      node);
+    return std::visit(
+        Overloaded{
+            [&](const ValueNode& n) { return ValueOf(n.field, walker); },
+            [](const FlagNode& n) -> InspectValue { return n.get(); },
+            [](const ConstNode& n) { return n.value; },
+            [](const NullNode&) -> InspectValue { return std::monostate{}; },
+            [](const ObjectNode& n) -> InspectValue { return n.object->Path(); },
+            [&](const FieldsNode& n) -> InspectValue {
+                if (n.component)
+                    return n.component->gameObject().Path();
+                walker.Fail("names a whole " + n.typeName + "; name one of its fields");
+            },
+        },
+        node);
 }
 
 void Write(const InspectRoot& root, std::string_view path, const InspectValue& value) {
@@ -361,8 +405,11 @@ void Write(const InspectRoot& root, std::string_view path, const InspectValue& v
                    [&](const ValueNode& n) { SetValue(n.field, value, walker); },
                    [&](const FlagNode& n) {
                        const auto* b = std::get_if<bool>(&value);
-                       if (!n.set) walker.Fail("cannot be set");
-                       if (!b) walker.Fail("cannot set to " + FormatInspectValue(value) + ": expected true or false");
+                       if (!n.set)
+                           walker.Fail("cannot be set");
+                       if (!b)
+                           walker.Fail("cannot set to " + FormatInspectValue(value) +
+                                       ": expected true or false");
                        n.set(*b);
                    },
                    [&](const NullNode&) { walker.Fail("goes through an empty reference"); },

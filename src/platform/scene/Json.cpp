@@ -44,9 +44,11 @@ nlohmann::json ParseJson(std::string_view text, const std::string& displayFile) 
 
 std::string ReadTextFile(const std::filesystem::path& file, const std::string& displayFile) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) throw DataError({displayFile, {}, {}}, "file not found");
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw DataError({displayFile, {}, {}}, "file not found");
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError({displayFile, {}, {}}, "cannot read the file");
+    if (!in)
+        throw DataError({displayFile, {}, {}}, "cannot read the file");
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -54,21 +56,30 @@ std::string ReadTextFile(const std::filesystem::path& file, const std::string& d
 
 std::string JsonKindName(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "an integer";
-        case nlohmann::json::value_t::number_float: return "a number";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "a value";
+        case nlohmann::json::value_t::number_unsigned:
+            return "an integer";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "a value";
     }
 }
 
 std::string JsonSnippet(const nlohmann::json& value) {
     std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    if (text.size() > 60)
+        text = text.substr(0, 57) + "...";
     return text;
 }
 

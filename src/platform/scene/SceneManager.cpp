@@ -9,16 +9,20 @@ namespace teller {
 
 SceneLoadOperation::~SceneLoadOperation() {
     abandon_.store(true);
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable())
+        worker_.join();
 }
 
 Task<> SceneLoadOperation::WaitAsync(CancellationToken token) {
     return Await(shared_from_this(), std::move(token));
 }
 
-Task<> SceneLoadOperation::Await(std::shared_ptr<SceneLoadOperation> self, CancellationToken token) {
-    co_await WaitUntil(*self->scheduler_, [self] { return self->isDone(); }, std::move(token));
-    if (self->error_) std::rethrow_exception(self->error_);
+Task<> SceneLoadOperation::Await(std::shared_ptr<SceneLoadOperation> self,
+                                 CancellationToken token) {
+    co_await WaitUntil(
+        *self->scheduler_, [self] { return self->isDone(); }, std::move(token));
+    if (self->error_)
+        std::rethrow_exception(self->error_);
 }
 
 SceneManager::SceneManager(Engine& engine, AssetRoot root)
@@ -27,7 +31,8 @@ SceneManager::SceneManager(Engine& engine, AssetRoot root)
 SceneManager::~SceneManager() {
     for (auto& op : loading_) {
         op->abandon_.store(true);
-        if (op->worker_.joinable()) op->worker_.join();
+        if (op->worker_.joinable())
+            op->worker_.join();
     }
 }
 
@@ -44,7 +49,8 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string nam
     op->worker_ = std::thread([this, raw] {
         try {
             raw->result_ = ReadScene(assets_, raw->name_, [raw](float p) {
-                if (raw->abandon_.load()) throw OperationCanceled();
+                if (raw->abandon_.load())
+                    throw OperationCanceled();
                 // Never let the reported value go back.
                 float seen = raw->progress_.load();
                 while (p > seen && !raw->progress_.compare_exchange_weak(seen, p)) {
@@ -66,8 +72,10 @@ Scene& SceneManager::LoadScene(std::string_view name) {
 
 Scene& SceneManager::Activate(PreparedScene prepared) {
     auto scene = std::make_unique<Scene>(prepared.name, &engine_);
-    for (auto& root : prepared.roots) scene->Insert(std::move(root));
-    for (auto& t : prepared.templates) scene->AddTemplate(std::move(t));
+    for (auto& root : prepared.roots)
+        scene->Insert(std::move(root));
+    for (auto& t : prepared.templates)
+        scene->AddTemplate(std::move(t));
     auto container = std::make_unique<di::Container>(&project_, scene.get());
     try {
         for (const std::string& installer : prepared.installers)
@@ -111,14 +119,17 @@ void SceneManager::OnEndOfFrame(Engine&) {
     // One scene switch per frame, in the order the loads were asked for.
     while (!loading_.empty()) {
         std::shared_ptr<SceneLoadOperation> op = loading_.front();
-        if (!op->prepared_.load()) return;
-        if (op->worker_.joinable()) op->worker_.join();
+        if (!op->prepared_.load())
+            return;
+        if (op->worker_.joinable())
+            op->worker_.join();
         if (op->error_) {
             loading_.erase(loading_.begin());
             Finish(*op, op->error_);
             continue;
         }
-        if (!op->allow_.load()) return;
+        if (!op->allow_.load())
+            return;
         loading_.erase(loading_.begin());
         std::exception_ptr error;
         try {
@@ -134,7 +145,8 @@ void SceneManager::OnEndOfFrame(Engine&) {
 int CheckScenes(AssetLibrary& assets, const std::vector<std::string>& sceneNames,
                 std::ostream& errors) {
     try {
-        for (const std::string& name : sceneNames) ReadScene(assets, name);
+        for (const std::string& name : sceneNames)
+            ReadScene(assets, name);
     } catch (const std::exception& e) {
         errors << e.what() << '\n';
         return 1;

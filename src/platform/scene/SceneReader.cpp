@@ -73,7 +73,8 @@ public:
         docs_.push_back(std::move(doc));
 
         const json& j = scene.root;
-        if (!j.is_object()) Fail({scene.file, {}, {}}, "expected a scene object, found " + Found(j));
+        if (!j.is_object())
+            Fail({scene.file, {}, {}}, "expected a scene object, found " + Found(j));
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             if (key != "name" && key != "templates" && key != "installers" && key != "objects")
@@ -84,29 +85,34 @@ public:
             Fail({scene.file, {}, "name"},
                  "the scene is named by its file, \"" + out.name + "\"; found " + Found(*it));
         if (auto it = j.find("installers"); it != j.end()) {
-            if (!it->is_array()) Fail({scene.file, {}, "installers"}, "expected an array, found " + Found(*it));
+            if (!it->is_array())
+                Fail({scene.file, {}, "installers"}, "expected an array, found " + Found(*it));
             for (std::size_t i = 0; i < it->size(); ++i) {
                 const json& name = (*it)[i];
                 const DataLocation where{scene.file, {}, "installers[" + std::to_string(i) + "]"};
-                if (!name.is_string()) Fail(where, "expected an installer name, found " + Found(name));
+                if (!name.is_string())
+                    Fail(where, "expected an installer name, found " + Found(name));
                 if (!di::InstallerRegistry::Instance().Contains(name.get<std::string>()))
                     Fail(where, "unknown installer \"" + name.get<std::string>() + "\"");
                 out.installers.push_back(name.get<std::string>());
             }
         }
         if (auto it = j.find("objects"); it != j.end()) {
-            if (!it->is_array()) Fail({scene.file, {}, "objects"}, "expected an array, found " + Found(*it));
+            if (!it->is_array())
+                Fail({scene.file, {}, "objects"}, "expected an array, found " + Found(*it));
             for (const json& o : *it) {
                 out.roots.push_back(Build(o, scene, "", {}));
                 scene.tops.push_back(out.roots.back().get());
             }
         }
         if (auto it = j.find("templates"); it != j.end()) {
-            if (!it->is_array()) Fail({scene.file, {}, "templates"}, "expected an array, found " + Found(*it));
+            if (!it->is_array())
+                Fail({scene.file, {}, "templates"}, "expected an array, found " + Found(*it));
             for (std::size_t i = 0; i < it->size(); ++i) {
                 const json& name = (*it)[i];
                 const DataLocation where{scene.file, {}, "templates[" + std::to_string(i) + "]"};
-                if (!name.is_string()) Fail(where, "expected a template name, found " + Found(name));
+                if (!name.is_string())
+                    Fail(where, "expected a template name, found " + Found(name));
                 RequireTemplate(name.get<std::string>(), where);
             }
         }
@@ -115,13 +121,16 @@ public:
         for (std::size_t i = 0; i < pending_.size(); ++i) {
             const PendingFields p = pending_[i];
             current_ = p.doc;
-            ReadFields(*p.fields, [&](Fields& f) { p.component->Reflect(f); }, *this, p.where);
+            ReadFields(
+                *p.fields, [&](Fields& f) { p.component->Reflect(f); }, *this, p.where);
             Report(0.15f + 0.65f * static_cast<float>(i + 1) / static_cast<float>(pending_.size()));
         }
-        for (const PendingRef& r : refs_) Resolve(r);
+        for (const PendingRef& r : refs_)
+            Resolve(r);
         Report(0.9f);
 
-        for (auto& t : templateOrder_) out.templates.push_back(std::move(templates_[t].root));
+        for (auto& t : templateOrder_)
+            out.templates.push_back(std::move(templates_[t].root));
         return out;
     }
 
@@ -142,7 +151,8 @@ public:
                     (value.size() == 2 && value.contains("type") && value["type"].is_string()))) {
             ref.path = value["object"].get<std::string>();
             if (value.contains("type")) {
-                if (field.toObject) Fail(where, "a reference to an object names no component type");
+                if (field.toObject)
+                    Fail(where, "a reference to an object names no component type");
                 ref.typeName = value["type"].get<std::string>();
             }
         } else {
@@ -178,12 +188,15 @@ private:
     };
 
     void Report(float value) {
-        if (progress_) progress_(value);
+        if (progress_)
+            progress_(value);
     }
 
     GameObject* RequireTemplate(const std::string& name, const DataLocation& where) {
-        if (auto it = templates_.find(name); it != templates_.end()) return it->second.object;
-        if (!IsSafeName(name)) Fail(where, "\"" + name + "\" is not a template name");
+        if (auto it = templates_.find(name); it != templates_.end())
+            return it->second.object;
+        if (!IsSafeName(name))
+            Fail(where, "\"" + name + "\" is not a template name");
         const std::string relative = AssetRoot::TemplatePath(name);
         auto doc = std::make_unique<Document>();
         doc->file = root_.Display(relative);
@@ -209,19 +222,23 @@ private:
     std::unique_ptr<GameObject> Build(const json& j, Document& doc, const std::string& parentPath,
                                       const std::string& templateName) {
         const DataLocation at{doc.file, parentPath, {}};
-        if (!j.is_object()) Fail(at, "expected an object, found " + Found(j));
+        if (!j.is_object())
+            Fail(at, "expected an object, found " + Found(j));
         std::string name = templateName;
         if (auto it = j.find("name"); it != j.end()) {
-            if (!it->is_string()) Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
+            if (!it->is_string())
+                Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
             name = it->get<std::string>();
             if (!templateName.empty() && name != templateName)
                 Fail({doc.file, parentPath, "name"}, "a template's root is named by its file, \"" +
-                                                         templateName + "\"; found \"" + name + "\"");
+                                                         templateName + "\"; found \"" + name +
+                                                         "\"");
         } else if (templateName.empty()) {
             Fail(at, "an object needs a \"name\"");
         }
         if (name.empty() || name.find('/') != std::string::npos)
-            Fail({doc.file, parentPath, "name"}, "\"" + name + "\" is not an object name (empty or with '/')");
+            Fail({doc.file, parentPath, "name"},
+                 "\"" + name + "\" is not an object name (empty or with '/')");
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         auto object = std::make_unique<GameObject>(name);
         current_ = &doc;
@@ -232,7 +249,8 @@ private:
             const DataLocation where{doc.file, path, key};
             if (key == "name") {
             } else if (key == "active") {
-                if (!v.is_boolean()) Fail(where, "expected true or false, found " + Found(v));
+                if (!v.is_boolean())
+                    Fail(where, "expected true or false, found " + Found(v));
                 object->SetActive(v.get<bool>());
             } else if (key == "position") {
                 Vec3 p;
@@ -253,17 +271,21 @@ private:
                 }
                 object->transform().SetLocalScale(s);
             } else if (key == "components") {
-                if (!v.is_array()) Fail(where, "expected an array, found " + Found(v));
-                for (std::size_t i = 0; i < v.size(); ++i) AddComponent(v[i], *object, doc, path, i);
+                if (!v.is_array())
+                    Fail(where, "expected an array, found " + Found(v));
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    AddComponent(v[i], *object, doc, path, i);
             } else if (key == "children") {
-                if (!v.is_array()) Fail(where, "expected an array, found " + Found(v));
+                if (!v.is_array())
+                    Fail(where, "expected an array, found " + Found(v));
                 for (const json& child : v) {
                     object->AdoptChild(Build(child, doc, path, {}));
                     current_ = &doc;
                 }
             } else {
-                Fail(where, "unknown key (an object has name, active, position, rotation, scale, "
-                            "components, children)");
+                Fail(where,
+                     "unknown key (an object has name, active, position, rotation, scale, "
+                     "components, children)");
             }
         }
         return object;
@@ -272,17 +294,21 @@ private:
     void AddComponent(const json& j, GameObject& object, Document& doc, const std::string& path,
                       std::size_t index) {
         const DataLocation at{doc.file, path, "components[" + std::to_string(index) + "]"};
-        if (!j.is_object()) Fail(at, "expected a component object, found " + Found(j));
+        if (!j.is_object())
+            Fail(at, "expected a component object, found " + Found(j));
         auto type = j.find("type");
-        if (type == j.end() || !type->is_string()) Fail(at, "a component needs a \"type\" name");
+        if (type == j.end() || !type->is_string())
+            Fail(at, "a component needs a \"type\" name");
         const std::string& typeName = type->get_ref<const std::string&>();
         const ComponentType* registered = ComponentRegistry::Instance().Find(typeName);
-        if (!registered) Fail({doc.file, path, {}}, "unknown component type \"" + typeName + "\"");
+        if (!registered)
+            Fail({doc.file, path, {}}, "unknown component type \"" + typeName + "\"");
         const DataLocation where{doc.file, path, typeName};
         bool enabled = true;
         const json* fields = nullptr;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "type") continue;
+            if (it.key() == "type")
+                continue;
             if (it.key() == "enabled") {
                 if (!it->is_boolean())
                     Fail(at, "enabled: expected true or false, found " + Found(*it));
@@ -290,14 +316,17 @@ private:
             } else if (it.key() == "fields") {
                 fields = &it.value();
             } else {
-                Fail(at, "unknown key \"" + it.key() + "\" (a component has type, enabled, fields)");
+                Fail(at,
+                     "unknown key \"" + it.key() + "\" (a component has type, enabled, fields)");
             }
         }
         std::unique_ptr<Component> component = registered->create();
         Component& c = *component;
         object.Attach(std::move(component));
-        if (!enabled) c.SetEnabled(false);
-        if (fields) pending_.push_back({&c, fields, where, &doc});
+        if (!enabled)
+            c.SetEnabled(false);
+        if (fields)
+            pending_.push_back({&c, fields, where, &doc});
     }
 
     // Every object of the document at a path; more than one when names repeat.
@@ -312,15 +341,18 @@ private:
             std::vector<GameObject*> next;
             if (first) {
                 for (GameObject* top : doc.tops)
-                    if (top->name() == name) next.push_back(top);
+                    if (top->name() == name)
+                        next.push_back(top);
             } else {
                 for (GameObject* o : at)
                     for (const auto& child : o->children())
-                        if (child->name() == name) next.push_back(child.get());
+                        if (child->name() == name)
+                            next.push_back(child.get());
             }
             at.swap(next);
             first = false;
-            if (at.empty() || slash == std::string_view::npos) return at;
+            if (at.empty() || slash == std::string_view::npos)
+                return at;
             start = slash + 1;
         }
     }
@@ -333,7 +365,8 @@ private:
             shown = "template \"" + r.path + "\"";
         } else {
             const std::vector<GameObject*> found = FindAll(*r.doc, r.path);
-            if (found.empty()) Fail(r.where, "reference points nowhere: \"" + r.path + "\"");
+            if (found.empty())
+                Fail(r.where, "reference points nowhere: \"" + r.path + "\"");
             if (found.size() > 1)
                 Fail(r.where, "reference is ambiguous: " + std::to_string(found.size()) +
                                   " objects at \"" + r.path + "\"");
@@ -347,14 +380,18 @@ private:
         const std::string held = HeldTypeName(r.field);
         std::vector<Component*> matches;
         for (const auto& c : target->components()) {
-            if (!r.typeName.empty() && c->TypeName() != r.typeName) continue;
-            if (r.field.accepts(c.get())) matches.push_back(c.get());
+            if (!r.typeName.empty() && c->TypeName() != r.typeName)
+                continue;
+            if (r.field.accepts(c.get()))
+                matches.push_back(c.get());
         }
         if (matches.empty()) {
             if (!r.typeName.empty()) {
-                const bool present = std::any_of(target->components().begin(), target->components().end(),
-                                                 [&](const auto& c) { return c->TypeName() == r.typeName; });
-                if (present) Fail(r.where, r.typeName + " on " + shown + " is not a " + held);
+                const bool present =
+                    std::any_of(target->components().begin(), target->components().end(),
+                                [&](const auto& c) { return c->TypeName() == r.typeName; });
+                if (present)
+                    Fail(r.where, r.typeName + " on " + shown + " is not a " + held);
                 Fail(r.where, shown + " has no " + r.typeName + " component");
             }
             Fail(r.where, shown + " has no " + held + " component");
@@ -378,7 +415,8 @@ private:
 
 }  // namespace
 
-PreparedScene ReadScene(AssetLibrary& assets, std::string_view sceneName, const ReadProgress& progress) {
+PreparedScene ReadScene(AssetLibrary& assets, std::string_view sceneName,
+                        const ReadProgress& progress) {
     return Reader(assets, progress).Read(sceneName, nullptr);
 }
 

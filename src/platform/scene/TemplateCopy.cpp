@@ -46,13 +46,12 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap) {
                            target = it->second;
                        d.set(d.ref, target);
                    },
-                   [&](const AssetField& s) {
-                       *std::get<AssetField>(to.value).handle = *s.handle;
-                   },
+                   [&](const AssetField& s) { *std::get<AssetField>(to.value).handle = *s.handle; },
                    [&](const ListField& s) {
                        const auto& d = std::get<ListField>(to.value);
                        const std::size_t n = s.size(s.list);
-                       if (!d.resize(d.list, n)) return;
+                       if (!d.resize(d.list, n))
+                           return;
                        for (std::size_t i = 0; i < n; ++i)
                            CopyValue(s.at(s.list, i), d.at(d.list, i), remap);
                    },
@@ -71,7 +70,8 @@ struct Pair {
     Component* to;
 };
 
-std::unique_ptr<GameObject> CopyStructure(GameObject& source, Remap& remap, std::vector<Pair>& pairs) {
+std::unique_ptr<GameObject> CopyStructure(GameObject& source, Remap& remap,
+                                          std::vector<Pair>& pairs) {
     auto copy = std::make_unique<GameObject>(source.name());
     copy->SetActive(source.activeSelf());
     Transform& t = copy->transform();
@@ -87,7 +87,8 @@ std::unique_ptr<GameObject> CopyStructure(GameObject& source, Remap& remap, std:
         std::unique_ptr<Component> made = type->create();
         Component& m = *made;
         copy->Attach(std::move(made));
-        if (!c->enabled()) m.SetEnabled(false);
+        if (!c->enabled())
+            m.SetEnabled(false);
         remap[c.get()] = &m;
         pairs.push_back({c.get(), &m});
     }

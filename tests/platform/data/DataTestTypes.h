@@ -100,7 +100,9 @@ public:
 
 // An asset library that loads the test material kind.
 struct TestLibrary : AssetLibrary {
-    explicit TestLibrary(AssetRoot root) : AssetLibrary(std::move(root)) { RegisterReflected<Material>(); }
+    explicit TestLibrary(AssetRoot root) : AssetLibrary(std::move(root)) {
+        RegisterReflected<Material>();
+    }
 };
 
 // Writes what happens to it into a shared list, to check that injection comes first.

@@ -16,7 +16,8 @@ protected:
         everything = InspectRoot::Of(*scene->FindObject("Everything")->GetComponent<AllKinds>());
     }
     Engine engine;
-    SceneManager& scenes = engine.EmplaceSystem<SceneManager>(engine, AssetRoot::At(ExampleAssets()));
+    SceneManager& scenes =
+        engine.EmplaceSystem<SceneManager>(engine, AssetRoot::At(ExampleAssets()));
     Scene* scene = nullptr;
     InspectRoot everything;
 };
@@ -55,7 +56,8 @@ TEST_F(Inspect, ReadsFieldsThroughReferencesListsAndPseudoFields) {
         {"enabled", true},
     };
     for (const ReadCase& c : cases)
-        EXPECT_EQ(FormatInspectValue(Read(everything, c.path)), FormatInspectValue(c.value)) << c.path;
+        EXPECT_EQ(FormatInspectValue(Read(everything, c.path)), FormatInspectValue(c.value))
+            << c.path;
     EXPECT_TRUE(std::holds_alternative<std::int64_t>(Read(everything, "count")));
     EXPECT_TRUE(std::holds_alternative<double>(Read(everything, "ratio")));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(Read(everything, "objects[1]")));
@@ -96,12 +98,18 @@ TEST_F(Inspect, ABadPathOrValueNamesThePath) {
         {[&] { Read(everything, "nope"); }, "nope: no field \"nope\" on DataAllKinds"},
         {[&] { Read(everything, "numbers[9]"); }, "numbers[9]: index 9 is out of range (count 3)"},
         {[&] { Read(everything, "count.x"); }, "count.x: \"x\": the value before it has no fields"},
-        {[&] { Read(everything, "inner"); }, "inner: a struct has no single value; name one of its fields"},
-        {[&] { Write(everything, "count", std::string("x")); }, "count: cannot set to x: expected an integer"},
-        {[&] { Write(everything, "small", std::int64_t{999}); }, "small: cannot set to 999: expected an integer in range"},
-        {[&] { Write(everything, "mood", std::string("Happy")); }, "mood: cannot set to Happy: expected the name of a value"},
-        {[&] { Write(everything, "objects[1].active", true); }, "objects[1].active: goes through an empty reference"},
-        {[&] { Write(everything, "object.activeInHierarchy", true); }, "object.activeInHierarchy: cannot be set"},
+        {[&] { Read(everything, "inner"); },
+         "inner: a struct has no single value; name one of its fields"},
+        {[&] { Write(everything, "count", std::string("x")); },
+         "count: cannot set to x: expected an integer"},
+        {[&] { Write(everything, "small", std::int64_t{999}); },
+         "small: cannot set to 999: expected an integer in range"},
+        {[&] { Write(everything, "mood", std::string("Happy")); },
+         "mood: cannot set to Happy: expected the name of a value"},
+        {[&] { Write(everything, "objects[1].active", true); },
+         "objects[1].active: goes through an empty reference"},
+        {[&] { Write(everything, "object.activeInHierarchy", true); },
+         "object.activeInHierarchy: cannot be set"},
     };
     for (const auto& [call, message] : cases) {
         try {

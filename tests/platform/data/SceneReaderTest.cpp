@@ -15,9 +15,12 @@ namespace {
 GameObject* Find(std::vector<std::unique_ptr<GameObject>>& tops, std::string_view path) {
     const auto slash = path.find('/');
     for (auto& top : tops) {
-        if (top->name() != path.substr(0, slash)) continue;
-        if (slash == std::string_view::npos) return top.get();
-        if (Transform* t = top->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+        if (top->name() != path.substr(0, slash))
+            continue;
+        if (slash == std::string_view::npos)
+            return top.get();
+        if (Transform* t = top->transform().Find(path.substr(slash + 1)))
+            return &t->gameObject();
     }
     return nullptr;
 }
@@ -96,7 +99,8 @@ TEST(SceneReader, ReadsObjectsFieldsTemplatesAndAssetsOfTheExampleScene) {
     ASSERT_EQ(cardKinds.objects.size(), 3u);
     EXPECT_EQ(cardKinds.objects[0].Get(), &card);
     EXPECT_EQ(cardKinds.objects[2].Get(), &coin);
-    EXPECT_EQ(cardKinds.material.Get(), Find(scene.roots, "Everything")->GetComponent<AllKinds>()->material.Get())
+    EXPECT_EQ(cardKinds.material.Get(),
+              Find(scene.roots, "Everything")->GetComponent<AllKinds>()->material.Get())
         << "an asset is loaded once and shared";
 }
 
@@ -106,8 +110,10 @@ TEST(SceneReader, EveryFieldKindSurvivesAWriteAndARead) {
     Scene first("DataExample");
     {
         PreparedScene read = ReadScene(example, "DataExample");
-        for (auto& r : read.roots) first.Insert(std::move(r));
-        for (auto& t : read.templates) first.AddTemplate(std::move(t));
+        for (auto& r : read.roots)
+            first.Insert(std::move(r));
+        for (auto& t : read.templates)
+            first.AddTemplate(std::move(t));
     }
     // Give the copy under test values that differ from every default, on top of the file's.
     auto& kinds = *first.FindObject("Everything")->GetComponent<AllKinds>();
@@ -119,9 +125,11 @@ TEST(SceneReader, EveryFieldKindSurvivesAWriteAndARead) {
     const nlohmann::json written = WriteSceneJson(first, {"DataTestInstaller"});
     out.Write("scenes/DataExample.scene.json", written.dump(2));
     std::vector<GameObject*> templates;
-    for (const auto& t : first.templates()) templates.push_back(t.get());
+    for (const auto& t : first.templates())
+        templates.push_back(t.get());
     for (GameObject* t : templates)
-        out.Write("templates/" + t->name() + ".template.json", WriteTemplateJson(*t, templates).dump(2));
+        out.Write("templates/" + t->name() + ".template.json",
+                  WriteTemplateJson(*t, templates).dump(2));
 
     TestLibrary again(out.root());
     PreparedScene second = ReadScene(again, "DataExample");
@@ -138,8 +146,10 @@ TEST(SceneReader, EveryFieldKindSurvivesAWriteAndARead) {
 
     // And the second writing is the first one, so nothing drifts from one save to the next.
     Scene secondScene("DataExample");
-    for (auto& r : second.roots) secondScene.Insert(std::move(r));
-    for (auto& t : second.templates) secondScene.AddTemplate(std::move(t));
+    for (auto& r : second.roots)
+        secondScene.Insert(std::move(r));
+    for (auto& t : second.templates)
+        secondScene.AddTemplate(std::move(t));
     secondScene.FindObject("Everything")->GetComponent<AllKinds>()->letter = u'\u20AC';
     secondScene.FindObject("Everything")->GetComponent<AllKinds>()->big = -(1LL << 40);
     EXPECT_EQ(WriteSceneJson(secondScene, {"DataTestInstaller"}), written);
@@ -191,7 +201,8 @@ class SceneReaderBadInput : public testing::TestWithParam<BadCase> {};
 TEST_P(SceneReaderBadInput, FailsWithOneMessageNamingFileObjectAndField) {
     const BadCase& c = GetParam();
     TempAssets assets;
-    for (const auto& [path, text] : c.files) assets.Write(path, text);
+    for (const auto& [path, text] : c.files)
+        assets.Write(path, text);
     TestLibrary library(assets.root());
     try {
         ReadScene(library, "Bad");
@@ -215,17 +226,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"malformed JSON",
                 {{kScene, "{\n  \"objects\": [\n    {\"name\": \"A\",, }\n  ]\n}"}},
                 kFile + ":3:18: malformed JSON: ..."},
-        BadCase{"truncated file", {{kScene, "{\"objects\": ["}}, kFile + ":1:14: malformed JSON: ..."},
-        BadCase{"not an object", {{kScene, "[1]"}}, kFile + ": expected a scene object, found an array [1]"},
+        BadCase{
+            "truncated file", {{kScene, "{\"objects\": ["}}, kFile + ":1:14: malformed JSON: ..."},
+        BadCase{"not an object",
+                {{kScene, "[1]"}},
+                kFile + ": expected a scene object, found an array [1]"},
         BadCase{"missing scene file", {}, kFile + ": file not found"},
-        BadCase{"unknown scene key", {{kScene, R"({"object": []})"}},
+        BadCase{"unknown scene key",
+                {{kScene, R"({"object": []})"}},
                 kFile + ": object: unknown key (a scene has name, templates, installers, objects)"},
-        BadCase{"unknown object key", {{kScene, R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})"}},
-                kFile + ": A: positon: unknown key (an object has name, active, position, rotation, "
-                        "scale, components, children)"},
-        BadCase{"object without name", {{kScene, R"({"objects": [{"active": true}]})"}},
+        BadCase{"unknown object key",
+                {{kScene, R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})"}},
+                kFile +
+                    ": A: positon: unknown key (an object has name, active, position, rotation, "
+                    "scale, components, children)"},
+        BadCase{"object without name",
+                {{kScene, R"({"objects": [{"active": true}]})"}},
                 kFile + ": an object needs a \"name\""},
-        BadCase{"unknown component type", {{kScene, SceneWith(R"({"type": "NoSuchThing"})")}},
+        BadCase{"unknown component type",
+                {{kScene, SceneWith(R"({"type": "NoSuchThing"})")}},
                 kFile + ": A: unknown component type \"NoSuchThing\""},
         BadCase{"unknown field",
                 {{kScene, SceneWith(R"({"type": "DataTarget", "fields": {"valeu": 1}})")}},
@@ -239,88 +258,121 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"integer out of range",
                 {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"small": 300}})")}},
                 kFile + ": A: DataAllKinds.small: integer 300 is out of range [0, 255]"},
-        BadCase{"wrong kind inside a nested list",
-                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"inners": [{"points": [[1, 2]]}]}})")}},
-                kFile + ": A: DataAllKinds.inners[0].points[0]: expected an array of 3 numbers, found "
-                        "an array [1,2]"},
+        BadCase{
+            "wrong kind inside a nested list",
+            {{kScene,
+              SceneWith(
+                  R"({"type": "DataAllKinds", "fields": {"inners": [{"points": [[1, 2]]}]}})")}},
+            kFile + ": A: DataAllKinds.inners[0].points[0]: expected an array of 3 numbers, found "
+                    "an array [1,2]"},
         BadCase{"unknown enumeration name",
                 {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"mood": "Happy"}})")}},
-                kFile + ": A: DataAllKinds.mood: unknown value \"Happy\" (expected one of Calm, Angry, Sleepy)"},
+                kFile + ": A: DataAllKinds.mood: unknown value \"Happy\" (expected one of Calm, "
+                        "Angry, Sleepy)"},
         BadCase{"two characters for one",
                 {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"letter": "ab"}})")}},
-                kFile + ": A: DataAllKinds.letter: expected a string of one character, found a string \"ab\""},
+                kFile + ": A: DataAllKinds.letter: expected a string of one character, found a "
+                        "string \"ab\""},
         BadCase{"fixed array of another length",
                 {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"fixed": [1, 2]}})")}},
                 kFile + ": A: DataAllKinds.fixed: expected an array of exactly 3 values, found 2"},
-        BadCase{"reference that points nowhere",
-                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"object": "A/Nope"}})")}},
-                kFile + ": A: DataAllKinds.object: reference points nowhere: \"A/Nope\""},
-        BadCase{"reference in a list that points nowhere",
-                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"objects": ["A", "B"]}})")}},
-                kFile + ": A: DataAllKinds.objects[1]: reference points nowhere: \"B\""},
+        BadCase{
+            "reference that points nowhere",
+            {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"object": "A/Nope"}})")}},
+            kFile + ": A: DataAllKinds.object: reference points nowhere: \"A/Nope\""},
+        BadCase{
+            "reference in a list that points nowhere",
+            {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"objects": ["A", "B"]}})")}},
+            kFile + ": A: DataAllKinds.objects[1]: reference points nowhere: \"B\""},
         BadCase{"reference of the wrong form",
                 {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"object": 3}})")}},
-                kFile + ": A: DataAllKinds.object: expected a reference: an object path, {\"object\": "
-                        "path, \"type\": T} or {\"template\": name}, found an integer 3"},
-        BadCase{"ambiguous reference",
-                {{kScene, R"({"objects": [{"name": "A", "children": [{"name": "Twin"}, {"name": "Twin"}],
+                kFile +
+                    ": A: DataAllKinds.object: expected a reference: an object path, {\"object\": "
+                    "path, \"type\": T} or {\"template\": name}, found an integer 3"},
+        BadCase{
+            "ambiguous reference",
+            {{kScene,
+              R"({"objects": [{"name": "A", "children": [{"name": "Twin"}, {"name": "Twin"}],
                      "components": [{"type": "DataAllKinds", "fields": {"object": "A/Twin"}}]}]})"}},
-                kFile + ": A: DataAllKinds.object: reference is ambiguous: 2 objects at \"A/Twin\""},
+            kFile + ": A: DataAllKinds.object: reference is ambiguous: 2 objects at \"A/Twin\""},
         BadCase{"missing component on the referenced object",
                 {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"target": "A"}})")}},
                 kFile + ": A: DataAllKinds.target: \"A\" has no DataTarget component"},
         BadCase{"second component on the referenced object",
                 {{kScene, SceneWith(R"({"type": "DataTarget"}, {"type": "DataDerivedTarget"},
                                        {"type": "DataAllKinds", "fields": {"target": "A"}})")}},
-                kFile + ": A: DataAllKinds.target: \"A\" has 2 DataTarget components; name one with "
-                        "{\"object\": path, \"type\": T}"},
+                kFile +
+                    ": A: DataAllKinds.target: \"A\" has 2 DataTarget components; name one with "
+                    "{\"object\": path, \"type\": T}"},
         BadCase{"named component type that is not the field's",
                 {{kScene, SceneWith(R"({"type": "DataProbe"}, {"type": "DataAllKinds", "fields":
                                        {"target": {"object": "A", "type": "DataProbe"}}})")}},
                 kFile + ": A: DataAllKinds.target: DataProbe on \"A\" is not a DataTarget"},
-        BadCase{"missing asset",
-                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"material": "materials/None.json"}})")}},
-                kFile + ": A: DataAllKinds.material: missing asset \"materials/None.json\" (no file "
-                        "assets/materials/None.json)"},
-        BadCase{"asset path out of the root",
-                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"material": "../secret.json"}})")}},
-                kFile + ": A: DataAllKinds.material: asset \"../secret.json\": not a path under the asset root"},
-        BadCase{"malformed asset file",
-                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"material": "materials/M.json"}})")},
-                 {"materials/M.json", "{\"color\": }"}},
-                kFile + ": A: DataAllKinds.material: cannot load asset \"materials/M.json\": "
-                        "assets/materials/M.json:1:11: malformed JSON: ..."},
-        BadCase{"wrong value inside an asset file",
-                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"material": "materials/M.json"}})")},
-                 {"materials/M.json", R"({"color": "red"})"}},
-                kFile + ": A: DataAllKinds.material: cannot load asset \"materials/M.json\": "
-                        "assets/materials/M.json: color: expected a colour: [r, g, b], [r, g, b, a] or "
-                        "\"#RRGGBB(AA)\", found a string \"red\""},
-        BadCase{"missing curve file",
-                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"curve": "curves/None.json"}})")}},
-                kFile + ": A: DataAllKinds.curve: missing file \"curves/None.json\" (no file "
-                        "assets/curves/None.json)"},
+        BadCase{
+            "missing asset",
+            {{kScene,
+              SceneWith(
+                  R"({"type": "DataAllKinds", "fields": {"material": "materials/None.json"}})")}},
+            kFile + ": A: DataAllKinds.material: missing asset \"materials/None.json\" (no file "
+                    "assets/materials/None.json)"},
+        BadCase{
+            "asset path out of the root",
+            {{kScene,
+              SceneWith(R"({"type": "DataAllKinds", "fields": {"material": "../secret.json"}})")}},
+            kFile + ": A: DataAllKinds.material: asset \"../secret.json\": not a path under the "
+                    "asset root"},
+        BadCase{
+            "malformed asset file",
+            {{kScene,
+              SceneWith(R"({"type": "DataAllKinds", "fields": {"material": "materials/M.json"}})")},
+             {"materials/M.json", "{\"color\": }"}},
+            kFile + ": A: DataAllKinds.material: cannot load asset \"materials/M.json\": "
+                    "assets/materials/M.json:1:11: malformed JSON: ..."},
+        BadCase{
+            "wrong value inside an asset file",
+            {{kScene,
+              SceneWith(R"({"type": "DataAllKinds", "fields": {"material": "materials/M.json"}})")},
+             {"materials/M.json", R"({"color": "red"})"}},
+            kFile + ": A: DataAllKinds.material: cannot load asset \"materials/M.json\": "
+                    "assets/materials/M.json: color: expected a colour: [r, g, b], [r, g, b, a] or "
+                    "\"#RRGGBB(AA)\", found a string \"red\""},
+        BadCase{
+            "missing curve file",
+            {{kScene,
+              SceneWith(R"({"type": "DataAllKinds", "fields": {"curve": "curves/None.json"}})")}},
+            kFile + ": A: DataAllKinds.curve: missing file \"curves/None.json\" (no file "
+                    "assets/curves/None.json)"},
         BadCase{"missing template",
-                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"object": {"template": "Ghost"}}})")}},
+                {{kScene,
+                  SceneWith(
+                      R"({"type": "DataAllKinds", "fields": {"object": {"template": "Ghost"}}})")}},
                 kFile + ": A: DataAllKinds.object: missing template \"Ghost\" (no file "
                         "assets/templates/Ghost.template.json)"},
-        BadCase{"missing template named by the scene", {{kScene, R"({"templates": ["Ghost"]})"}},
-                kFile + ": templates[0]: missing template \"Ghost\" (no file assets/templates/Ghost.template.json)"},
-        BadCase{"fault inside a template",
-                {{kScene, R"({"templates": ["T"]})"},
-                 {"templates/T.template.json",
-                  R"({"children": [{"name": "Child", "components": [{"type": "DataTarget", "fields": {"value": true}}]}]})"}},
-                "assets/templates/T.template.json: T/Child: DataTarget.value: expected an integer, "
-                "found a boolean true"},
+        BadCase{"missing template named by the scene",
+                {{kScene, R"({"templates": ["Ghost"]})"}},
+                kFile + ": templates[0]: missing template \"Ghost\" (no file "
+                        "assets/templates/Ghost.template.json)"},
+        BadCase{
+            "fault inside a template",
+            {{kScene, R"({"templates": ["T"]})"},
+             {"templates/T.template.json",
+              R"({"children": [{"name": "Child", "components": [{"type": "DataTarget", "fields": {"value": true}}]}]})"}},
+            "assets/templates/T.template.json: T/Child: DataTarget.value: expected an integer, "
+            "found a boolean true"},
         BadCase{"template reference that leaves the template",
                 {{kScene, R"({"templates": ["T"], "objects": [{"name": "Bank"}]})"},
-                 {"templates/T.template.json", R"({"components": [{"type": "DataAllKinds", "fields": {"object": "Bank"}}]})"}},
-                "assets/templates/T.template.json: T: DataAllKinds.object: reference points nowhere: \"Bank\""},
+                 {"templates/T.template.json",
+                  R"({"components": [{"type": "DataAllKinds", "fields": {"object": "Bank"}}]})"}},
+                "assets/templates/T.template.json: T: DataAllKinds.object: reference points "
+                "nowhere: \"Bank\""},
         BadCase{"template root of another name",
-                {{kScene, R"({"templates": ["T"]})"}, {"templates/T.template.json", R"({"name": "U"})"}},
-                "assets/templates/T.template.json: name: a template's root is named by its file, \"T\"; "
+                {{kScene, R"({"templates": ["T"]})"},
+                 {"templates/T.template.json", R"({"name": "U"})"}},
+                "assets/templates/T.template.json: name: a template's root is named by its file, "
+                "\"T\"; "
                 "found \"U\""},
-        BadCase{"unknown installer", {{kScene, R"({"installers": ["Nobody"]})"}},
+        BadCase{"unknown installer",
+                {{kScene, R"({"installers": ["Nobody"]})"}},
                 kFile + ": installers[0]: unknown installer \"Nobody\""}));
 
 // A failed load leaves the active scene as it was, and a data check exits with 1 and the message.
@@ -341,7 +393,8 @@ TEST(SceneReader, AFailedLoadKeepsTheActiveSceneAndChecksExitNonZero) {
     std::ostringstream errors;
     EXPECT_EQ(CheckScenes(scenes.assets(), {"Bad"}, errors), 1);
     EXPECT_EQ(errors.str(),
-              "assets/scenes/Bad.scene.json: A: DataAllKinds.object: reference points nowhere: \"A/Nope\"\n");
+              "assets/scenes/Bad.scene.json: A: DataAllKinds.object: reference points nowhere: "
+              "\"A/Nope\"\n");
     TestLibrary example(AssetRoot::At(ExampleAssets()));
     EXPECT_EQ(CheckScenes(example, {"DataExample"}, errors), 0);
 }

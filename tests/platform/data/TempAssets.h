@@ -33,8 +33,9 @@ public:
     }
     // Copies a whole tree in (the test data's example assets).
     void CopyFrom(const std::filesystem::path& from) const {
-        std::filesystem::copy(from, dir_, std::filesystem::copy_options::recursive |
-                                              std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(from, dir_,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
     }
     AssetRoot root() const { return {dir_, "assets"}; }
 
@@ -42,6 +43,8 @@ private:
     std::filesystem::path dir_;
 };
 
-inline std::filesystem::path ExampleAssets() { return std::filesystem::path(TELLER_TEST_DATA) / "assets"; }
+inline std::filesystem::path ExampleAssets() {
+    return std::filesystem::path(TELLER_TEST_DATA) / "assets";
+}
 
 }  // namespace teller::datatest

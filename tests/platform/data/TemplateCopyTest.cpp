@@ -20,7 +20,8 @@ protected:
         Probe::Log().clear();
     }
     Engine engine;
-    SceneManager& scenes = engine.EmplaceSystem<SceneManager>(engine, AssetRoot::At(ExampleAssets()));
+    SceneManager& scenes =
+        engine.EmplaceSystem<SceneManager>(engine, AssetRoot::At(ExampleAssets()));
     Scene* scene = nullptr;
     GameObject* card = nullptr;
     GameObject* chip = nullptr;
@@ -39,7 +40,8 @@ TEST_F(TemplateCopy, RemapsReferencesIntoTheCopyAndKeepsTheOthers) {
     ASSERT_EQ(copied.objects.size(), 4u);
     EXPECT_EQ(copied.objects[0].Get(), copy.get()) << "a reference to the template's root";
     EXPECT_EQ(copied.objects[1].Get(), &copiedChip);
-    EXPECT_EQ(copied.objects[2].Get(), scene->FindTemplate("DataCoin")) << "another template is kept";
+    EXPECT_EQ(copied.objects[2].Get(), scene->FindTemplate("DataCoin"))
+        << "another template is kept";
     EXPECT_EQ(copied.objects[3].Get(), &bank) << "a scene object is kept";
     EXPECT_EQ(copiedChip.GetComponent<Target>()->self.Get(), copy.get());
 
@@ -72,9 +74,11 @@ TEST_F(TemplateCopy, InstantiateInjectsEveryComponentBeforeItsFirstEnable) {
     GameObject& parent = scene->CreateObject("Table");
     parent.transform().SetPosition(Vec3(10, 0, 0));
     const Quat turn = math::FromEuler(Vec3(0, 180, 0));
-    GameObject& copy = di::Instantiate(*scenes.sceneContainer(), *scene, *card, Vec3(1, 2, 3), turn, &parent);
+    GameObject& copy =
+        di::Instantiate(*scenes.sceneContainer(), *scene, *card, Vec3(1, 2, 3), turn, &parent);
 
-    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"chip:construct", "chip:create", "chip:enable"}));
+    EXPECT_EQ(Probe::Log(),
+              (std::vector<std::string>{"chip:construct", "chip:create", "chip:enable"}));
     auto* probe = copy.transform().Find("Chip")->gameObject().GetComponent<Probe>();
     EXPECT_EQ(probe->injected, scene->FindObject("Bank")->GetComponent<Target>());
     EXPECT_EQ(copy.parent(), &parent);

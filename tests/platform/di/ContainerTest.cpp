@@ -43,7 +43,9 @@ struct Hen {
 struct Egg {
     explicit Egg(di::Container& c) { c.Resolve<Hen>("Egg"); }
 };
-Hen::Hen(di::Container& c) { c.Resolve<Egg>("Hen"); }
+Hen::Hen(di::Container& c) {
+    c.Resolve<Egg>("Hen");
+}
 
 class PinStageUI;
 
@@ -105,7 +107,8 @@ TEST_F(ContainerTest, MakesOneInstanceLazilyAndAChildReachesItsParent) {
 
     Factory& factory = sceneContainer.Resolve<Factory>();
     EXPECT_EQ(&sceneContainer.Resolve<Factory>(), &factory);
-    EXPECT_EQ(factory.container, &sceneContainer) << "a plain object gets the container that binds it";
+    EXPECT_EQ(factory.container, &sceneContainer)
+        << "a plain object gets the container that binds it";
     EXPECT_EQ(factory.clock, &project.Resolve<Clock>()) << "the child asked its parent";
     EXPECT_EQ(Events(), (std::vector<std::string>{"Clock made", "Factory constructed"}));
     EXPECT_TRUE(sceneContainer.IsBound<Clock>());
@@ -139,7 +142,8 @@ TEST_F(ContainerTest, ResolvesEveryParameterKindFromTheSceneAndPlainBindings) {
     EXPECT_EQ(stage.factory, &c.Resolve<Factory>());
     EXPECT_EQ(stage.panel, &panel);
     EXPECT_EQ(stage.ui.Get(), &ui);
-    EXPECT_EQ(ui.pinCheck, &c.Resolve<PinCheck>()) << "a scene binding is injected before it is handed out";
+    EXPECT_EQ(ui.pinCheck, &c.Resolve<PinCheck>())
+        << "a scene binding is injected before it is handed out";
     c.Inject(stage);
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "Stage constructed"), 1)
         << "a component is injected once";
@@ -199,35 +203,37 @@ INSTANTIATE_TEST_SUITE_P(
         WiringCase{"a type nobody binds", [](di::Container& c, Scene&) { c.BindNew<Needy>(); },
                    [](di::Container& c) { c.Resolve<Needy>(); },
                    "wiring error: Needy asks for Missing, which no container binds"},
-        WiringCase{"a scene without the component",
-                   [](di::Container& c, Scene& s) {
-                       s.CreateObject("Stage").AddComponent<Stage>();
-                       c.BindNew<Clock>();
-                       c.BindNew<Factory>();
-                       c.BindFromScene<Panel>();
-                   },
-                   [](di::Container& c) { c.InjectScene(); },
-                   "wiring error: DiStage asks for DiPanel, bound from the scene, but scene \"Game\" "
-                   "has no DiPanel (inactive objects included)"},
-        WiringCase{"a scene with two of the component",
-                   [](di::Container& c, Scene& s) {
-                       s.CreateObject("A").AddComponent<Panel>();
-                       s.CreateObject("B").AddComponent<Panel>();
-                       c.BindFromScene<Panel>();
-                   },
-                   [](di::Container& c) { c.Resolve<Panel>("DiStage"); },
-                   "wiring error: DiStage asks for DiPanel, bound from the scene, but scene \"Game\" "
-                   "has 2 of them: A, B"},
-        WiringCase{"a constructor that needs itself",
-                   [](di::Container& c, Scene&) {
-                       c.BindNew<Hen>();
-                       c.BindNew<Egg>();
-                   },
-                   [](di::Container& c) { c.Resolve<Hen>(); },
-                   "wiring error: Egg asks for Hen while Hen is being created (its constructor needs "
-                   "itself)"},
-        WiringCase{"a type bound twice",
-                   [](di::Container& c, Scene&) { c.BindNew<Clock>(); },
+        WiringCase{
+            "a scene without the component",
+            [](di::Container& c, Scene& s) {
+                s.CreateObject("Stage").AddComponent<Stage>();
+                c.BindNew<Clock>();
+                c.BindNew<Factory>();
+                c.BindFromScene<Panel>();
+            },
+            [](di::Container& c) { c.InjectScene(); },
+            "wiring error: DiStage asks for DiPanel, bound from the scene, but scene \"Game\" "
+            "has no DiPanel (inactive objects included)"},
+        WiringCase{
+            "a scene with two of the component",
+            [](di::Container& c, Scene& s) {
+                s.CreateObject("A").AddComponent<Panel>();
+                s.CreateObject("B").AddComponent<Panel>();
+                c.BindFromScene<Panel>();
+            },
+            [](di::Container& c) { c.Resolve<Panel>("DiStage"); },
+            "wiring error: DiStage asks for DiPanel, bound from the scene, but scene \"Game\" "
+            "has 2 of them: A, B"},
+        WiringCase{
+            "a constructor that needs itself",
+            [](di::Container& c, Scene&) {
+                c.BindNew<Hen>();
+                c.BindNew<Egg>();
+            },
+            [](di::Container& c) { c.Resolve<Hen>(); },
+            "wiring error: Egg asks for Hen while Hen is being created (its constructor needs "
+            "itself)"},
+        WiringCase{"a type bound twice", [](di::Container& c, Scene&) { c.BindNew<Clock>(); },
                    [](di::Container& c) { c.BindNew<Clock>(); },
                    "wiring error: Clock is bound twice in one container"}));
 
@@ -244,7 +250,8 @@ TEST_F(ContainerTest, ListsItsInstancesAndFindsScriptRootsByName) {
     project.Resolve<Clock>();
 
     std::vector<std::string> names;
-    for (const auto& info : c.Instances()) names.push_back(info.typeName);
+    for (const auto& info : c.Instances())
+        names.push_back(info.typeName);
     EXPECT_EQ(names, (std::vector<std::string>{"DiPinStageUI", "PinCheck"}));
 
     const auto pin = di::FindInspectRoot(&c, &s, "PinCheck");
