@@ -399,5 +399,24 @@ TEST(SceneReader, AFailedLoadKeepsTheActiveSceneAndChecksExitNonZero) {
     EXPECT_EQ(CheckScenes(example, {"DataExample"}, errors), 0);
 }
 
+TEST(AssetRoot, ComesFromTheAssetsFlagAndKeepsPathsInsideIt) {
+    const char* both[] = {"teller", "--headless", "--assets", "tests/data/assets/", "--seed", "1"};
+    const char* joined[] = {"teller", "--assets=other"};
+    const char* none[] = {"teller", "--assets"};
+    const auto args = [](auto& a) {
+        return std::span<char* const>(const_cast<char* const*>(a), std::size(a));
+    };
+    ASSERT_TRUE(AssetRoot::FromArgs(args(both)));
+    EXPECT_EQ(AssetRoot::FromArgs(args(both))->dir, "tests/data/assets/");
+    EXPECT_EQ(AssetRoot::FromArgs(args(both))->Display("scenes/A.scene.json"),
+              "tests/data/assets/scenes/A.scene.json");
+    EXPECT_EQ(AssetRoot::FromArgs(args(joined))->dir, "other");
+    EXPECT_FALSE(AssetRoot::FromArgs(args(none)));
+    for (const char* path : {"a.json", "textures/a.png", "a/b/c"})
+        EXPECT_TRUE(IsSafeAssetPath(path)) << path;
+    for (const char* path : {"", "/etc/passwd", "../a", "a/../../b", "a//b", "a/./b", "a\\b"})
+        EXPECT_FALSE(IsSafeAssetPath(path)) << path;
+}
+
 }  // namespace
 }  // namespace teller::datatest

@@ -88,5 +88,14 @@ TEST_F(TemplateCopy, InstantiateInjectsEveryComponentBeforeItsFirstEnable) {
     EXPECT_EQ(scene->FindTemplate("DataCard"), card) << "the template stays out of the scene";
 }
 
+TEST_F(TemplateCopy, AFailedInjectionLeavesNoCopyBehind) {
+    Scene other("Other");
+    di::Container unbound(nullptr, &other);  // binds no DataTarget, which the chip's probe needs
+    EXPECT_THROW(di::Instantiate(unbound, other, *card, Vec3(0)), di::WiringError);
+    other.FlushDestroyed();
+    EXPECT_TRUE(other.roots().empty());
+    EXPECT_TRUE(Probe::Log().empty()) << "nothing of the copy started";
+}
+
 }  // namespace
 }  // namespace teller::datatest
