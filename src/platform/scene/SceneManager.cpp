@@ -1,5 +1,6 @@
 #include "platform/scene/SceneManager.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "platform/di/Installer.h"
@@ -19,8 +20,11 @@ Task<> SceneLoadOperation::WaitAsync(CancellationToken token) {
 
 Task<> SceneLoadOperation::Await(std::shared_ptr<SceneLoadOperation> self,
                                  CancellationToken token) {
-    co_await WaitUntil(
+    // g++ 12 destroys the captures of a lambda built inside a co_await operand twice; building
+    // the awaiter first keeps the shared_ptr's count right.
+    auto done = WaitUntil(
         *self->scheduler_, [self] { return self->isDone(); }, std::move(token));
+    co_await done;
     if (self->error_)
         std::rethrow_exception(self->error_);
 }
@@ -47,20 +51,25 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string nam
     op->scheduler_ = &engine_.scheduler();
     SceneLoadOperation* raw = op.get();
     op->worker_ = std::thread([this, raw] {
+        bool ready = false;
         try {
             raw->result_ = ReadScene(assets_, raw->name_, [raw](float p) {
                 if (raw->abandon_.load())
                     throw OperationCanceled();
-                // Never let the reported value go back.
+                // 0.9 is kept for "prepared"; the value never goes back.
+                p = std::min(p, 0.89f);
                 float seen = raw->progress_.load();
                 while (p > seen && !raw->progress_.compare_exchange_weak(seen, p)) {
                 }
             });
-            raw->progress_.store(0.9f);
+            ready = true;
         } catch (...) {
             raw->error_ = std::current_exception();
         }
         raw->prepared_.store(true);
+        // Only after prepared_, so whoever sees 0.9 can activate at the next end of frame.
+        if (ready)
+            raw->progress_.store(0.9f);
     });
     loading_.push_back(op);
     return op;
