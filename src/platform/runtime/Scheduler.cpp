@@ -4,7 +4,9 @@
 
 namespace teller {
 
-Scheduler::~Scheduler() { CancelAll(); }
+Scheduler::~Scheduler() {
+    CancelAll();
+}
 
 void Scheduler::Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll,
                      WaitState* outcome) {

@@ -1,15 +1,38 @@
 #include "platform/runtime/Task.h"
 
+#include <vector>
+
 namespace teller {
 
 namespace {
-UnobservedErrorHandler& Handler() {
+struct OwnedHandler {
+    const void* owner;
+    UnobservedErrorHandler handler;
+};
+UnobservedErrorHandler& Fallback() {
     static UnobservedErrorHandler handler;
     return handler;
 }
+std::vector<OwnedHandler>& Owned() {
+    static std::vector<OwnedHandler> handlers;
+    return handlers;
+}
+const UnobservedErrorHandler& Handler() {
+    return Owned().empty() ? Fallback() : Owned().back().handler;
+}
 }  // namespace
 
-void SetUnobservedErrorHandler(UnobservedErrorHandler handler) { Handler() = std::move(handler); }
+void SetUnobservedErrorHandler(UnobservedErrorHandler handler) {
+    Fallback() = std::move(handler);
+}
+
+void AddUnobservedErrorHandler(const void* owner, UnobservedErrorHandler handler) {
+    Owned().push_back({owner, std::move(handler)});
+}
+
+void RemoveUnobservedErrorHandler(const void* owner) {
+    std::erase_if(Owned(), [owner](const OwnedHandler& h) { return h.owner == owner; });
+}
 
 void ReportUnobservedError(std::exception_ptr error) {
     try {
@@ -17,9 +40,11 @@ void ReportUnobservedError(std::exception_ptr error) {
     } catch (const OperationCanceled&) {
         // A cancellation is how a sequence ends when its owner goes away: not an error.
     } catch (const std::exception& e) {
-        if (Handler()) Handler()(e.what());
+        if (Handler())
+            Handler()(e.what());
     } catch (...) {
-        if (Handler()) Handler()("unknown error");
+        if (Handler())
+            Handler()("unknown error");
     }
 }
 

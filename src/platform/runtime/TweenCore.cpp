@@ -154,9 +154,9 @@ void SequenceCore::RenderLoop(float loopSeconds) {
     // By index: a callback may add to the sequence.
     for (std::size_t i = 0; i < children_.size() && state == State::Playing; ++i) {
         const Child c = children_[i];
-        if (c.tween->state != State::Playing || at < c.start)
+        if (c.tween->state != State::Playing || at + kTweenTimeTolerance < c.start)
             continue;
-        c.tween->Goto(at >= c.end ? c.tween->span() : at - c.start);
+        c.tween->Goto(at + kTweenTimeTolerance >= c.end ? c.tween->span() : at - c.start);
     }
 }
 
