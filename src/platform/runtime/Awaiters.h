@@ -20,26 +20,21 @@ class PollAwaiter {
 public:
     PollAwaiter(Scheduler& scheduler, CancellationToken token, Scheduler::Poll poll,
                 bool testAtCall)
-        : scheduler_(scheduler),
-          token_(std::move(token)),
-          poll_(std::move(poll)),
+        : scheduler_(scheduler), token_(std::move(token)), poll_(std::move(poll)),
           testAtCall_(testAtCall) {}
 
     bool await_ready() {
         token_.ThrowIfCancelled();
-        if (!testAtCall_)
-            return false;
+        if (!testAtCall_) return false;
         const WaitState s = poll_();
-        if (s == WaitState::Cancelled)
-            throw OperationCanceled();
+        if (s == WaitState::Cancelled) throw OperationCanceled();
         return s == WaitState::Ready;
     }
     void await_suspend(std::coroutine_handle<> h) {
         scheduler_.Wait(h, token_, std::move(poll_), &outcome_);
     }
     void await_resume() const {
-        if (outcome_ == WaitState::Cancelled)
-            throw OperationCanceled();
+        if (outcome_ == WaitState::Cancelled) throw OperationCanceled();
     }
 
 private:
@@ -51,8 +46,7 @@ private:
 };
 
 inline PollAwaiter NextFrame(Scheduler& scheduler, CancellationToken token = {}) {
-    return PollAwaiter(
-        scheduler, std::move(token), [] { return WaitState::Ready; }, false);
+    return PollAwaiter(scheduler, std::move(token), [] { return WaitState::Ready; }, false);
 }
 
 inline PollAwaiter WaitUntil(Scheduler& scheduler, std::function<bool()> condition,

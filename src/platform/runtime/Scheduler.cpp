@@ -4,9 +4,7 @@
 
 namespace teller {
 
-Scheduler::~Scheduler() {
-    CancelAll();
-}
+Scheduler::~Scheduler() { CancelAll(); }
 
 void Scheduler::Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll,
                      WaitState* outcome) {

@@ -28,8 +28,7 @@ public:
 
     using Poll = std::function<WaitState()>;
     // Suspends `handle` until its poll says Ready or Cancelled. `outcome` receives the verdict.
-    void Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll,
-              WaitState* outcome);
+    void Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll, WaitState* outcome);
 
     // Runs the update-phase continuations of this frame.
     void RunUpdatePhase();

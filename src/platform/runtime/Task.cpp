@@ -22,9 +22,7 @@ const UnobservedErrorHandler& Handler() {
 }
 }  // namespace
 
-void SetUnobservedErrorHandler(UnobservedErrorHandler handler) {
-    Fallback() = std::move(handler);
-}
+void SetUnobservedErrorHandler(UnobservedErrorHandler handler) { Fallback() = std::move(handler); }
 
 void AddUnobservedErrorHandler(const void* owner, UnobservedErrorHandler handler) {
     Owned().push_back({owner, std::move(handler)});
@@ -40,11 +38,9 @@ void ReportUnobservedError(std::exception_ptr error) {
     } catch (const OperationCanceled&) {
         // A cancellation is how a sequence ends when its owner goes away: not an error.
     } catch (const std::exception& e) {
-        if (Handler())
-            Handler()(e.what());
+        if (Handler()) Handler()(e.what());
     } catch (...) {
-        if (Handler())
-            Handler()("unknown error");
+        if (Handler()) Handler()("unknown error");
     }
 }
 
