@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 #include "platform/runtime/TweenCore.h"
 #include "platform/scene/GameObject.h"
@@ -309,7 +311,13 @@ void TweenSystem::OnUpdate(Engine& engine) {
         }
         if (dt <= 0 || t->createdFrame >= frame)
             continue;
-        t->Advance(dt);
+        try {
+            t->Advance(dt);
+        } catch (const std::exception& e) {
+            // A setter that throws stops its own tween, not the frame.
+            engine.log().Error(std::string("Tween failed: ") + e.what());
+            t->Kill();
+        }
     }
     updating_ = false;
     std::erase_if(running_, [](const std::shared_ptr<TweenCore>& t) {

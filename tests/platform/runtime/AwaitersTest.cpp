@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,41 @@ TEST_F(Awaiters, ATokenCancelledDuringTheWaitEndsItInTheNextUpdatePhase) {
     EXPECT_EQ(outcome, "");
     engine.Frame(testing::kFrame);
     EXPECT_EQ(outcome, "cancelled");
+}
+
+Task<> UntilOrError(Scheduler& s, std::function<bool()> condition, std::string& outcome) {
+    try {
+        co_await WaitUntil(s, std::move(condition));
+        outcome = "went on";
+    } catch (const std::exception& e) {
+        outcome = e.what();
+    }
+}
+
+TEST_F(Awaiters, AConditionThatThrowsFailsItsOwnWaitOnly) {
+    int calls = 0;
+    std::string failing, before, after;
+    bool open = false;
+    UntilOrError(
+        scheduler(), [&] { return open; }, before)
+        .Forget();
+    UntilOrError(
+        scheduler(),
+        [&] {
+            if (++calls > 1)
+                throw std::runtime_error("condition broke");
+            return false;
+        },
+        failing)
+        .Forget();
+    UntilOrError(
+        scheduler(), [&] { return open; }, after)
+        .Forget();
+    open = true;
+    EXPECT_NO_THROW(engine.Frame(testing::kFrame));
+    EXPECT_EQ(failing, "condition broke");
+    EXPECT_EQ(before, "went on");
+    EXPECT_EQ(after, "went on") << "the waits tested after the failing one go on too";
 }
 
 }  // namespace

@@ -208,13 +208,17 @@ TEST_F(TweenTest, OnCompleteRunsOnceAndKillStopsWithoutIt) {
     }
 }
 
-TEST_F(TweenTest, AnOnCompleteThatThrowsIsLoggedAndTheFrameGoesOn) {
+TEST_F(TweenTest, ErrorsInsideATweenAreLoggedAndTheFrameGoesOn) {
     Transform& t = Object().transform();
     tweens.MoveLocalX(t, 1, 0.1f).OnComplete([] { throw std::runtime_error("bad callback"); });
+    Tween badSetter = tweens.To([] { return 0.0f; },
+                                [](float) { throw std::runtime_error("bad setter"); }, 1, 0.1f);
     Tween other = tweens.MoveLocalY(t, 1, 0.1f);
-    Frames(6);
+    EXPECT_NO_THROW(Frames(6));
     EXPECT_TRUE(other.IsComplete());
+    EXPECT_TRUE(badSetter.IsKilled());
     EXPECT_TRUE(log->Contains("bad callback"));
+    EXPECT_TRUE(log->Contains("bad setter"));
 }
 
 TEST_F(TweenTest, ADelayComesFirstAndTheStartValueIsTakenAfterIt) {
