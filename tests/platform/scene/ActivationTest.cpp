@@ -30,6 +30,8 @@ protected:
         o.AddComponent<Journal>(&calls);
         return o;
     }
+    // The scene goes first: its teardown still writes to the journal.
+    void TearDown() override { engine.NewScene("Empty"); }
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
     std::vector<std::string> calls;
 };

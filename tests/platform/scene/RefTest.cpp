@@ -71,3 +71,30 @@ TEST_F(RefTest, DestroyingTwiceOrFromOnDestroyIsSafe) {
 
 }  // namespace
 }  // namespace teller
+
+namespace teller {
+namespace {
+
+// Leaves something behind when it goes, as an effect spawned on death would.
+struct SpawnsOnDestroy : Component {
+    TELLER_COMPONENT(SpawnsOnDestroy)
+    void OnDisable() override { gameObject().AddComponent<Marker>(); }
+    void OnDestroy() override {
+        for (int i = 0; i < 8; ++i)
+            scene().CreateObject("debris");
+    }
+};
+
+TEST_F(RefTest, HooksThatCreateWhileASceneGoesAreSafe) {
+    for (int i = 0; i < 8; ++i) {
+        GameObject& o = scene.CreateObject("o");
+        o.AddComponent<SpawnsOnDestroy>();
+        o.AddComponent<SpawnsOnDestroy>();
+    }
+    scene.Destroy(*scene.roots().front());
+    engine.Frame(testing::kFrame);
+    EXPECT_NO_THROW(engine.NewScene("Next"));
+}
+
+}  // namespace
+}  // namespace teller
