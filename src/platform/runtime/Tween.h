@@ -10,9 +10,11 @@
 // value from the target, runs `duration` seconds of game time (it stands still while the time
 // scale is 0) and completes: it sets its end value, calls OnComplete and lets its awaiters go on.
 // SetLoops(n) plays it n times, each time again from its start value; SetLoops(-1) repeats
-// without end. A tween whose target object is destroyed is killed, and its awaiters see
-// OperationCanceled. Set ease, loops and delay before adding a tween to a Sequence, which places
-// it by them. Handles are cheap to copy; an empty one does nothing.
+// without end. A tween whose target object is destroyed before it completes is killed, and its
+// awaiters see OperationCanceled; one that has completed stays complete, so an OnComplete that
+// destroys the target ends its awaiters' wait normally. Set ease, loops and delay before adding
+// a tween to a Sequence, which places it by them. Handles are cheap to copy; an empty one does
+// nothing.
 
 #include <functional>
 #include <memory>

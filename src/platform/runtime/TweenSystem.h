@@ -1,7 +1,8 @@
 #pragma once
 // TweenSystem: the engine module that makes and advances tweens.
 //
-//   auto& tweens = engine().RequireSystem<TweenSystem>();
+//   engine.EmplaceSystem<TweenSystem>(engine);             // once, by the application
+//   auto& tweens = engine().RequireSystem<TweenSystem>();  // in a component
 //   tweens.MoveLocal(transform(), {0, 2, 0}, 0.4f).SetEase(Ease::OutBack);
 //   co_await tweens.Fade(image, 1.0f, fadeDuration);
 //
