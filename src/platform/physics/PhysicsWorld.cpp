@@ -445,16 +445,30 @@ struct PhysicsWorld::Impl {
             list.erase(std::remove(list.begin(), list.end(), &c), list.end());
             Refresh(*entry);
         }
-        // The other side hears of the leave now, while both are alive; the leaving side does not.
-        for (const ContactPair& pair : leaving) {
-            if (!pair.reported) continue;
-            Collider* other = pair.a == &c ? pair.b : pair.a;
-            if (other->world_ != &owner) continue;
-            if (pair.trigger)
-                NotifyTrigger(*other, c, false);
+        // The other side hears of the leave while both are alive; the leaving side does not.
+        for (const ContactPair& pair : leaving)
+            if (pair.reported)
+                pendingLeaves.push_back({pair.a == &c ? pair.b : pair.a, &c, pair.trigger});
+        FlushLeaves();
+    }
+
+    // Delivers the exits of colliders that left; inside a delivery they wait until it is over,
+    // so that nobody hears an exit before the enter it is already being told about.
+    void FlushLeaves() {
+        if (dispatchDepth > 0) return;
+        ++dispatchDepth;
+        for (std::size_t i = 0; i < pendingLeaves.size(); ++i) {
+            const PendingLeave leave = pendingLeaves[i];
+            Collider* stays = leave.stays.Get();
+            Collider* left = leave.left.Get();
+            if (!stays || !left || stays->world_ != &owner) continue;
+            if (leave.trigger)
+                NotifyTrigger(*stays, *left, false);
             else
-                NotifyCollision(*other, c, false, Vec3(0), Vec3(0));
+                NotifyCollision(*stays, *left, false, Vec3(0), Vec3(0));
         }
+        pendingLeaves.clear();
+        --dispatchDepth;
     }
 
     void Register(Rigidbody& b) {
@@ -777,21 +791,26 @@ struct PhysicsWorld::Impl {
 
     void Dispatch(const std::vector<PairEvent>& events) {
         for (const PairEvent& e : events) {
+            ++dispatchDepth;
             if (e.enter) {
-                ContactPair* pair = FindPair(e.first, e.second);
-                if (!pair || pair->reported) continue;  // one of them left meanwhile
-                pair->reported = true;
-                Collider& a = *pair->a;
-                Collider& b = *pair->b;
-                Deliver(e, a, b, e.normal);
-                if (FindPair(e.first, e.second)) Deliver(e, b, a, -e.normal);
+                if (ContactPair* pair = FindPair(e.first, e.second); pair && !pair->reported) {
+                    pair->reported = true;
+                    Collider& a = *pair->a;
+                    Collider& b = *pair->b;
+                    Deliver(e, a, b, e.normal);
+                    // Unless the first side's listeners made one of them leave.
+                    if (FindPair(e.first, e.second)) Deliver(e, b, a, -e.normal);
+                }
             } else {
                 Collider* a = e.a.Get();
                 Collider* b = e.b.Get();
-                if (!a || !b) continue;
-                if (a->world_ == &owner) Deliver(e, *a, *b, e.normal);
-                if (b->world_ == &owner) Deliver(e, *b, *a, -e.normal);
+                if (a && b) {
+                    if (a->world_ == &owner) Deliver(e, *a, *b, e.normal);
+                    if (b->world_ == &owner) Deliver(e, *b, *a, -e.normal);
+                }
             }
+            --dispatchDepth;
+            FlushLeaves();
         }
     }
 
@@ -879,6 +898,13 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextColliderId = 1;
     std::vector<ContactPair> active;  // sorted by serial numbers
     std::vector<Touch> touches;
+    struct PendingLeave {
+        Ref<Collider> stays;
+        Ref<Collider> left;
+        bool trigger = false;
+    };
+    std::vector<PendingLeave> pendingLeaves;
+    int dispatchDepth = 0;
 };
 
 // ---- RaycastHit ---------------------------------------------------------------------------
