@@ -29,7 +29,9 @@ void BoxCollider::AppendWorldTriangles(std::vector<Vec3>& out) const {
                        HalfExtents(size, scale));
 }
 
-Collider::ShapeKey BoxCollider::shapeKey() const { return {{size.x, size.y, size.z}}; }
+Collider::ShapeKey BoxCollider::shapeKey() const {
+    return {{size.x, size.y, size.z}};
+}
 
 std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(Vec3 scale) const {
     return std::make_unique<btBoxShape>(physics::ToBt(HalfExtents(size, scale)));

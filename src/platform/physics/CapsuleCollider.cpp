@@ -41,9 +41,12 @@ Collider::ShapeKey CapsuleCollider::shapeKey() const {
 std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(Vec3 scale) const {
     const Scaled c = ScaledShape(scale);
     switch (c.axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(c.radius, 2 * c.halfHeight);
-        case 2: return std::make_unique<btCapsuleShapeZ>(c.radius, 2 * c.halfHeight);
-        default: return std::make_unique<btCapsuleShape>(c.radius, 2 * c.halfHeight);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(c.radius, 2 * c.halfHeight);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(c.radius, 2 * c.halfHeight);
+        default:
+            return std::make_unique<btCapsuleShape>(c.radius, 2 * c.halfHeight);
     }
 }
 

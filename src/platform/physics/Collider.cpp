@@ -18,24 +18,31 @@ void Collider::Reflect(Fields& f) {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->Register(*this);
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this))
+        world->Register(*this);
 }
 
 void Collider::OnDisable() {
-    if (world_) world_->Unregister(*this);
+    if (world_)
+        world_->Unregister(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (Rigidbody* body : gameObject().GetComponents<Rigidbody>())
-        if (body->isRegistered()) return body;
+        if (body->isRegistered())
+            return body;
     return nullptr;
 }
 
 namespace physics {
 
-Vec3 AbsScale(Vec3 scale) { return glm::abs(scale); }
+Vec3 AbsScale(Vec3 scale) {
+    return glm::abs(scale);
+}
 
-float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+float MaxAbs(Vec3 v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
 
 void AppendBox(std::vector<Vec3>& out, Vec3 worldCenter, const Quat& rotation, Vec3 h) {
     // Corner i has x, y, z at +h where bits 0, 1, 2 of i are set.
@@ -82,9 +89,12 @@ void AppendCapsule(std::vector<Vec3>& out, Vec3 worldCenter, Vec3 axis, float ra
         bool upper0, upper1;
     };
     std::vector<Band> bands;
-    for (int r = 0; r < kRings / 2; ++r) bands.push_back({r, r + 1, true, true});
-    if (halfHeight > 0) bands.push_back({kRings / 2, kRings / 2, true, false});
-    for (int r = kRings / 2; r < kRings; ++r) bands.push_back({r, r + 1, false, false});
+    for (int r = 0; r < kRings / 2; ++r)
+        bands.push_back({r, r + 1, true, true});
+    if (halfHeight > 0)
+        bands.push_back({kRings / 2, kRings / 2, true, false});
+    for (int r = kRings / 2; r < kRings; ++r)
+        bands.push_back({r, r + 1, false, false});
     for (const Band& b : bands) {
         for (int s = 0; s < kSegments; ++s) {
             const Vec3 a = point(b.ring0, s, b.upper0);
@@ -92,8 +102,10 @@ void AppendCapsule(std::vector<Vec3>& out, Vec3 worldCenter, Vec3 axis, float ra
             const Vec3 c = point(b.ring1, s + 1, b.upper1);
             const Vec3 d = point(b.ring1, s, b.upper1);
             // Going down the axis and round in the u -> v direction; the poles collapse a side.
-            if (glm::length(bb - a) > 1e-7f) out.insert(out.end(), {a, c, bb});
-            if (glm::length(c - d) > 1e-7f) out.insert(out.end(), {a, d, c});
+            if (glm::length(bb - a) > 1e-7f)
+                out.insert(out.end(), {a, c, bb});
+            if (glm::length(c - d) > 1e-7f)
+                out.insert(out.end(), {a, d, c});
         }
     }
 }

@@ -60,9 +60,11 @@ private:
 };
 
 bool Usable(const Mesh* mesh) {
-    if (!mesh || mesh->indices.size() < 3) return false;
+    if (!mesh || mesh->indices.size() < 3)
+        return false;
     for (std::uint32_t i : mesh->indices)
-        if (i >= mesh->positions.size()) return false;
+        if (i >= mesh->positions.size())
+            return false;
     return true;
 }
 
@@ -75,7 +77,8 @@ const Mesh* MeshCollider::mesh() const {
 
 void MeshCollider::AppendWorldTriangles(std::vector<Vec3>& out) const {
     const Mesh* m = mesh();
-    if (!Usable(m)) return;
+    if (!Usable(m))
+        return;
     const Mat4 toWorld = transform().LocalToWorld();
     const bool mirrored = glm::determinant(Mat4(toWorld)) < 0;
     const std::size_t count = m->indices.size() / 3 * 3;
@@ -103,7 +106,8 @@ Collider::ShapeKey MeshCollider::shapeKey() const {
 
 std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(Vec3 scale) const {
     const Mesh* m = mesh();
-    if (!Usable(m)) return nullptr;
+    if (!Usable(m))
+        return nullptr;
     return OwnedMeshShape::Make(*m, scale);
 }
 

@@ -15,11 +15,13 @@ void PhysicsSettings::Reflect(Fields& f) {
 void PhysicsSettings::ApplyTo(PhysicsWorld& world) const {
     world.SetGravity(gravity);
     world.ResetLayerCollisions();
-    for (const LayerPair& pair : ignoredLayerPairs) world.SetLayerCollision(pair.a, pair.b, false);
+    for (const LayerPair& pair : ignoredLayerPairs)
+        world.SetLayerCollision(pair.a, pair.b, false);
 }
 
 void PhysicsSettings::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) ApplyTo(*world);
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this))
+        ApplyTo(*world);
 }
 
 }  // namespace teller

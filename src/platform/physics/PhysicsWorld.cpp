@@ -55,9 +55,13 @@ BodySnapshot SnapshotOf(const Rigidbody& b) {
             b.angularDamping};
 }
 
-int ClampLayer(int layer) { return std::clamp(layer, 0, PhysicsWorld::kLayerCount - 1); }
+int ClampLayer(int layer) {
+    return std::clamp(layer, 0, PhysicsWorld::kLayerCount - 1);
+}
 
-float Damping(float d) { return std::clamp(d, 0.0f, 1.0f); }
+float Damping(float d) {
+    return std::clamp(d, 0.0f, 1.0f);
+}
 
 // The engine's log for messages about an object, when it runs in one.
 Log* LogOf(const GameObject& object) {
@@ -86,7 +90,8 @@ struct PhysicsActor {
     std::unique_ptr<btCollisionObject> object;
 
     Collider* ColliderAt(int childIndex) const {
-        if (parts.empty()) return nullptr;
+        if (parts.empty())
+            return nullptr;
         if (compound && childIndex >= 0 && childIndex < static_cast<int>(parts.size()))
             return parts[static_cast<std::size_t>(childIndex)];
         return parts.front();
@@ -180,8 +185,10 @@ struct PhysicsWorld::Impl {
     ~Impl() {
         for (auto& entry : entries) {
             DestroyActors(*entry, false);
-            for (Collider* c : entry->colliders) c->world_ = nullptr;
-            if (entry->body) entry->body->world_ = nullptr;
+            for (Collider* c : entry->colliders)
+                c->world_ = nullptr;
+            if (entry->body)
+                entry->body->world_ = nullptr;
         }
     }
 
@@ -200,9 +207,12 @@ struct PhysicsWorld::Impl {
     }
 
     bool ShouldPair(const PhysicsActor& a, const PhysicsActor& b) const {
-        if (!a.solid || !b.solid || a.entry == b.entry) return false;
-        if (!LayersCollide(a.layer, b.layer)) return false;
-        if (a.trigger || b.trigger) return a.movable || b.movable;
+        if (!a.solid || !b.solid || a.entry == b.entry)
+            return false;
+        if (!LayersCollide(a.layer, b.layer))
+            return false;
+        if (a.trigger || b.trigger)
+            return a.movable || b.movable;
         return a.dynamic || b.dynamic;
     }
 
@@ -210,7 +220,8 @@ struct PhysicsWorld::Impl {
 
     PhysicsEntry& EntryFor(GameObject& object) {
         auto it = byObject.find(&object);
-        if (it != byObject.end()) return *it->second;
+        if (it != byObject.end())
+            return *it->second;
         auto entry = std::make_unique<PhysicsEntry>();
         entry->object = &object;
         entry->index = entries.size();
@@ -243,16 +254,20 @@ struct PhysicsWorld::Impl {
 
     // Keeps the body's velocities in its Rigidbody while the Bullet body is rebuilt or gone.
     void SaveBodyState(PhysicsEntry& entry) {
-        if (!entry.body || !entry.bodyActor) return;
-        if (btRigidBody* rb = entry.bodyActor->rigidBody(); rb && !rb->isStaticOrKinematicObject()) {
+        if (!entry.body || !entry.bodyActor)
+            return;
+        if (btRigidBody* rb = entry.bodyActor->rigidBody();
+            rb && !rb->isStaticOrKinematicObject()) {
             entry.body->pendingVelocity_ = FromBt(rb->getLinearVelocity());
             entry.body->pendingAngularVelocity_ = FromBt(rb->getAngularVelocity());
         }
     }
 
     void RemoveActor(PhysicsActor& actor, bool wake) {
-        if (!actor.object) return;
-        if (wake) WakeAround(*actor.object);
+        if (!actor.object)
+            return;
+        if (wake)
+            WakeAround(*actor.object);
         if (btRigidBody* rb = actor.rigidBody())
             world.removeRigidBody(rb);
         else
@@ -261,9 +276,12 @@ struct PhysicsWorld::Impl {
 
     void DestroyActors(PhysicsEntry& entry, bool wake) {
         SaveBodyState(entry);
-        if (entry.body) entry.body->body_ = nullptr;
-        if (entry.bodyActor) RemoveActor(*entry.bodyActor, wake);
-        for (auto& actor : entry.loose) RemoveActor(*actor, wake);
+        if (entry.body)
+            entry.body->body_ = nullptr;
+        if (entry.bodyActor)
+            RemoveActor(*entry.bodyActor, wake);
+        for (auto& actor : entry.loose)
+            RemoveActor(*actor, wake);
         entry.bodyActor.reset();
         entry.loose.clear();
     }
@@ -281,7 +299,8 @@ struct PhysicsWorld::Impl {
         DestroyActors(entry, true);
         ReadPose(entry);
         entry.builtColliders.clear();
-        for (const Collider* c : entry.colliders) entry.builtColliders.push_back(SnapshotOf(*c));
+        for (const Collider* c : entry.colliders)
+            entry.builtColliders.push_back(SnapshotOf(*c));
         const btTransform pose = ToBt(entry.position, entry.rotation);
 
         std::vector<Collider*> bodyParts;
@@ -297,7 +316,8 @@ struct PhysicsWorld::Impl {
             entry.bodyActor = MakeBody(entry, bodyParts, pose);
         }
         for (Collider* c : looseParts)
-            if (auto actor = MakeLoose(entry, *c, pose)) entry.loose.push_back(std::move(actor));
+            if (auto actor = MakeLoose(entry, *c, pose))
+                entry.loose.push_back(std::move(actor));
     }
 
     // The shape of an actor from its colliders; null when none has a shape.
@@ -305,8 +325,10 @@ struct PhysicsWorld::Impl {
                                 Vec3 scale) {
         std::vector<std::pair<Collider*, std::unique_ptr<btCollisionShape>>> built;
         for (Collider* c : parts)
-            if (auto shape = c->CreateShape(scale)) built.emplace_back(c, std::move(shape));
-        if (built.empty()) return nullptr;
+            if (auto shape = c->CreateShape(scale))
+                built.emplace_back(c, std::move(shape));
+        if (built.empty())
+            return nullptr;
         actor.layer = ClampLayer(built.front().first->layer);
         if (built.size() == 1 && built.front().first->center == Vec3(0)) {
             actor.parts = {built.front().first};
@@ -348,7 +370,8 @@ struct PhysicsWorld::Impl {
         }
         const float mass = body.isKinematic ? 0.0f : std::max(body.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
-        if (!body.isKinematic) shape->calculateLocalInertia(mass, inertia);
+        if (!body.isKinematic)
+            shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform = pose;
         info.m_linearDamping = Damping(body.linearDamping);
@@ -361,7 +384,8 @@ struct PhysicsWorld::Impl {
         rb->setUserPointer(actor.get());
         rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         if (!actor->solid)
-            rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            rb->setCollisionFlags(rb->getCollisionFlags() |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (body.isKinematic) {
             rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb->setActivationState(DISABLE_DEACTIVATION);
@@ -373,7 +397,8 @@ struct PhysicsWorld::Impl {
             rb->setLinearVelocity(ToBt(body.pendingVelocity_ * lf));
             rb->setAngularVelocity(ToBt(body.pendingAngularVelocity_ * af));
         }
-        world.addRigidBody(rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world.addRigidBody(rb.get(), btBroadphaseProxy::DefaultFilter,
+                           btBroadphaseProxy::AllFilter);
         rb->setGravity(ToBt(body.useGravity && !body.isKinematic ? gravity : Vec3(0)));
         body.body_ = rb.get();
         actor->object = std::move(rb);
@@ -387,7 +412,8 @@ struct PhysicsWorld::Impl {
         actor->trigger = collider.isTrigger;
         actor->movable = collider.isTrigger && entry.body != nullptr;
         btCollisionShape* shape = MakeShape(*actor, {&collider}, entry.scale);
-        if (!shape) return nullptr;
+        if (!shape)
+            return nullptr;
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shape);
         object->setWorldTransform(pose);
@@ -395,7 +421,8 @@ struct PhysicsWorld::Impl {
         object->setFriction(collider.friction);
         object->setRestitution(collider.restitution);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (actor->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (actor->trigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         object->setCollisionFlags(flags);
         // A resting static shape needs no narrow phase against sleeping bodies; a trigger that
         // rides on a body is checked every step.
@@ -413,7 +440,8 @@ struct PhysicsWorld::Impl {
         struct Waker : btBroadphaseAabbCallback {
             bool process(const btBroadphaseProxy* proxy) override {
                 auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-                if (btRigidBody* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject())
+                if (btRigidBody* rb = btRigidBody::upcast(o);
+                    rb && !rb->isStaticOrKinematicObject())
                     rb->activate(true);
                 return true;
             }
@@ -427,9 +455,11 @@ struct PhysicsWorld::Impl {
     // ---- joining and leaving ------------------------------------------------------------
 
     void Register(Collider& c) {
-        if (c.world_) return;
+        if (c.world_)
+            return;
         c.world_ = &owner;
-        if (c.id_ == 0) c.id_ = nextColliderId++;
+        if (c.id_ == 0)
+            c.id_ = nextColliderId++;
         ++c.generation_;
         PhysicsEntry& entry = EntryFor(c.gameObject());
         entry.colliders.push_back(&c);
@@ -437,7 +467,8 @@ struct PhysicsWorld::Impl {
     }
 
     void Unregister(Collider& c) {
-        if (c.world_ != &owner) return;
+        if (c.world_ != &owner)
+            return;
         std::vector<ContactPair> leaving = TakePairsOf(c.id_);
         c.world_ = nullptr;
         if (PhysicsEntry* entry = FindEntry(c.gameObject())) {
@@ -455,13 +486,15 @@ struct PhysicsWorld::Impl {
     // Delivers the exits of colliders that left; inside a delivery they wait until it is over,
     // so that nobody hears an exit before the enter it is already being told about.
     void FlushLeaves() {
-        if (dispatchDepth > 0) return;
+        if (dispatchDepth > 0)
+            return;
         ++dispatchDepth;
         for (std::size_t i = 0; i < pendingLeaves.size(); ++i) {
             const PendingLeave leave = pendingLeaves[i];
             Collider* stays = leave.stays.Get();
             Collider* left = leave.left.Get();
-            if (!stays || !left || stays->world_ != &owner) continue;
+            if (!stays || !left || stays->world_ != &owner)
+                continue;
             if (leave.trigger)
                 NotifyTrigger(*stays, *left, false);
             else
@@ -472,7 +505,8 @@ struct PhysicsWorld::Impl {
     }
 
     void Register(Rigidbody& b) {
-        if (b.world_) return;
+        if (b.world_)
+            return;
         PhysicsEntry& entry = EntryFor(b.gameObject());
         if (entry.body) {
             if (Log* log = LogOf(b.gameObject()))
@@ -485,7 +519,8 @@ struct PhysicsWorld::Impl {
     }
 
     void Unregister(Rigidbody& b) {
-        if (b.world_ != &owner) return;
+        if (b.world_ != &owner)
+            return;
         b.world_ = nullptr;
         b.moveTarget_.reset();
         if (PhysicsEntry* entry = FindEntry(b.gameObject()); entry && entry->body == &b) {
@@ -509,12 +544,14 @@ struct PhysicsWorld::Impl {
     void ForgetScene(const Scene& scene) {
         std::vector<PhysicsEntry*> gone;
         for (auto& entry : entries)
-            if (entry->object->scene() == &scene) gone.push_back(entry.get());
+            if (entry->object->scene() == &scene)
+                gone.push_back(entry.get());
         std::erase_if(active, [&](const ContactPair& p) {
             return p.a->gameObject().scene() == &scene || p.b->gameObject().scene() == &scene;
         });
         for (PhysicsEntry* entry : gone) {
-            for (Collider* c : entry->colliders) c->world_ = nullptr;
+            for (Collider* c : entry->colliders)
+                c->world_ = nullptr;
             entry->colliders.clear();
             if (entry->body) {
                 DestroyActors(*entry, false);
@@ -528,9 +565,11 @@ struct PhysicsWorld::Impl {
     // ---- the step -----------------------------------------------------------------------
 
     bool CollidersChanged(const PhysicsEntry& entry) const {
-        if (entry.colliders.size() != entry.builtColliders.size()) return true;
+        if (entry.colliders.size() != entry.builtColliders.size())
+            return true;
         for (std::size_t i = 0; i < entry.colliders.size(); ++i)
-            if (!(SnapshotOf(*entry.colliders[i]) == entry.builtColliders[i])) return true;
+            if (!(SnapshotOf(*entry.colliders[i]) == entry.builtColliders[i]))
+                return true;
         return false;
     }
 
@@ -539,7 +578,8 @@ struct PhysicsWorld::Impl {
         btRigidBody* rb = entry.bodyActor ? entry.bodyActor->rigidBody() : nullptr;
         const BodySnapshot now = SnapshotOf(body);
         entry.builtBody = now;
-        if (!rb || body.isKinematic) return;
+        if (!rb || body.isKinematic)
+            return;
         const float mass = std::max(body.mass, 1e-4f);
         if (mass != 1 / rb->getInvMass()) {
             btVector3 inertia(0, 0, 0);
@@ -560,11 +600,13 @@ struct PhysicsWorld::Impl {
 
     void PlaceLoose(PhysicsActor& actor, const btTransform& pose) {
         btCollisionObject& o = *actor.object;
-        if (!actor.movable) WakeAround(o);
+        if (!actor.movable)
+            WakeAround(o);
         o.setWorldTransform(pose);
         o.setInterpolationWorldTransform(pose);
         world.updateSingleAabb(&o);
-        if (!actor.movable) WakeAround(o);
+        if (!actor.movable)
+            WakeAround(o);
     }
 
     // Carries a pose set by code into the world.
@@ -579,25 +621,29 @@ struct PhysicsWorld::Impl {
                 rb->activate(true);
             }
         }
-        for (auto& actor : entry.loose) PlaceLoose(*actor, pose);
+        for (auto& actor : entry.loose)
+            PlaceLoose(*actor, pose);
     }
 
     void SyncIn(float dt) {
         if (refilter) {
             refilter = false;
-            for (std::size_t i = 0; i < entries.size(); ++i) Rebuild(*entries[i]);
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                Rebuild(*entries[i]);
         }
         // A collider that turned into a trigger or back leaves and joins again, so that its
         // pairs end as the kind they began.
         std::vector<Ref<Collider>> flipped;
         for (const auto& entry : entries)
-            for (std::size_t i = 0; i < entry->colliders.size() && i < entry->builtColliders.size(); ++i)
+            for (std::size_t i = 0; i < entry->colliders.size() && i < entry->builtColliders.size();
+                 ++i)
                 if (entry->colliders[i]->isTrigger != entry->builtColliders[i].isTrigger)
                     flipped.emplace_back(entry->colliders[i]);
         for (const Ref<Collider>& ref : flipped) {
             if (Collider* c = ref.Get(); c && c->world_ == &owner) {
                 Unregister(*c);
-                if (c->isActiveAndEnabled()) Register(*c);
+                if (c->isActiveAndEnabled())
+                    Register(*c);
             }
         }
 
@@ -614,12 +660,14 @@ struct PhysicsWorld::Impl {
                 entry.changeCount = t.changeCount();
                 entry.parent = t.parent();
             }
-            const bool rebuild = scale != entry.scale || CollidersChanged(entry) ||
-                                 (entry.body && entry.body->isKinematic != entry.builtBody.isKinematic);
+            const bool rebuild =
+                scale != entry.scale || CollidersChanged(entry) ||
+                (entry.body && entry.body->isKinematic != entry.builtBody.isKinematic);
             if (rebuild) {
                 Rebuild(entry);
             } else {
-                if (entry.body && !(SnapshotOf(*entry.body) == entry.builtBody)) ApplyBodyFields(entry);
+                if (entry.body && !(SnapshotOf(*entry.body) == entry.builtBody))
+                    ApplyBodyFields(entry);
                 if (position != entry.position || rotation != entry.rotation) {
                     entry.position = position;
                     entry.rotation = rotation;
@@ -631,11 +679,13 @@ struct PhysicsWorld::Impl {
     }
 
     void ApplyMoveTarget(PhysicsEntry& entry, float dt) {
-        if (!entry.body || !entry.body->moveTarget_) return;
+        if (!entry.body || !entry.body->moveTarget_)
+            return;
         const Vec3 target = *entry.body->moveTarget_;
         entry.body->moveTarget_.reset();
         btRigidBody* rb = entry.bodyActor ? entry.bodyActor->rigidBody() : nullptr;
-        if (!rb) return;
+        if (!rb)
+            return;
         if (rb->isKinematicObject()) {
             btTransform pose = rb->getWorldTransform();
             pose.setOrigin(ToBt(target));
@@ -660,16 +710,19 @@ struct PhysicsWorld::Impl {
         entry.changeCount = t.changeCount();
         entry.parent = t.parent();
         const btTransform agreed = ToBt(entry.position, entry.rotation);
-        for (auto& actor : entry.loose) PlaceLoose(*actor, agreed);
+        for (auto& actor : entry.loose)
+            PlaceLoose(*actor, agreed);
     }
 
     void SyncOut() {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             PhysicsEntry& entry = *entries[i];
-            if (!entry.bodyActor) continue;
+            if (!entry.bodyActor)
+                continue;
             btRigidBody* rb = entry.bodyActor->rigidBody();
             if (rb->isKinematicObject()) {
-                if (entry.kinematicMoved) WriteBack(entry, rb->getWorldTransform());
+                if (entry.kinematicMoved)
+                    WriteBack(entry, rb->getWorldTransform());
                 entry.kinematicMoved = false;
                 continue;
             }
@@ -679,12 +732,14 @@ struct PhysicsWorld::Impl {
                 // held up by a wall keeps no speed away from it.
                 Vec3 v = FromBt(rb->getLinearVelocity()) - entry.drive;
                 for (int k = 0; k < 3; ++k)
-                    if (entry.drive[k] != 0 && v[k] * entry.drive[k] < 0) v[k] = 0;
+                    if (entry.drive[k] != 0 && v[k] * entry.drive[k] < 0)
+                        v[k] = 0;
                 rb->setLinearVelocity(ToBt(v * entry.body->linearFactor()));
                 entry.driven = false;
                 entry.drive = Vec3(0);
             }
-            if (driven || rb->isActive()) WriteBack(entry, rb->getWorldTransform());
+            if (driven || rb->isActive())
+                WriteBack(entry, rb->getWorldTransform());
         }
     }
 
@@ -694,32 +749,42 @@ struct PhysicsWorld::Impl {
         for (int i = 0; i < manifolds; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const int points = m->getNumContacts();
-            if (points == 0) continue;
+            if (points == 0)
+                continue;
             const PhysicsActor* a0 = ActorOf(m->getBody0());
             const PhysicsActor* a1 = ActorOf(m->getBody1());
-            if (!a0 || !a1) continue;
+            if (!a0 || !a1)
+                continue;
             const bool trigger = a0->trigger || a1->trigger;
+            // Without compounds every point of a manifold belongs to the same two colliders.
+            const bool perPoint = a0->compound || a1->compound;
+            bool open = false;
             for (int j = 0; j < points; ++j) {
                 const btManifoldPoint& p = m->getContactPoint(j);
                 Collider* c0 = a0->ColliderAt(p.m_index0);
                 Collider* c1 = a1->ColliderAt(p.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                Touch t;
-                // Bullet's normal points from body 1 towards body 0.
-                Vec3 normal = FromBt(p.m_normalWorldOnB);
-                if (c0->id_ < c1->id_) {
-                    t = {c0->id_, c1->id_, c0, c1, trigger};
-                } else {
-                    t = {c1->id_, c0->id_, c1, c0, trigger};
-                    normal = -normal;
+                if (!c0 || !c1 || c0 == c1)
+                    continue;
+                if (perPoint || !open) {
+                    open = true;
+                    touches.emplace_back();
+                    Touch& t = touches.back();
+                    t.trigger = trigger;
+                    if (c0->id_ < c1->id_) {
+                        t.first = c0->id_, t.second = c1->id_, t.a = c0, t.b = c1;
+                    } else {
+                        t.first = c1->id_, t.second = c0->id_, t.a = c1, t.b = c0;
+                    }
                 }
+                Touch& t = touches.back();
                 if (p.getDistance() < kContactOffset) {
+                    // Bullet's normal points from body 1 towards body 0.
+                    const Vec3 normal = FromBt(p.m_normalWorldOnB);
                     t.touching = true;
-                    t.pointSum = FromBt(p.m_positionWorldOnB);
-                    t.normalSum = normal;
-                    t.touchingPoints = 1;
+                    t.pointSum += FromBt(p.m_positionWorldOnB);
+                    t.normalSum += t.a == c0 ? normal : -normal;
+                    ++t.touchingPoints;
                 }
-                touches.push_back(t);
             }
         }
         std::sort(touches.begin(), touches.end());
@@ -748,13 +813,15 @@ struct PhysicsWorld::Impl {
         std::size_t i = 0;
         std::size_t j = 0;
         auto ended = [&](const ContactPair& p) {
-            if (p.reported) events.push_back({false, p.trigger, p.first, p.second, p.a, p.b});
+            if (p.reported)
+                events.push_back({false, p.trigger, p.first, p.second, p.a, p.b});
         };
         while (i < active.size() || j < touches.size()) {
-            const bool takeOld = j == touches.size() ||
-                                 (i < active.size() && (active[i].first < touches[j].first ||
-                                                        (active[i].first == touches[j].first &&
-                                                         active[i].second < touches[j].second)));
+            const bool takeOld =
+                j == touches.size() ||
+                (i < active.size() &&
+                 (active[i].first < touches[j].first ||
+                  (active[i].first == touches[j].first && active[i].second < touches[j].second)));
             const bool same = i < active.size() && j < touches.size() &&
                               active[i].first == touches[j].first &&
                               active[i].second == touches[j].second;
@@ -799,14 +866,17 @@ struct PhysicsWorld::Impl {
                     Collider& b = *pair->b;
                     Deliver(e, a, b, e.normal);
                     // Unless the first side's listeners made one of them leave.
-                    if (FindPair(e.first, e.second)) Deliver(e, b, a, -e.normal);
+                    if (FindPair(e.first, e.second))
+                        Deliver(e, b, a, -e.normal);
                 }
             } else {
                 Collider* a = e.a.Get();
                 Collider* b = e.b.Get();
                 if (a && b) {
-                    if (a->world_ == &owner) Deliver(e, *a, *b, e.normal);
-                    if (b->world_ == &owner) Deliver(e, *b, *a, -e.normal);
+                    if (a->world_ == &owner)
+                        Deliver(e, *a, *b, e.normal);
+                    if (b->world_ == &owner)
+                        Deliver(e, *b, *a, -e.normal);
                 }
             }
             --dispatchDepth;
@@ -827,9 +897,11 @@ struct PhysicsWorld::Impl {
         const auto& components = object.components();
         for (std::size_t i = 0; i < components.size(); ++i) {
             Component* c = components[i].get();
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->isActiveAndEnabled())
+                continue;
             auto* listener = dynamic_cast<Listener*>(c);
-            if (!listener) continue;
+            if (!listener)
+                continue;
             try {
                 call(*listener);
             } catch (const std::exception& error) {
@@ -863,7 +935,8 @@ struct PhysicsWorld::Impl {
     }
 
     void Step(float dt) {
-        if (!(dt > 0)) return;
+        if (!(dt > 0))
+            return;
         SyncIn(dt);
         world.stepSimulation(dt, 0, dt);
         SyncOut();
@@ -875,9 +948,11 @@ struct PhysicsWorld::Impl {
         gravity = g;
         world.setGravity(ToBt(g));
         for (auto& entry : entries) {
-            if (!entry->body || !entry->bodyActor) continue;
+            if (!entry->body || !entry->bodyActor)
+                continue;
             btRigidBody* rb = entry->bodyActor->rigidBody();
-            if (rb->isStaticOrKinematicObject()) continue;
+            if (rb->isStaticOrKinematicObject())
+                continue;
             rb->setGravity(ToBt(entry->body->useGravity ? g : Vec3(0)));
             rb->activate(true);
         }
@@ -925,9 +1000,13 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
-void PhysicsWorld::SetGravity(Vec3 gravity) { impl_->SetGravity(gravity); }
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+    impl_->SetGravity(gravity);
+}
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     a = ClampLayer(a);
@@ -944,19 +1023,24 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         masks[ub] &= ~(1u << a);
     }
     // Pairs already found stay until their objects are put into the broad phase again.
-    if (masks != before) impl_->refilter = true;
+    if (masks != before)
+        impl_->refilter = true;
 }
 
-bool PhysicsWorld::LayersCollide(int a, int b) const { return impl_->LayersCollide(a, b); }
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    return impl_->LayersCollide(a, b);
+}
 
 void PhysicsWorld::ResetLayerCollisions() {
     for (int a = 0; a < kLayerCount; ++a)
-        for (int b = a; b < kLayerCount; ++b) SetLayerCollision(a, b, true);
+        for (int b = a; b < kLayerCount; ++b)
+            SetLayerCollision(a, b, true);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance,
                                                 std::uint32_t layerMask, bool hitTriggers) const {
-    if (!(maxDistance > 0)) return std::nullopt;
+    if (!(maxDistance > 0))
+        return std::nullopt;
     maxDistance = std::min(maxDistance, 1e5f);
     const Vec3 direction = glm::normalize(ray.direction);
     const btVector3 from = ToBt(ray.origin);
@@ -967,7 +1051,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
             : ClosestRayResultCallback(from, to), mask(mask), triggers(triggers) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             const PhysicsActor* a = ActorOf(proxy);
-            if (!a || !a->solid || (a->trigger && !triggers)) return false;
+            if (!a || !a->solid || (a->trigger && !triggers))
+                return false;
             return (mask >> a->layer) & 1u;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -981,10 +1066,12 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     } callback(from, to, layerMask, hitTriggers);
 
     impl_->world.rayTest(from, to, callback);
-    if (!callback.hasHit()) return std::nullopt;
+    if (!callback.hasHit())
+        return std::nullopt;
     const PhysicsActor* actor = ActorOf(callback.m_collisionObject);
     Collider* collider = actor ? actor->ColliderAt(callback.child) : nullptr;
-    if (!collider) return std::nullopt;
+    if (!collider)
+        return std::nullopt;
     RaycastHit hit;
     hit.collider = collider;
     hit.point = FromBt(callback.m_hitPointWorld);
@@ -1001,29 +1088,45 @@ std::optional<RaycastHit> PhysicsWorld::RaycastFromScreen(const Camera& camera, 
                    hitTriggers);
 }
 
-void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+void PhysicsWorld::Step(float dt) {
+    impl_->Step(dt);
+}
 
 std::size_t PhysicsWorld::bodyCount() const {
     std::size_t n = 0;
     for (const auto& entry : impl_->entries)
-        if (entry->bodyActor) ++n;
+        if (entry->bodyActor)
+            ++n;
     return n;
 }
 
 std::size_t PhysicsWorld::colliderCount() const {
     std::size_t n = 0;
-    for (const auto& entry : impl_->entries) n += entry->colliders.size();
+    for (const auto& entry : impl_->entries)
+        n += entry->colliders.size();
     return n;
 }
 
-void PhysicsWorld::OnFixedStep(Engine&, float dt) { Step(dt); }
+void PhysicsWorld::OnFixedStep(Engine&, float dt) {
+    Step(dt);
+}
 
-void PhysicsWorld::OnSceneUnloading(Engine&, Scene& scene) { impl_->ForgetScene(scene); }
+void PhysicsWorld::OnSceneUnloading(Engine&, Scene& scene) {
+    impl_->ForgetScene(scene);
+}
 
-void PhysicsWorld::Register(Collider& collider) { impl_->Register(collider); }
-void PhysicsWorld::Unregister(Collider& collider) { impl_->Unregister(collider); }
-void PhysicsWorld::Register(Rigidbody& body) { impl_->Register(body); }
-void PhysicsWorld::Unregister(Rigidbody& body) { impl_->Unregister(body); }
+void PhysicsWorld::Register(Collider& collider) {
+    impl_->Register(collider);
+}
+void PhysicsWorld::Unregister(Collider& collider) {
+    impl_->Unregister(collider);
+}
+void PhysicsWorld::Register(Rigidbody& body) {
+    impl_->Register(body);
+}
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    impl_->Unregister(body);
+}
 
 PhysicsWorld* PhysicsWorld::Of(const Component& component) {
     const Scene* scene = component.gameObject().scene();

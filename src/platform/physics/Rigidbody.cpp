@@ -78,10 +78,15 @@ void Rigidbody::SetAngularVelocity(Vec3 degreesPerSecond) {
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-    if (!body_ || body_->isStaticOrKinematicObject()) return;
+    if (!body_ || body_->isStaticOrKinematicObject())
+        return;
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(ToBt(force)); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(ToBt(force)); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(ToBt(force));
+            break;
         case ForceMode::VelocityChange:
             body_->setLinearVelocity(body_->getLinearVelocity() + ToBt(force * linearFactor()));
             break;
@@ -89,7 +94,9 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     body_->activate(true);
 }
 
-void Rigidbody::MovePosition(Vec3 target) { moveTarget_ = target; }
+void Rigidbody::MovePosition(Vec3 target) {
+    moveTarget_ = target;
+}
 
 Vec3 Rigidbody::position() const {
     return body_ ? FromBt(body_->getWorldTransform().getOrigin()) : transform().position();
@@ -104,15 +111,18 @@ bool Rigidbody::isSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-    if (body_) body_->activate(true);
+    if (body_)
+        body_->activate(true);
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->Register(*this);
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this))
+        world->Register(*this);
 }
 
 void Rigidbody::OnDisable() {
-    if (world_) world_->Unregister(*this);
+    if (world_)
+        world_->Unregister(*this);
 }
 
 }  // namespace teller

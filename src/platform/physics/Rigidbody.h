@@ -41,7 +41,7 @@ public:
     bool freezeRotationX = false;
     bool freezeRotationY = false;
     bool freezeRotationZ = false;
-    float linearDamping = 0;      // fraction of velocity lost per second, 0..1
+    float linearDamping = 0;       // fraction of velocity lost per second, 0..1
     float angularDamping = 0.05f;  // fraction of angular velocity lost per second, 0..1
 
     void Reflect(Fields& f) override;

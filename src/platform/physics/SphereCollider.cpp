@@ -27,7 +27,9 @@ void SphereCollider::AppendWorldTriangles(std::vector<Vec3>& out) const {
                            ScaledRadius(radius, scale), 0);
 }
 
-Collider::ShapeKey SphereCollider::shapeKey() const { return {{radius}}; }
+Collider::ShapeKey SphereCollider::shapeKey() const {
+    return {{radius}};
+}
 
 std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(Vec3 scale) const {
     return std::make_unique<btSphereShape>(ScaledRadius(radius, scale));

@@ -66,9 +66,15 @@ TEST_P(LeavingATrigger, ReportsTheExitToTheSideThatStaysOnly) {
     GameObject& leaving = c.zoneLeaves ? zone : visitor;
     const std::string stays = c.zoneLeaves ? "Visitor: exit Zone" : "Zone: exit Visitor";
     switch (c.how) {
-        case Leave::Destroy: scene->Destroy(leaving); break;
-        case Leave::Deactivate: leaving.SetActive(false); break;
-        case Leave::DisableCollider: leaving.GetComponent<Collider>()->SetEnabled(false); break;
+        case Leave::Destroy:
+            scene->Destroy(leaving);
+            break;
+        case Leave::Deactivate:
+            leaving.SetActive(false);
+            break;
+        case Leave::DisableCollider:
+            leaving.GetComponent<Collider>()->SetEnabled(false);
+            break;
     }
     Run(5);
     EXPECT_EQ(lines, std::vector<std::string>{stays});
@@ -201,6 +207,44 @@ TEST_F(ContactTest, TheWorldOutlivesASceneAndForgetsItsObjectsSilently) {
     Run(60);
     EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.02f);
     EXPECT_EQ(lines, std::vector<std::string>{"Ball: hit Floor"});
+}
+
+}  // namespace
+}  // namespace teller::testing
+
+namespace teller::testing {
+namespace {
+
+TEST_F(ContactTest, AFloorTurnedIntoATriggerEndsItsContactAndLetsTheBallFallThrough) {
+    GameObject& floor = Floor();
+    GameObject& ball = Place(Make("Ball", {0, 1, 0}, Motion::Dynamic, Vec3(1), 0.5f));
+    Log(ball);
+    Run(60);
+    ASSERT_EQ(lines, std::vector<std::string>{"Ball: hit Floor"});
+    lines.clear();
+    floor.GetComponent<Collider>()->isTrigger = true;
+    Run(30);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Ball: unhit Floor", "Ball: enter Floor"}));
+    EXPECT_LT(ball.transform().position().y, 0.0f);
+}
+
+struct Thrower : Component, TriggerListener {
+    TELLER_COMPONENT(Thrower)
+    void OnTriggerEnter(Collider&) override { throw std::runtime_error("door jammed"); }
+};
+
+TEST_F(ContactTest, AThrowingListenerIsLoggedAndTheOthersStillHear) {
+    auto sink = std::make_shared<MemoryLogSink>();
+    engine->log().AddSink(sink);
+    engine->log().SetStderr(false);
+    auto zone = Make("Zone", {0, 0, 0}, Motion::Static, Vec3(2));
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    zone->AddComponent<Thrower>();
+    Log(Place(std::move(zone)));
+    Place(Make("Visitor", {0, 0, 0}, Motion::Kinematic, Vec3(1), 0.25f));
+    Run(2);
+    EXPECT_TRUE(sink->Contains("OnTriggerEnter of Thrower on Zone: door jammed"));
+    EXPECT_EQ(lines, std::vector<std::string>{"Zone: enter Visitor"});
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ struct FixedDriver : Component {
     TELLER_COMPONENT(FixedDriver)
     std::function<void()> onFixed;
     void FixedUpdate() override {
-        if (onFixed) onFixed();
+        if (onFixed)
+            onFixed();
     }
 };
 
@@ -68,7 +69,8 @@ protected:
 
     // Runs frames of one fixed step each.
     void Run(int frames) {
-        for (int i = 0; i < frames; ++i) engine->Frame(kStep);
+        for (int i = 0; i < frames; ++i)
+            engine->Frame(kStep);
     }
 
     // A box (or a sphere when radius > 0) built before it goes live, so its first registration
@@ -94,9 +96,7 @@ protected:
         return placed;
     }
 
-    GameObject& Floor() {
-        return Place(Make("Floor", {0, -0.5f, 0}, Motion::Static, {40, 1, 40}));
-    }
+    GameObject& Floor() { return Place(Make("Floor", {0, -0.5f, 0}, Motion::Static, {40, 1, 40})); }
 
     ContactLog& Log(GameObject& object) {
         auto& log = object.AddComponent<ContactLog>();
@@ -106,7 +106,8 @@ protected:
 
     int Count(const std::string& line) const {
         int n = 0;
-        for (const auto& l : lines) n += l == line ? 1 : 0;
+        for (const auto& l : lines)
+            n += l == line ? 1 : 0;
         return n;
     }
 

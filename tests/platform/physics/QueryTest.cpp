@@ -46,8 +46,8 @@ protected:
 
 TEST_P(ScreenRaycast, HitsWhatIsInFrontOfTheCamera) {
     const ScreenRayCase& c = GetParam();
-    const auto hit = physics->RaycastFromScreen(*camera, c.screenPoint, kScreen, c.layerMask,
-                                                c.hitTriggers);
+    const auto hit =
+        physics->RaycastFromScreen(*camera, c.screenPoint, kScreen, c.layerMask, c.hitTriggers);
     if (!c.expected) {
         EXPECT_FALSE(hit.has_value());
         return;
@@ -126,8 +126,8 @@ struct TriangleCase {
     const char* name;
     std::function<void(GameObject&)> add;
     std::size_t triangles;  // 0: any number
-    float radius;      // every vertex lies this far from the centre line (0: not checked)
-    float halfHeight;  // of that line, along y
+    float radius;           // every vertex lies this far from the centre line (0: not checked)
+    float halfHeight;       // of that line, along y
 };
 
 class WorldTriangles : public PhysicsTest, public ::testing::WithParamInterface<TriangleCase> {};
@@ -168,7 +168,10 @@ TEST_P(WorldTriangles, FaceOutwardsInWorldSpace) {
 INSTANTIATE_TEST_SUITE_P(
     Physics, WorldTriangles,
     ::testing::Values(
-        TriangleCase{"Box", [](GameObject& o) { o.AddComponent<BoxCollider>().size = {1, 2, 3}; },
+        TriangleCase{"Box",
+                     [](GameObject& o) {
+                         o.AddComponent<BoxCollider>().size = {1, 2, 3};
+                     },
                      12, 0, 0},
         TriangleCase{"Sphere",
                      [](GameObject& o) { o.AddComponent<SphereCollider>().radius = 0.25f; }, 0,
@@ -199,7 +202,8 @@ TEST_F(QueryTest, BoxTrianglesSpanTheScaledBox) {
     std::vector<Vec3> out;
     crate.GetComponent<Collider>()->AppendWorldTriangles(out);
     Bounds b{out.front(), out.front()};
-    for (const Vec3& p : out) b.Encapsulate(p);
+    for (const Vec3& p : out)
+        b.Encapsulate(p);
     EXPECT_NEAR(glm::distance(b.min, Vec3(0, 1, 2.25f)), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::distance(b.max, Vec3(2, 3, 3.75f)), 0.0f, 1e-5f);
     // The physics shape is the same box.

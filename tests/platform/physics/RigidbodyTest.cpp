@@ -60,16 +60,34 @@ TEST_P(FrozenAxes, HoldUnderAPush) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, FrozenAxes,
-    ::testing::Values(
-        FreezeCase{"PositionX", [](Rigidbody& b) { b.freezePositionX = true; }, {3, 0, 3}, {}, false,
-                   {true, false, false}, {false, false, false}},
-        FreezeCase{"PositionYAgainstGravity", [](Rigidbody& b) { b.freezePositionY = true; },
-                   {1, 0, 0}, {}, true, {false, true, false}, {false, false, false}},
-        FreezeCase{"RotationY",
-                   [](Rigidbody& b) { b.freezeRotationY = true; }, {}, {0, 90, 90}, false,
-                   {false, false, false}, {false, true, false}},
-        FreezeCase{"All", [](Rigidbody& b) { b.FreezeAll(); }, {2, 2, 2}, {90, 90, 90}, true,
-                   {true, true, true}, {true, true, true}}),
+    ::testing::Values(FreezeCase{"PositionX",
+                                 [](Rigidbody& b) { b.freezePositionX = true; },
+                                 {3, 0, 3},
+                                 {},
+                                 false,
+                                 {true, false, false},
+                                 {false, false, false}},
+                      FreezeCase{"PositionYAgainstGravity",
+                                 [](Rigidbody& b) { b.freezePositionY = true; },
+                                 {1, 0, 0},
+                                 {},
+                                 true,
+                                 {false, true, false},
+                                 {false, false, false}},
+                      FreezeCase{"RotationY",
+                                 [](Rigidbody& b) { b.freezeRotationY = true; },
+                                 {},
+                                 {0, 90, 90},
+                                 false,
+                                 {false, false, false},
+                                 {false, true, false}},
+                      FreezeCase{"All",
+                                 [](Rigidbody& b) { b.FreezeAll(); },
+                                 {2, 2, 2},
+                                 {90, 90, 90},
+                                 true,
+                                 {true, true, true},
+                                 {true, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidbodyTest, AFrozenPieceHoldsWhenHitAndFallsOnceReleased) {
@@ -113,7 +131,8 @@ TEST_P(MovePositionDrive, ReachesTheTargetOrStopsAtTheWallWithoutMomentum) {
     int steps = 0;
     auto& driver = box.AddComponent<FixedDriver>();
     driver.onFixed = [&] {
-        if (steps++ < 75) body.MovePosition(body.position() + Vec3(2, 0, 0) * kStep);
+        if (steps++ < 75)
+            body.MovePosition(body.position() + Vec3(2, 0, 0) * kStep);
     };
     Run(80);  // FixedUpdate starts the frame after the box went live
     ASSERT_GE(steps, 75);
