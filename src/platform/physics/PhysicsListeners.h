@@ -9,7 +9,8 @@
 //     };
 //
 // After each physics step the world calls every enabled listener on the objects of both
-// colliders of a pair that began or stopped touching. Trigger pairs (either collider is a
+// colliders of a pair that began or stopped touching (per pair of colliders: a body of two
+// colliders resting on the floor reports two contacts). Trigger pairs (either collider is a
 // trigger) get OnTriggerEnter/OnTriggerExit, exactly once each per pass; solid pairs get
 // OnCollisionEnter/OnCollisionExit. A collider that leaves the world (its object disabled or
 // destroyed) while touching reports the exit to the other side, at once, while both are still

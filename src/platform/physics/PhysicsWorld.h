@@ -4,16 +4,21 @@
 // The application adds one per engine (engine.EmplaceSystem<PhysicsWorld>()); it outlives scene
 // switches. Rigidbody and Collider components join it when enabled and leave when disabled or
 // destroyed. Each fixed step (after the scene's FixedUpdate) it
-//   1. carries transforms moved by code or tweens into the world (dynamic bodies are placed there,
-//      kinematic bodies and static colliders are swept there), applies changed fields and
-//      pending MovePosition targets;
+//   1. carries transforms moved by code or tweens into the world (a dynamic body is placed there,
+//      a kinematic one is swept there and pushes what it passes, a static collider follows),
+//      applies changed fields and pending MovePosition targets;
 //   2. steps the simulation by 0.02 s;
 //   3. writes the pose of every moving dynamic body back to its transform;
 //   4. reports contact and trigger begins and ends to listeners (PhysicsListeners.h).
 //
-// Layers: every collider has a layer 0..31; SetLayerCollision(a, b, false) lets the two layers
-// pass through each other (PhysicsSettings authors this in a scene). Pairs that never touch:
-// two static colliders, a static and a kinematic one, two kinematic ones, parts of one object.
+// Who meets whom: a solid pair needs a dynamic body on one side; a trigger pair needs a body
+// (dynamic or kinematic, or a trigger on a body's object) on one side, so a static trigger hears
+// a kinematic character walk in. Colliders of one object never meet. Every collider has a layer
+// 0..31; SetLayerCollision(a, b, false) lets two layers pass through each other (PhysicsSettings
+// authors this in a scene). Matrix changes apply from the next step.
+//
+// Add the world to the engine before the first scene's objects are enabled: components look it
+// up when they become enabled. Everything runs on the main thread.
 //
 // Raycasts hit solid colliders (and triggers when asked) whose layer is in the mask.
 
