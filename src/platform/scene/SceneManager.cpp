@@ -20,11 +20,9 @@ Task<> SceneLoadOperation::WaitAsync(CancellationToken token) {
 
 Task<> SceneLoadOperation::Await(std::shared_ptr<SceneLoadOperation> self,
                                  CancellationToken token) {
-    // g++ 12 destroys the captures of a lambda built inside a co_await operand twice; building
-    // the awaiter first keeps the shared_ptr's count right.
-    auto done = WaitUntil(
-        *self->scheduler_, [self] { return self->isDone(); }, std::move(token));
-    co_await done;
+    // `self` keeps the operation alive in this frame; the condition only borrows it.
+    co_await WaitUntil(
+        *self->scheduler_, [op = self.get()] { return op->isDone(); }, std::move(token));
     if (self->error_)
         std::rethrow_exception(self->error_);
 }
