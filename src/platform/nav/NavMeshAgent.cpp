@@ -44,6 +44,12 @@ void NavMeshAgent::Reflect(Fields& f) {
 
 void NavMeshAgent::OnEnable() {
     located_ = false;  // the object may have moved while the agent was off
+    Register();
+}
+
+void NavMeshAgent::Register() {
+    if (system_ || !isActiveAndEnabled())
+        return;
     Scene* scene = gameObject().scene();
     if (!scene || !scene->engine())
         return;
@@ -71,6 +77,7 @@ void NavMeshAgent::SetDestination(Vec3 target) {
     hasPath_ = false;
     arrived_ = false;
     status_ = NavPathStatus::None;
+    Register();  // in case the navigation system came after the agent
     if (const NavMesh* mesh = currentMesh(); mesh && Sync(*mesh))
         Plan(*mesh);
 }
@@ -87,6 +94,7 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::Warp(Vec3 position) {
+    Register();
     const NavMesh* mesh = currentMesh();
     if (!mesh)
         return false;

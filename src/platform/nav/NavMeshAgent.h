@@ -92,6 +92,7 @@ private:
     void Step(const NavMesh* mesh, float dt);
     void OnNavMeshReplaced();
 
+    void Register();
     const NavMesh* currentMesh() const;
     // Catches up with the object's transform: places the agent on the mesh the first time, and
     // again whenever code moved the object. False when the agent is not on a mesh.
