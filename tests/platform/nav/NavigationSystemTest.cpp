@@ -167,3 +167,26 @@ TEST_F(NavSystem, MarkedMeshesAreGatheredInWorldSpace) {
 
 }  // namespace
 }  // namespace teller::navtest
+
+namespace teller::navtest {
+namespace {
+
+TEST(NavSystemWiring, ASystemAddedToARunningSceneBuildsForItAndFindsItsAgents) {
+    Engine engine{EngineOptions{1, true}};
+    Scene& scene = engine.NewScene("Running");
+    GameObject& object = scene.CreateObject("Agent");
+    NavMeshAgent& agent = object.AddComponent<NavMeshAgent>();  // enabled before the system
+
+    NavGeometry geometry;
+    AppendBox(geometry.walkable, {-4, -0.2f, -4}, {4, 0, 4});
+    auto& nav = engine.EmplaceSystem<NavigationSystem>(engine);
+    nav.AddGeometrySource(std::make_unique<TestGeometrySource>(geometry));
+    agent.SetDestination({1, 0, 2});
+    for (int i = 0; i < 300 && !agent.reachedDestination(); ++i)
+        engine.Frame(1.0f / 60);
+    EXPECT_TRUE(agent.reachedDestination());
+    EXPECT_EQ(object.transform().position().z, 2.0f);
+}
+
+}  // namespace
+}  // namespace teller::navtest
