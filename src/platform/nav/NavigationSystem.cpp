@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 
+#include "platform/nav/ColliderSource.h"
 #include "platform/nav/MeshMemberSource.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
@@ -13,6 +14,7 @@ namespace teller {
 
 NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {
     sources_.push_back(std::make_unique<MeshMemberSource>());
+    sources_.push_back(std::make_unique<ColliderSource>());
     // Added to an engine whose scene is already running: build for it as for a new one.
     buildOnUpdate_ = engine.activeScene() != nullptr;
 }
