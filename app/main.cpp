@@ -1,11 +1,26 @@
+// teller: the game. Parses the command line, sets up the player's data, the engine and its
+// systems, boots into the game scene and runs the frame loop.
+
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-#include "platform/runtime/Engine.h"
+#include "app/Game.h"
+#include "platform/app/Options.h"
 
-int main(int, char**) {
-    teller::Engine engine;
-    engine.NewScene("Boot");
-    engine.Frame(1.0f / 60.0f);
-    std::puts("teller: engine ran one frame");
-    return 0;
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    teller::Options options;
+    try {
+        options = teller::ParseOptions(args);
+    } catch (const teller::OptionsError& e) {
+        std::cerr << "teller: " << e.what() << "\n" << teller::Usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << teller::Usage();
+        return 0;
+    }
+    return teller::RunGame(options);
 }

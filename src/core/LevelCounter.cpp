@@ -4,10 +4,15 @@
 
 #include <stdexcept>
 
+#include "platform/di/Container.h"
 #include "platform/services/Analytics.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace teller {
+
+LevelCounter::LevelCounter(di::Container& container)
+    : store_(container.Resolve<KeyValueStore>(kTypeName)),
+      analytics_(container.Resolve<AnalyticsService>(kTypeName)) {}
 
 int LevelCounter::CompletedLevels() const { return store_.GetInt(std::string(LEVELS_KEY), 0); }
 

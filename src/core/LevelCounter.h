@@ -14,6 +14,9 @@ namespace teller {
 
 class KeyValueStore;
 class AnalyticsService;
+namespace di {
+class Container;
+}
 
 class LevelCounter {
 public:
@@ -22,6 +25,7 @@ public:
 
     LevelCounter(KeyValueStore& store, AnalyticsService& analytics)
         : store_(store), analytics_(analytics) {}
+    explicit LevelCounter(di::Container& container);
 
     int CompletedLevels() const;
     void SetCompletedLevels(int value);

@@ -27,7 +27,7 @@ public:
     explicit SpawnFactory(di::Container& container) : diContainer(container) {}
 
     // The copy itself, injected and started.
-    GameObject& CreateCopy(const GameObject& templateObject, Vec3 at, const Quat& rotation,
+    GameObject& CreateCopy(GameObject& templateObject, Vec3 at, const Quat& rotation,
                            GameObject* parent);
 
     template <class T>

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/di/Container.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace teller {
@@ -15,6 +16,8 @@ int SaturatingAdd(int a, int b) {
     return static_cast<int>(sum);
 }
 }  // namespace
+
+Wallet::Wallet(di::Container& container) : store_(container.Resolve<KeyValueStore>(kTypeName)) {}
 
 int Wallet::Money() {
     if (!isLoaded) Load();

@@ -12,6 +12,9 @@
 namespace teller {
 
 class KeyValueStore;
+namespace di {
+class Container;
+}
 
 class Wallet {
 public:
@@ -19,6 +22,7 @@ public:
     static constexpr std::string_view MONEY = "MONEY";
 
     explicit Wallet(KeyValueStore& store) : store_(store) {}
+    explicit Wallet(di::Container& container);
 
     int Money();
     void AddMoney(int amount);

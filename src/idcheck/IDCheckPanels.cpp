@@ -17,10 +17,7 @@ TELLER_REGISTER_COMPONENT(MissedCriminalUI);
 TELLER_REGISTER_COMPONENT(RefusedClientUI);
 TELLER_REGISTER_COMPONENT(CopsGrabCriminalUI);
 
-void StartUI::Construct(IDCheckStage& stage, RewardStageContract& reward) {
-    checkStage = &stage;
-    rewardStage = &reward;
-}
+void StartUI::Construct(IDCheckStage& stage) { checkStage = &stage; }
 
 void StartUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);

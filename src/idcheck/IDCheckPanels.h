@@ -17,7 +17,7 @@ class Wallet;
 class StartUI : public UIHandlerBase {
 public:
     TELLER_COMPONENT(StartUI)
-    void Construct(IDCheckStage& checkStage, RewardStageContract& rewardStage);
+    void Construct(IDCheckStage& checkStage);
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
@@ -28,7 +28,6 @@ private:
     Ref<Button> startButton;
     Ref<ScaleShaker> shaker;
     IDCheckStage* checkStage = nullptr;
-    RewardStageContract* rewardStage = nullptr;
 };
 
 class IDCheckUI : public UIHandlerBase {

@@ -87,7 +87,7 @@ public:
 
     template <class T>
     void BindFromScene() {
-        static_assert(std::is_base_of_v<Component, T>, "BindFromScene<T> needs a component type");
+        static_assert(std::is_polymorphic_v<T>, "BindFromScene<T> needs a component type, or an interface one implements");
         Binding& b = Add(typeid(T), TypeNameOf<T>(), Source::Scene);
         b.find = [](Container& c, Component*& found) -> std::vector<std::string> {
             std::vector<std::string> paths;

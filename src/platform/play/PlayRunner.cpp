@@ -1,0 +1,254 @@
+#include "platform/play/PlayRunner.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <ostream>
+
+#include "platform/di/Container.h"
+#include "platform/di/InspectRoots.h"
+#include "platform/input/InputSystem.h"
+#include "platform/scene/Inspector.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScriptedTaps.h"
+
+namespace teller {
+
+namespace {
+
+constexpr float kTapWaitSeconds = 30;
+
+PlayValue FromInspect(const InspectValue& v) {
+    struct Visitor {
+        PlayValue operator()(std::monostate) const { return PlayValue::Null(); }
+        PlayValue operator()(std::int64_t i) const { return {static_cast<long long>(i)}; }
+        PlayValue operator()(double d) const { return {d}; }
+        PlayValue operator()(bool b) const { return {b}; }
+        PlayValue operator()(const std::string& s) const { return {s}; }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+InspectValue ToInspect(const PlayValue& v) {
+    struct Visitor {
+        InspectValue operator()(std::monostate) const { return std::monostate{}; }
+        InspectValue operator()(bool b) const { return b; }
+        InspectValue operator()(long long i) const { return static_cast<std::int64_t>(i); }
+        InspectValue operator()(double d) const { return d; }
+        InspectValue operator()(const std::string& s) const { return s; }
+    };
+    return std::visit(Visitor{}, v.value);
+}
+
+// "Type.rest.of.path" split at the first dot.
+std::pair<std::string, std::string> SplitRoot(const std::string& path) {
+    const auto dot = path.find('.');
+    if (dot == std::string::npos) return {path, {}};
+    return {path.substr(0, dot), path.substr(dot + 1)};
+}
+
+// Shown to the player: active, and grown to (nearly) full size on screen.
+bool IsShown(const GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    const auto* rect = object.GetComponent<RectTransform>();
+    if (!rect) return false;
+    const Vec2 scale = rect->scaleOnScreen();
+    return std::abs(scale.x) > 0.99f && std::abs(scale.y) > 0.99f;
+}
+
+}  // namespace
+
+PlayRunner::PlayRunner(Engine& engine, SceneManager& scenes, InputSystem& input,
+                       std::vector<PlayCommand> commands, std::ostream& out)
+    : engine_(engine), scenes_(scenes), input_(input), commands_(std::move(commands)),
+      setMatched_(commands_.size(), false), out_(out) {}
+
+void PlayRunner::OnSceneActivated(Engine&, Scene& scene) {
+    for (const PlayCommand& c : commands_)
+        if (c.kind == PlayCommand::Kind::Set) ApplySet(c, scene);
+}
+
+void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
+    const auto [type, rest] = SplitRoot(c.path);
+    auto apply = [&](GameObject& object) {
+        object.ForEachInTree([&](GameObject& o) {
+            for (const auto& component : o.components()) {
+                if (component->TypeName() != type) continue;
+                try {
+                    Write(InspectRoot::Of(*component), rest, ToInspect(c.value));
+                    setMatched_[&c - commands_.data()] = true;
+                } catch (const std::exception& e) {
+                    Fail(c, e.what());
+                }
+            }
+        });
+    };
+    for (const auto& root : scene.roots()) apply(*root);
+    for (const auto& t : scene.templates()) apply(*t);
+}
+
+PlayValue PlayRunner::ReadPath(const std::string& path) const {
+    if (path == "scene") return {scenes_.activeSceneName()};
+    const auto [rootName, rest] = SplitRoot(path);
+    const auto root = di::FindInspectRoot(scenes_.sceneContainer(), engine_.activeScene(), rootName);
+    if (!root) throw InspectError("nothing is called " + rootName);
+    if (rest.empty()) {
+        if (root->object) return {root->object->Path()};
+        if (root->component) return {root->component->gameObject().Path()};
+        return {root->typeName};
+    }
+    return FromInspect(Read(*root, rest));
+}
+
+GameObject* PlayRunner::ObjectAtPath(const std::string& path) const {
+    const PlayValue v = ReadPath(path);
+    const auto* objectPath = std::get_if<std::string>(&v.value);
+    if (!objectPath || !engine_.activeScene()) return nullptr;
+    return engine_.activeScene()->FindObject(*objectPath);
+}
+
+void PlayRunner::Fail(const PlayCommand& c, const std::string& what) {
+    if (exitCode_) return;
+    out_ << "play: line " << c.line << ": " << what << std::endl;
+    exitCode_ = 1;
+}
+
+void PlayRunner::OnUpdate(Engine& engine) {
+    if (exitCode_) return;
+    // A script that sets a field of a type no scene has is a typo, not a designer's override.
+    while (next_ < commands_.size()) {
+        const PlayCommand& c = commands_[next_];
+        bool done = false;
+        try {
+            done = Step(c);
+        } catch (const std::exception& e) {
+            Fail(c, e.what());
+        }
+        if (exitCode_) return;
+        if (!done) {
+            elapsed_ += engine.time().deltaTime();
+            return;
+        }
+        ++next_;
+        elapsed_ = 0;
+    }
+    for (std::size_t i = 0; i < commands_.size(); ++i)
+        if (commands_[i].kind == PlayCommand::Kind::Set && !setMatched_[i]) {
+            Fail(commands_[i], "set: no " + SplitRoot(commands_[i].path).first +
+                                   " in any scene or template");
+            return;
+        }
+    out_ << "play: ok" << std::endl;
+    exitCode_ = 0;
+}
+
+bool PlayRunner::Step(const PlayCommand& c) {
+    using Kind = PlayCommand::Kind;
+    switch (c.kind) {
+        case Kind::Set: return true;  // applied as scenes arrive
+        case Kind::Wait: return elapsed_ + 1e-6f >= c.seconds;
+        case Kind::Print:
+            out_ << c.path << " = " << ReadPath(c.path).ToString() << std::endl;
+            return true;
+        case Kind::Expect: {
+            const PlayValue actual = ReadPath(c.path);
+            const auto holds = Compare(actual, c.op, c.value);
+            if (!holds)
+                Fail(c, fmt::format("expect {} {} {}: cannot compare with {}", c.path, ToString(c.op),
+                                    c.value.ToString(), actual.ToString()));
+            else if (!*holds)
+                Fail(c, fmt::format("expect {} {} {} failed: it is {}", c.path, ToString(c.op),
+                                    c.value.ToString(), actual.ToString()));
+            return true;
+        }
+        case Kind::Until: {
+            const PlayValue actual = ReadPath(c.path);
+            const auto holds = Compare(actual, c.op, c.value);
+            if (!holds) {
+                Fail(c, fmt::format("until {} {} {}: cannot compare with {}", c.path, ToString(c.op),
+                                    c.value.ToString(), actual.ToString()));
+                return true;
+            }
+            if (*holds) return true;
+            if (elapsed_ >= c.seconds)
+                Fail(c, fmt::format("until {} {} {} timed out after {} s: it is {}", c.path,
+                                    ToString(c.op), c.value.ToString(), c.seconds,
+                                    actual.ToString()));
+            return false;
+        }
+        case Kind::Tap: return StepTap(c);
+        case Kind::Joystick: return StepJoystick(c);
+        case Kind::Key: return StepKey(c);
+        case Kind::Screenshot:
+            if (!screenshot_) {
+                Fail(c, "screenshot: this run draws nothing (headless)");
+                return true;
+            }
+            screenshot_(c.path);
+            return true;
+    }
+    return true;
+}
+
+bool PlayRunner::StepTap(const PlayCommand& c) {
+    GameObject* button = nullptr;
+    try {
+        button = ObjectAtPath(c.path);
+    } catch (const InspectError&) {
+        // The panel may not exist yet; keep waiting like for a hidden button.
+    }
+    if (button && IsShown(*button)) {
+        if (!TapElement(input_, *button)) Fail(c, "tap: " + c.path + " is not on screen");
+        return true;
+    }
+    if (elapsed_ >= kTapWaitSeconds)
+        Fail(c, fmt::format("tap: {} was not shown within {} s (it is {})", c.path, kTapWaitSeconds,
+                            button ? (button->activeInHierarchy() ? "scaled away" : "inactive")
+                                   : "missing"));
+    return false;
+}
+
+bool PlayRunner::StepJoystick(const PlayCommand& c) {
+    Scene* scene = engine_.activeScene();
+    FloatingJoystick* stick = scene ? scene->FindComponent<FloatingJoystick>(false) : nullptr;
+    if (joystickPointer_ < 0) {
+        if (!stick || !IsShown(stick->gameObject())) {
+            if (elapsed_ >= kTapWaitSeconds) Fail(c, "joystick: no joystick is shown");
+            return false;
+        }
+        const auto& rect = *stick->gameObject().GetComponent<RectTransform>();
+        const Mat4 toScreen = rect.LocalToScreen();
+        const Vec2 centre = rect.ScreenCenter();
+        const Vec2 origin = Vec2(toScreen * Vec4(0, 0, 0, 1));
+        const Vec2 offset =
+            Vec2(toScreen * Vec4(c.horizontal * stick->radius, c.vertical * stick->radius, 0, 1)) -
+            origin;
+        joystickPointer_ = input_.PressAt(centre);
+        input_.MoveTo(joystickPointer_, centre + offset);
+        elapsed_ = 0;
+        return false;
+    }
+    if (elapsed_ + 1e-6f < c.seconds) return false;
+    input_.Release(joystickPointer_);
+    joystickPointer_ = -1;
+    return true;
+}
+
+bool PlayRunner::StepKey(const PlayCommand& c) {
+    Scene* scene = engine_.activeScene();
+    std::string key;
+    if (c.character < 0x80) key = std::string(1, static_cast<char>(c.character));
+    if (scene)
+        for (Button* b : scene->FindComponents<Button>(false))
+            if (!key.empty() && b->key == key && IsShown(b->gameObject())) {
+                TapElement(input_, b->gameObject());
+                return true;
+            }
+    if (elapsed_ >= kTapWaitSeconds) Fail(c, "key: no on-screen key " + key + " is shown");
+    return false;
+}
+
+}  // namespace teller
