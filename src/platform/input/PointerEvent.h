@@ -1,0 +1,35 @@
+#pragma once
+// PointerEvent and KeyEvent: what the device backends and scripted pointers report.
+//
+// Positions are screen pixels with the origin at the bottom-left corner and y up (as in
+// scene/Camera.h); a backend converts its own coordinates before it pushes. Every pointer has an
+// id that stays the same from its Down to its Up: the mouse is kMousePointerId (it acts as one
+// finger, so a backend reports it only while its button is held), touch fingers use ids from
+// kFirstTouchPointerId, and scripted pointers draw theirs from kFirstScriptedPointerId so that
+// neither can steal the other's gesture.
+
+#include <string>
+
+#include "platform/base/Math.h"
+
+namespace teller {
+
+enum class PointerPhase { Down, Move, Up };
+
+inline constexpr int kMousePointerId = 0;
+inline constexpr int kFirstTouchPointerId = 1;
+inline constexpr int kFirstScriptedPointerId = 1000;
+
+struct PointerEvent {
+    int pointerId = kMousePointerId;
+    PointerPhase phase = PointerPhase::Down;
+    Vec2 position{0};  // screen pixels, origin bottom-left, y up
+};
+
+// A key press from a physical keyboard, by key name: letters and digits as themselves ("A", "7"),
+// others by their device names ("Backspace", "Return", "Space"). Matching ignores case.
+struct KeyEvent {
+    std::string key;
+};
+
+}  // namespace teller
