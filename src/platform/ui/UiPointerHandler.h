@@ -15,6 +15,7 @@ struct UiPointer {
     int id = 0;
     Vec2 position{0};       // screen pixels
     Vec2 pressPosition{0};  // where it went down
+    Vec2 delta{0};          // movement since this pointer's previous event, pixels
     bool over = false;
 };
 

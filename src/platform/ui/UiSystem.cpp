@@ -90,9 +90,10 @@ bool UiSystem::HandlePointer(Engine& engine, const PointerEvent& event) {
         if (!hit)
             return false;
         std::erase_if(captures_, [&](const Capture& c) { return c.pointerId == event.pointerId; });
-        captures_.push_back({event.pointerId, Ref<Component>(hit->handler), event.position});
+        captures_.push_back(
+            {event.pointerId, Ref<Component>(hit->handler), event.position, event.position});
         if (auto* h = dynamic_cast<UiPointerHandler*>(hit->handler))
-            h->OnUiPointerDown({event.pointerId, event.position, event.position, true});
+            h->OnUiPointerDown({event.pointerId, event.position, event.position, Vec2(0), true});
         return true;
     }
 
@@ -101,6 +102,7 @@ bool UiSystem::HandlePointer(Engine& engine, const PointerEvent& event) {
     if (it == captures_.end())
         return true;
     const Capture capture = *it;
+    it->lastPosition = event.position;
     if (event.phase == PointerPhase::Up)
         captures_.erase(it);
 
@@ -109,7 +111,7 @@ bool UiSystem::HandlePointer(Engine& engine, const PointerEvent& event) {
         return true;
     const std::optional<Hit> now = Pick(*scene, event.position);
     const UiPointer pointer{event.pointerId, event.position, capture.pressPosition,
-                            now && now->handler == handler};
+                            event.position - capture.lastPosition, now && now->handler == handler};
     auto* h = dynamic_cast<UiPointerHandler*>(handler);
     if (event.phase == PointerPhase::Move)
         h->OnUiPointerMove(pointer);

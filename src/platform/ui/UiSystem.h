@@ -57,6 +57,7 @@ private:
         int pointerId;
         Ref<Component> handler;
         Vec2 pressPosition;
+        Vec2 lastPosition;
     };
     std::vector<Capture> captures_;
 };

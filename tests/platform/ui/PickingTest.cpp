@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/ui/DrawOrder.h"
 #include "platform/ui/Text.h"
@@ -147,6 +149,36 @@ TEST_F(Picking, ARotatedElementIsHitByItsOwnShape) {
     input.TapScreen(Centre({150, 0}));
     Frame();
     EXPECT_EQ(clicks, 1);
+}
+
+// A drag area in the manner of a game component: it records what it hears.
+struct DragArea : Component, UiPointerHandler {
+    TELLER_COMPONENT(DragArea)
+    std::vector<std::string> heard;
+    Vec2 moved{0};
+    void OnUiPointerDown(const UiPointer&) override { heard.push_back("down"); }
+    void OnUiPointerMove(const UiPointer& p) override {
+        heard.push_back(p.over ? "move over" : "move off");
+        moved += p.delta;
+    }
+    void OnUiPointerUp(const UiPointer&) override { heard.push_back("up"); }
+};
+
+TEST_F(Picking, AHandlerHearsItsPointerUntilReleaseWhereverItGoes) {
+    Image& area = Panel("Area", nullptr, {0, 0}, {300, 300});
+    area.color.a = 0.01f;
+    auto& drag = area.gameObject().AddComponent<DragArea>();
+    const int id = input.PressAt(Centre());
+    Frame();
+    input.MoveTo(id, Centre({100, 0}));
+    Frame();
+    input.MoveTo(id, Centre({100, 500}));  // off the area
+    Frame();
+    input.Release(id);
+    Frame();
+    const std::vector<std::string> expected{"down", "move over", "move off", "up"};
+    EXPECT_EQ(drag.heard, expected);
+    EXPECT_EQ(drag.moved, Vec2(100, 500) * canvas.scaleFactor());
 }
 
 TEST_F(Picking, DrawOrderListsGraphicsBackToFront) {
