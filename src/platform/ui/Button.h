@@ -5,7 +5,7 @@
 // labels on it do not get in the way. A click needs the press and the release on this same
 // button, while it is interactable. A button that is not interactable still takes the press (it
 // blocks what lies under it) but does nothing. `key` binds a physical key to it: pressing that key
-// clicks the topmost such button that is shown (active, not scaled away) and interactable.
+// clicks the topmost interactable button bound to it that a tap at its centre would reach.
 //
 //     HandlerId id = button.onClick.Add([this] { ... });
 //     ...

@@ -133,8 +133,12 @@ bool UiSystem::HandleKey(Engine& engine, const KeyEvent& event) {
             for (Button* b : (*o)->GetComponents<Button>()) {
                 if (!b->isActiveAndEnabled() || !b->interactable || !SameKey(b->key, event.key))
                     continue;
-                if (const RectTransform* rt = (*o)->GetComponent<RectTransform>();
-                    rt && ScaledAway(*rt))
+                // Only a button the player could tap: a tap at its centre would reach it.
+                const RectTransform* rt = (*o)->GetComponent<RectTransform>();
+                if (!rt)
+                    continue;
+                const std::optional<Hit> hit = Pick(*scene, rt->ScreenCenter());
+                if (!hit || hit->handler != b)
                     continue;
                 b->OnKey();
                 return true;

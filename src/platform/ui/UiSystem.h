@@ -15,7 +15,8 @@
 // an opaque panel, is still taken: nothing under it, scene included, sees it. A press that hits
 // no element goes on to the scene.
 //
-// Keys click the topmost shown, interactable button bound to them (Button::key).
+// Keys click the topmost interactable button bound to them (Button::key) that a tap at its
+// centre would reach, so a covered, hidden or scaled-away key does nothing.
 // Each frame, after LateUpdate, every canvas is laid out so the renderer finds it up to date.
 
 #include <optional>

@@ -135,6 +135,12 @@ TEST_F(KeyBinding, AKeyClicksTheTopmostShownButtonBoundToIt) {
     input.PushKey({"Return"});
     Frame();
     EXPECT_EQ(upper + lower, 1);
+    // Covered by a panel (a fader over the screen), the key is not for it.
+    Panel("Cover", nullptr, {0, 300}, {400, 400});
+    input.PushKey({"A"});
+    Frame();
+    EXPECT_EQ(upper, 1);
+    EXPECT_EQ(lower, 1) << "the next one that can be reached";
 }
 
 class TransitionButtonFeedback : public UiFixture {
