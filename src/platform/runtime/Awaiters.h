@@ -5,9 +5,11 @@
 //   co_await WaitUntil(scheduler, [&]{...}, token); // tested now, then once per update phase
 //   co_await Delay(scheduler, seconds, token);      // seconds of game time
 //
-// A cancelled token ends the wait by throwing OperationCanceled from the co_await.
+// A cancelled token ends the wait by throwing OperationCanceled from the co_await; a condition
+// that throws ends it with its error.
 
 #include <coroutine>
+#include <exception>
 #include <functional>
 
 #include "platform/runtime/Scheduler.h"
@@ -31,9 +33,10 @@ public:
         return s == WaitState::Ready;
     }
     void await_suspend(std::coroutine_handle<> h) {
-        scheduler_.Wait(h, token_, std::move(poll_), &outcome_);
+        scheduler_.Wait(h, token_, std::move(poll_), &outcome_, &error_);
     }
     void await_resume() const {
+        if (error_) std::rethrow_exception(error_);
         if (outcome_ == WaitState::Cancelled) throw OperationCanceled();
     }
 
@@ -43,6 +46,7 @@ private:
     Scheduler::Poll poll_;
     bool testAtCall_;
     WaitState outcome_ = WaitState::Ready;
+    std::exception_ptr error_;
 };
 
 inline PollAwaiter NextFrame(Scheduler& scheduler, CancellationToken token = {}) {
