@@ -5,6 +5,7 @@
 
 #include "platform/input/InterfaceLayer.h"
 #include "platform/input/PointerListener.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -155,13 +156,20 @@ Camera* InputSystem::SceneCamera(Engine& engine) {
 }
 
 std::optional<SceneHit> InputSystem::RaycastScene(Engine& engine, Vec2 screenPosition) {
-    if (!raycaster_)
+    const PhysicsWorld* world = raycaster_ ? nullptr : engine.GetSystem<PhysicsWorld>();
+    if (!raycaster_ && !world)
         return std::nullopt;
     Camera* camera = SceneCamera(engine);
     if (!camera)
         return std::nullopt;
     const Ray ray = camera->ScreenPointToRay(screenPosition, engine.screen().size());
-    return raycaster_->Raycast(ray, camera->farClip);
+    if (raycaster_)
+        return raycaster_->Raycast(ray, camera->farClip);
+    const std::optional<RaycastHit> hit =
+        world->Raycast(ray, camera->farClip, sceneLayerMask_, true);
+    if (!hit || !hit->gameObject())
+        return std::nullopt;
+    return SceneHit{hit->gameObject(), hit->point, hit->distance};
 }
 
 GameObject* InputSystem::ListenerObjectAt(Engine& engine, Vec2 position) {

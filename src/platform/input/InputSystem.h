@@ -7,7 +7,7 @@
 //   - the on-screen interface (the engine's InterfaceLayer system, if any) is offered each
 //     press first; if it takes it, the whole gesture is the interface's;
 //   - otherwise the gesture goes to the scene: a ray from the camera through the pointer finds
-//     the collider under it (through the SceneRaycaster), and PointerListener components on it
+//     the collider under it (through the physics world), and PointerListener components on it
 //     hear Enter, Down, Exit and Up (see PointerListener.h). Drags are sampled every
 //     kDragSampleSpacing pixels so that a fast finger does not jump over small colliders, and a
 //     held pointer is tested again each frame so that colliders moving under it are noticed.
@@ -15,6 +15,7 @@
 //
 // The pointers' current state (positions, pressed) is readable at any time through pointers().
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,9 +68,13 @@ public:
     bool anyPressed() const;
     const std::vector<KeyEvent>& keysThisFrame() const { return keysThisFrame_; }
 
-    // How the scene is picked; null turns scene pointer events off.
+    // How the scene is picked. Without a raycaster of its own the system asks the engine's
+    // PhysicsWorld, triggers included (pointers find trigger colliders too), on the layers of
+    // sceneLayerMask; with neither, the scene hears no pointers.
     void SetSceneRaycaster(std::unique_ptr<SceneRaycaster> raycaster);
     SceneRaycaster* sceneRaycaster() const { return raycaster_.get(); }
+    std::uint32_t sceneLayerMask() const { return sceneLayerMask_; }
+    void SetSceneLayerMask(std::uint32_t mask) { sceneLayerMask_ = mask; }
     // The nearest collider under a screen point, seen from the scene's camera.
     std::optional<SceneHit> RaycastScene(Engine& engine, Vec2 screenPosition);
 
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<SceneRaycaster> raycaster_;
     Ref<Camera> camera_;  // found once per input phase
     bool cameraLooked_ = false;
+    std::uint32_t sceneLayerMask_ = 0xffffffffu;
     int nextScriptedId_ = kFirstScriptedPointerId;
 };
 

@@ -2,8 +2,8 @@
 // SceneRaycaster: how the input system finds the collider under a pointer.
 //
 // The input system casts a ray from the scene's camera through the pointer and asks a raycaster
-// for the nearest collider it meets. The physics module provides the real one; the input
-// system uses whichever is set with InputSystem::SetSceneRaycaster.
+// for the nearest collider it meets. By default that is the engine's PhysicsWorld; set another
+// with InputSystem::SetSceneRaycaster (a game that picks by other shapes, say).
 
 #include <optional>
 

@@ -8,21 +8,23 @@
 // a visible one (labels do this by default).
 
 #include "platform/base/Color.h"
+#include "platform/runtime/AlphaTarget.h"
 #include "platform/scene/Component.h"
 
 namespace teller {
 
 class RectTransform;
 
-class Graphic : public Component {
+class Graphic : public Component, public AlphaTarget {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
 
     void Reflect(Fields& f) override;
 
-    float alpha() const { return color.a; }
-    void SetAlpha(float a) { color.a = a; }
+    // Fades (TweenSystem::Fade) go through these.
+    float alpha() const override { return color.a; }
+    void SetAlpha(float a) override { color.a = a; }
     // The element's RectTransform (on the same object), or null.
     RectTransform* rectTransform() const;
     // Whether it takes part in pointer picking now (scale aside).

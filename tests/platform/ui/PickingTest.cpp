@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/TweenSystem.h"
 #include "platform/ui/DrawOrder.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFixture.h"
@@ -179,6 +180,24 @@ TEST_F(Picking, AHandlerHearsItsPointerUntilReleaseWhereverItGoes) {
     const std::vector<std::string> expected{"down", "move over", "move off", "up"};
     EXPECT_EQ(drag.heard, expected);
     EXPECT_EQ(drag.moved, Vec2(100, 500) * canvas.scaleFactor());
+}
+
+TEST_F(Picking, AFaderFadedOutLetsPressesThrough) {
+    auto& tweens = engine.EmplaceSystem<TweenSystem>(engine);
+    int clicks = 0;
+    MakeButton("Under", {0, 0}, clicks);
+    Image& fader = Panel("Fader", nullptr, {0, 0}, {1080, 1920});
+    fader.color = Color::Black();
+    tweens.Fade(fader, 0, 0.25f);
+    Frame(5);
+    input.TapScreen(Centre());
+    Frame();
+    EXPECT_EQ(clicks, 0) << "half faded, it still covers the button";
+    Frame(20);
+    EXPECT_EQ(fader.alpha(), 0);
+    input.TapScreen(Centre());
+    Frame();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Picking, DrawOrderListsGraphicsBackToFront) {
