@@ -280,10 +280,12 @@ void InputSystem::Dispatch(Engine& engine, InterfaceLayer* layer, const PointerE
             }
             return;
         }
-        case PointerPhase::Up: {
+        case PointerPhase::Up:
+        case PointerPhase::Cancel: {
             if (!p || !p->state.pressed)
                 return;
-            if (p->state.position != event.position && !p->state.overInterface)
+            if (event.phase == PointerPhase::Up && p->state.position != event.position &&
+                !p->state.overInterface)
                 SceneMove(engine, *p, p->state.position,
                           {event.pointerId, PointerPhase::Move, event.position});
             p->state.position = event.position;

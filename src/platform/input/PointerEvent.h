@@ -14,7 +14,9 @@
 
 namespace teller {
 
-enum class PointerPhase { Down, Move, Up };
+// Cancel: the pointer is gone without a proper release (the system took the touch away); it ends
+// the gesture like Up, but never clicks.
+enum class PointerPhase { Down, Move, Up, Cancel };
 
 inline constexpr int kMousePointerId = 0;
 inline constexpr int kFirstTouchPointerId = 1;

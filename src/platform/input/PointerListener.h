@@ -10,8 +10,9 @@
 //
 // Only pressed pointers count, and only gestures that began outside the on-screen interface. A
 // press on a collider gives Enter then Down; a pressed pointer that moves onto a collider gives
-// Enter, and off it Exit; the release gives Exit to the object under it and Up to the object the
-// pointer went down on. Listeners that are disabled, or whose object is inactive, are skipped.
+// Enter, and off it Exit; the release (or a cancel) gives Exit to the object under it and Up to
+// the object the pointer went down on. Listeners that are disabled, or whose object is inactive,
+// are skipped.
 
 #include "platform/input/PointerEvent.h"
 

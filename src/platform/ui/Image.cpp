@@ -13,6 +13,8 @@ void Image::Reflect(Fields& f) {
     f("sprite", sprite);
     f("fillMethod", fillMethod);
     f("fillAmount", fillAmount);
+    f("fillOrigin", fillOrigin);
+    f("fillClockwise", fillClockwise);
     f("cornerRadius", cornerRadius);
 }
 
@@ -23,10 +25,17 @@ float Image::fillFraction() const {
 Rect Image::FilledLocalRect() const {
     const RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
-    if (fillMethod == FillMethod::Horizontal)
-        r.size.x *= fillFraction();
-    if (fillMethod == FillMethod::Vertical)
-        r.size.y *= fillFraction();
+    const float f = fillFraction();
+    if (fillMethod == FillMethod::Horizontal) {
+        if (fillOrigin == 1)
+            r.min.x += r.size.x * (1 - f);
+        r.size.x *= f;
+    }
+    if (fillMethod == FillMethod::Vertical) {
+        if (fillOrigin == 1)
+            r.min.y += r.size.y * (1 - f);
+        r.size.y *= f;
+    }
     return r;
 }
 

@@ -103,13 +103,16 @@ bool UiSystem::HandlePointer(Engine& engine, const PointerEvent& event) {
         return true;
     const Capture capture = *it;
     it->lastPosition = event.position;
-    if (event.phase == PointerPhase::Up)
+    const bool ends = event.phase == PointerPhase::Up || event.phase == PointerPhase::Cancel;
+    if (ends)
         captures_.erase(it);
 
     Component* handler = capture.handler.Get();
     if (!handler || !handler->isActiveAndEnabled())
         return true;
-    const std::optional<Hit> now = Pick(*scene, event.position);
+    // A cancelled pointer is over nothing, so it clicks nothing.
+    const std::optional<Hit> now =
+        event.phase == PointerPhase::Cancel ? std::nullopt : Pick(*scene, event.position);
     const UiPointer pointer{event.pointerId, event.position, capture.pressPosition,
                             event.position - capture.lastPosition, now && now->handler == handler};
     auto* h = dynamic_cast<UiPointerHandler*>(handler);

@@ -84,6 +84,16 @@ TEST_F(ScenePointers, APressOnAColliderEntersAndGoesDownThenExitsAndGoesUp) {
     EXPECT_EQ(log, (Log{"Card enter", "Card down", "Card exit", "Card up"}));
 }
 
+TEST_F(ScenePointers, ACancelledTouchEndsLikeARelease) {
+    Listen(Box("Card", {0, 0, 0}));
+    Frame(3);
+    input.Push({kFirstTouchPointerId, PointerPhase::Down, ScreenOf({0, 0, 0})});
+    input.Push({kFirstTouchPointerId, PointerPhase::Cancel, ScreenOf({0, 3, 0})});
+    Frame();
+    EXPECT_EQ(log, (Log{"Card enter", "Card down", "Card exit", "Card up"}));
+    EXPECT_FALSE(input.FindPointer(kFirstTouchPointerId)->pressed);
+}
+
 TEST_F(ScenePointers, APressedPointerEntersAndLeavesCollidersAsItMoves) {
     Listen(Box("A", {-1.5f, 0, 0}));
     Listen(Box("B", {1.5f, 0, 0}));

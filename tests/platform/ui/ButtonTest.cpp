@@ -51,6 +51,18 @@ TEST_F(ButtonClick, OnlyWhenReleasedOverTheButtonItWentDownOn) {
     }
 }
 
+TEST_F(ButtonClick, ACancelledPressDoesNotClick) {
+    int clicks = 0;
+    Button& button = MakeButton("B", {0, 0}, clicks);
+    input.Push({kFirstTouchPointerId, PointerPhase::Down, Centre()});
+    Frame();
+    EXPECT_TRUE(button.isPressed());
+    input.Push({kFirstTouchPointerId, PointerPhase::Cancel, Centre()});
+    Frame();
+    EXPECT_FALSE(button.isPressed());
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ButtonClick, NotInteractableTakesThePressButDoesNothing) {
     int clicks = 0;
     Button& button = MakeButton("B", {0, 0}, clicks);
