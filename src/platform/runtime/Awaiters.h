@@ -11,6 +11,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/Time.h"
@@ -53,8 +54,14 @@ inline PollAwaiter NextFrame(Scheduler& scheduler, CancellationToken token = {})
     return PollAwaiter(scheduler, std::move(token), [] { return WaitState::Ready; }, false);
 }
 
-inline PollAwaiter WaitUntil(Scheduler& scheduler, std::function<bool()> condition,
-                             CancellationToken token = {}) {
+// g++ 12 destroys the captures of a lambda written inside a co_await operand twice, so a
+// condition may capture only what needs no destructor (this, pointers, numbers); the check below
+// turns a risky capture into a compile error instead of a double free.
+template <class Condition>
+PollAwaiter WaitUntil(Scheduler& scheduler, Condition condition, CancellationToken token = {}) {
+    static_assert(std::is_trivially_destructible_v<Condition> ||
+                      std::is_same_v<Condition, std::function<bool()>>,
+                  "WaitUntil: capture only pointers and plain values (see the note above)");
     return PollAwaiter(
         scheduler, std::move(token),
         [c = std::move(condition)] { return c() ? WaitState::Ready : WaitState::Pending; }, true);
