@@ -9,6 +9,7 @@
 // neither can steal the other's gesture.
 
 #include <string>
+#include <string_view>
 
 #include "platform/base/Math.h"
 
@@ -29,9 +30,16 @@ struct PointerEvent {
 };
 
 // A key press from a physical keyboard, by key name: letters and digits as themselves ("A", "7"),
-// others by their device names ("Backspace", "Return", "Space"). Matching ignores case.
+// others by name ("Backspace", "Return", "Space", "Escape"). Matching ignores case, and "Enter"
+// is the same key as "Return".
 struct KeyEvent {
     std::string key;
+
+    // For backends that report typed characters: '\n' and '\r' are "Return", '\b' "Backspace",
+    // U+001B "Escape", ' ' "Space"; any other character is itself, in UTF-8.
+    static KeyEvent FromCharacter(char32_t c);
+    // Whether two key names name the same key.
+    static bool Same(std::string_view a, std::string_view b);
 };
 
 }  // namespace teller

@@ -1,7 +1,6 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "platform/scene/Scene.h"
@@ -45,13 +44,6 @@ Component* HandlerFor(GameObject& object, const GameObject& canvasObject) {
             break;
     }
     return nullptr;
-}
-
-bool SameKey(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 }  // namespace
@@ -134,7 +126,7 @@ bool UiSystem::HandleKey(Engine& engine, const KeyEvent& event) {
         CollectDrawOrder(**c, objects);
         for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
             for (Button* b : (*o)->GetComponents<Button>()) {
-                if (!b->isActiveAndEnabled() || !b->interactable || !SameKey(b->key, event.key))
+                if (!b->isActiveAndEnabled() || !b->interactable || !KeyEvent::Same(b->key, event.key))
                     continue;
                 // Only a button the player could tap: a tap at its centre would reach it.
                 const RectTransform* rt = (*o)->GetComponent<RectTransform>();

@@ -129,6 +129,22 @@ TEST_F(PointerInput, KeysAreReadableForTheirFrame) {
     EXPECT_TRUE(input.keysThisFrame().empty());
 }
 
+TEST(KeyNames, TypedCharactersNameTheirKeys) {
+    struct Case {
+        char32_t typed;
+        const char* bound;
+        bool same;
+    };
+    const Case cases[] = {
+        {U'a', "A", true},           {U'7', "7", true},          {U'\n', "Return", true},
+        {U'\r', "Enter", true},      {U'\b', "Backspace", true}, {U' ', "Space", true},
+        {U'\x1b', "Escape", true},   {U'b', "A", false},         {U'\n', "Backspace", false},
+        {U'\u00e9', "\u00e9", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyEvent::Same(KeyEvent::FromCharacter(c.typed).key, c.bound), c.same) << c.bound;
+}
+
 TEST_F(PointerInput, ASceneSwitchForgetsHeldPointers) {
     ScriptedPointer finger(input);
     finger.PressAt({10, 10});
