@@ -10,7 +10,7 @@ Task<> StateMachine::SetState(std::shared_ptr<State> newState) {
     const CancellationToken token = DestroyToken();
     if (state) {
         state->StopState().Forget();
-        const std::shared_ptr<State> leaving = state;
+        const State* leaving = state.get();  // kept alive by `state` while this waits
         co_await WaitUntil(engine().scheduler(), [leaving] { return !leaving->isStateActive; },
                            token);
     }

@@ -28,7 +28,9 @@ void StartUI::Reflect(Fields& f) {
 Task<> StartUI::Emerge() {
     co_await EmergeWithScale();
     if (shaker) shaker->ShakeScale();
-    const Ref<Button> pressed = co_await WaitForInput({startButton});
+    // g++ 12 cannot take a braced list inside co_await; name the list first.
+    std::vector<Ref<Button>> buttons{startButton};
+    const Ref<Button> pressed = co_await WaitForInput(buttons);
     if (pressed == startButton) {
         checkStage->StartStageAsync().Forget();
         engine().RequireService<AnalyticsService>().ProgressionEvent(ProgressionStatus::Start, "");
@@ -48,7 +50,8 @@ void IDCheckUI::Reflect(Fields& f) {
 
 Task<> IDCheckUI::Emerge() {
     co_await EmergeWithScale();
-    const Ref<Button> pressed = co_await WaitForInput({allowButton, denyButton});
+    std::vector<Ref<Button>> buttons{allowButton, denyButton};
+    const Ref<Button> pressed = co_await WaitForInput(buttons);
     if (pressed == allowButton)
         checkStage->OnAllowed();
     else if (pressed == denyButton)
@@ -79,13 +82,14 @@ void OutcomeUI::OnDestroy() {
 }
 
 Task<> OutcomeUI::Emerge() {
-    textLabel->text = fmt::format(money_ == Money::Spend ? "-{}" : "{}", moneyReward);
+    textLabel->text = money_ == Money::Spend ? fmt::format("-{}", moneyReward) : fmt::format("{}", moneyReward);
     co_await EmergeWithScale();
     if (money_ == Money::Spend)
         wallet->SpendMoney(moneyReward);
     else
         wallet->AddMoney(moneyReward);
-    const Ref<Button> pressed = co_await WaitForInput({button});
+    std::vector<Ref<Button>> buttons{button};
+    const Ref<Button> pressed = co_await WaitForInput(buttons);
     if (pressed == button) checkStage->RestartStageAsync().Forget();
 }
 

@@ -87,14 +87,15 @@ public:
 
     template <class T>
     void BindFromScene() {
-        static_assert(std::is_polymorphic_v<T>, "BindFromScene<T> needs a component type, or an interface one implements");
+        static_assert(std::is_polymorphic_v<T>,
+                      "BindFromScene<T> needs a component type, or an interface one implements");
         Binding& b = Add(typeid(T), TypeNameOf<T>(), Source::Scene);
         b.find = [](Container& c, Component*& found) -> std::vector<std::string> {
             std::vector<std::string> paths;
-            for (T* t : c.scene_->FindComponents<T>(true)) {
-                if (!found)
-                    found = t;
-                paths.push_back(t->gameObject().Path());
+            for (Component* component : c.scene_->FindComponents<Component>(true)) {
+                if (!dynamic_cast<T*>(component)) continue;
+                if (!found) found = component;
+                paths.push_back(component->gameObject().Path());
             }
             return paths;
         };
