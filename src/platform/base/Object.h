@@ -35,12 +35,28 @@ private:
     std::shared_ptr<detail::Life> life_;
 };
 
+namespace detail {
+// The life of the Object behind a target; an interface that an Object implements works too.
+template <class T>
+std::shared_ptr<Life> LifeOf(T* target) {
+    if (!target) return nullptr;
+    if constexpr (std::is_base_of_v<Object, T>) {
+        return static_cast<const Object*>(target)->Life();
+    } else {
+        const Object* object = dynamic_cast<const Object*>(target);
+        assert(object && "a Ref's target must be an Object");
+        return object ? object->Life() : nullptr;
+    }
+}
+}  // namespace detail
+
+// A weak handle to an Object, or to an interface implemented by one.
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : target_(target), life_(target ? target->Life() : nullptr) {}
+    Ref(T* target) : target_(target), life_(detail::LifeOf(target)) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>

@@ -5,10 +5,13 @@
 //   co_await WaitUntil(scheduler, [&]{...}, token); // tested now, then once per update phase
 //   co_await Delay(scheduler, seconds, token);      // seconds of game time
 //
-// A cancelled token ends the wait by throwing OperationCanceled from the co_await.
+// A cancelled token ends the wait by throwing OperationCanceled from the co_await; a condition
+// that throws ends it with its error.
 
 #include <coroutine>
+#include <exception>
 #include <functional>
+#include <type_traits>
 
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/Time.h"
@@ -31,9 +34,10 @@ public:
         return s == WaitState::Ready;
     }
     void await_suspend(std::coroutine_handle<> h) {
-        scheduler_.Wait(h, token_, std::move(poll_), &outcome_);
+        scheduler_.Wait(h, token_, std::move(poll_), &outcome_, &error_);
     }
     void await_resume() const {
+        if (error_) std::rethrow_exception(error_);
         if (outcome_ == WaitState::Cancelled) throw OperationCanceled();
     }
 
@@ -43,14 +47,21 @@ private:
     Scheduler::Poll poll_;
     bool testAtCall_;
     WaitState outcome_ = WaitState::Ready;
+    std::exception_ptr error_;
 };
 
 inline PollAwaiter NextFrame(Scheduler& scheduler, CancellationToken token = {}) {
     return PollAwaiter(scheduler, std::move(token), [] { return WaitState::Ready; }, false);
 }
 
-inline PollAwaiter WaitUntil(Scheduler& scheduler, std::function<bool()> condition,
-                             CancellationToken token = {}) {
+// g++ 12 destroys the captures of a lambda written inside a co_await operand twice, so a
+// condition may capture only what needs no destructor (this, pointers, numbers); the check below
+// turns a risky capture into a compile error instead of a double free.
+template <class Condition>
+PollAwaiter WaitUntil(Scheduler& scheduler, Condition condition, CancellationToken token = {}) {
+    static_assert(std::is_trivially_destructible_v<Condition> ||
+                      std::is_same_v<Condition, std::function<bool()>>,
+                  "WaitUntil: capture only pointers and plain values (see the note above)");
     return PollAwaiter(
         scheduler, std::move(token),
         [c = std::move(condition)] { return c() ? WaitState::Ready : WaitState::Pending; }, true);

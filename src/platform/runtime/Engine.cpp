@@ -8,8 +8,8 @@ namespace teller {
 
 Engine::Engine(EngineOptions options)
     : scheduler_(time_), random_(options.seeded ? options.seed : std::random_device{}()) {
-    SetUnobservedErrorHandler(
-        [this](const std::string& message) { log_.Error("Unobserved task error: " + message); });
+    AddUnobservedErrorHandler(
+        this, [this](const std::string& message) { log_.Error("Unobserved task error: " + message); });
 }
 
 Engine::~Engine() {
@@ -20,7 +20,7 @@ Engine::~Engine() {
     }
     scheduler_.CancelAll();
     systems_.clear();
-    SetUnobservedErrorHandler({});
+    RemoveUnobservedErrorHandler(this);
 }
 
 void Engine::SortSystems() {

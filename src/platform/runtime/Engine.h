@@ -21,6 +21,7 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Log.h"
@@ -105,6 +106,23 @@ public:
         throw std::logic_error(std::string("the engine has no ") + typeid(S).name() + " system");
     }
 
+    // Platform services (store, analytics, haptics...) that components reach through their
+    // engine. The engine does not own them; the application keeps them alive longer.
+    template <class S>
+    void ProvideService(S& service) {
+        services_[std::type_index(typeid(S))] = &service;
+    }
+    template <class S>
+    S* FindService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    template <class S>
+    S& RequireService() const {
+        if (S* s = FindService<S>()) return *s;
+        throw std::logic_error(std::string("no platform service ") + typeid(S).name());
+    }
+
 private:
     struct Entry {
         std::type_index type;
@@ -123,6 +141,7 @@ private:
     Screen screen_;
     std::vector<Entry> systems_;
     std::unique_ptr<Scene> scene_;
+    std::unordered_map<std::type_index, void*> services_;
 };
 
 }  // namespace teller

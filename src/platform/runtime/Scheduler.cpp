@@ -7,8 +7,8 @@ namespace teller {
 Scheduler::~Scheduler() { CancelAll(); }
 
 void Scheduler::Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll,
-                     WaitState* outcome) {
-    waiters_.push_back({handle, std::move(token), std::move(poll), outcome, time_.frameCount()});
+                     WaitState* outcome, std::exception_ptr* error) {
+    waiters_.push_back({handle, std::move(token), std::move(poll), outcome, time_.frameCount(), error});
 }
 
 void Scheduler::RunUpdatePhase() {
@@ -21,10 +21,17 @@ void Scheduler::RunUpdatePhase() {
         Waiter& w = running_[i];
         WaitState state = WaitState::Pending;
         if (w.frame < frame) {
-            if (w.token.IsCancelled())
+            if (w.token.IsCancelled()) {
                 state = WaitState::Cancelled;
-            else
-                state = w.poll();
+            } else {
+                try {
+                    state = w.poll();
+                } catch (...) {
+                    // The error belongs to the sequence that waits, not to the frame.
+                    if (w.error) *w.error = std::current_exception();
+                    state = WaitState::Cancelled;
+                }
+            }
         }
         if (state == WaitState::Pending) {
             waiters_.push_back(std::move(w));

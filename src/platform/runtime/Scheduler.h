@@ -4,10 +4,12 @@
 // Each waiter has a poll that says whether it may go on, and a cancellation token. Once per update
 // phase, after the components' Update, every waiter registered in an earlier frame is tested: a
 // cancelled token resumes it with OperationCanceled (the token is tested before the poll, so a
-// poll never runs for an owner that is gone); a poll that answers Ready resumes it.
+// poll never runs for an owner that is gone); a poll that answers Ready resumes it. A poll that
+// throws resumes its waiter with that error in `error` (when given), and the frame goes on.
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -28,7 +30,8 @@ public:
 
     using Poll = std::function<WaitState()>;
     // Suspends `handle` until its poll says Ready or Cancelled. `outcome` receives the verdict.
-    void Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll, WaitState* outcome);
+    void Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll, WaitState* outcome,
+              std::exception_ptr* error = nullptr);
 
     // Runs the update-phase continuations of this frame.
     void RunUpdatePhase();
@@ -44,6 +47,7 @@ private:
         Poll poll;
         WaitState* outcome;
         std::int64_t frame;
+        std::exception_ptr* error;
     };
     const Time& time_;
     std::vector<Waiter> waiters_;

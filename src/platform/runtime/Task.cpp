@@ -1,15 +1,36 @@
 #include "platform/runtime/Task.h"
 
+#include <vector>
+
 namespace teller {
 
 namespace {
-UnobservedErrorHandler& Handler() {
+struct OwnedHandler {
+    const void* owner;
+    UnobservedErrorHandler handler;
+};
+UnobservedErrorHandler& Fallback() {
     static UnobservedErrorHandler handler;
     return handler;
 }
+std::vector<OwnedHandler>& Owned() {
+    static std::vector<OwnedHandler> handlers;
+    return handlers;
+}
+const UnobservedErrorHandler& Handler() {
+    return Owned().empty() ? Fallback() : Owned().back().handler;
+}
 }  // namespace
 
-void SetUnobservedErrorHandler(UnobservedErrorHandler handler) { Handler() = std::move(handler); }
+void SetUnobservedErrorHandler(UnobservedErrorHandler handler) { Fallback() = std::move(handler); }
+
+void AddUnobservedErrorHandler(const void* owner, UnobservedErrorHandler handler) {
+    Owned().push_back({owner, std::move(handler)});
+}
+
+void RemoveUnobservedErrorHandler(const void* owner) {
+    std::erase_if(Owned(), [owner](const OwnedHandler& h) { return h.owner == owner; });
+}
 
 void ReportUnobservedError(std::exception_ptr error) {
     try {

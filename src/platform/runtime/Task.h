@@ -18,9 +18,13 @@
 
 namespace teller {
 
-// Where errors of tasks that nobody awaits go. The engine points it at its log.
+// Where errors of tasks that nobody awaits go. Each engine adds a handler to its log under its
+// own address and removes it when it goes; the latest one still present hears the errors, and
+// the handler set with SetUnobservedErrorHandler hears them when there is none.
 using UnobservedErrorHandler = std::function<void(const std::string& message)>;
 void SetUnobservedErrorHandler(UnobservedErrorHandler handler);
+void AddUnobservedErrorHandler(const void* owner, UnobservedErrorHandler handler);
+void RemoveUnobservedErrorHandler(const void* owner);
 void ReportUnobservedError(std::exception_ptr error);
 
 template <class T = void>

@@ -19,6 +19,7 @@ struct AssetHandle {
 
 template <class T>
 struct Asset : AssetHandle {
+    using Type = T;
     static constexpr std::string_view kKind = T::kAssetKind;
     T* Get() const { return static_cast<T*>(data.get()); }
     T* operator->() const { return Get(); }

@@ -18,6 +18,7 @@
 
 namespace teller {
 
+class AnimationEvents;
 class Engine;
 class GameObject;
 class Scene;
@@ -35,6 +36,8 @@ public:
     virtual std::string_view TypeName() const = 0;
     // Lists the authored fields. Derived classes call their base's Reflect first.
     virtual void Reflect(Fields&) {}
+    // Lists the operations that animation clips may call by name (platform/anim/AnimationEvents.h).
+    virtual void ReflectAnimationEvents(AnimationEvents&) {}
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;

@@ -10,13 +10,16 @@
 //     }
 //
 // The same list serves JSON loading, template copies, play-script paths and debug dumps; each of
-// those is a FieldVisitor. Supported kinds: bool, int, float, char16_t, std::string, Vec2/3/4,
+// those is a FieldVisitor. Supported kinds: bool, int, other integers (IntegerField: 8 to 64 bits,
+// but not std::uint64_t), float, double, char16_t, std::string, Vec2/3/4,
 // Quat (authored as Euler degrees), Color, AnimationCurve, enumerations with names (TELLER_ENUM),
 // Ref<GameObject>, Ref<T> of a component type, Asset<T>, nested structs that have
 // `void Reflect(Fields&)`, and std::vector / std::array of any of these.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,12 +70,23 @@ struct RefField {
     Object* (*get)(const void* ref);      // the target, or null
     void (*set)(void* ref, Object* target);  // target must be of the held type, or null
     Object* (*pick)(GameObject& object);  // the held type's component on an object, or null
+    bool (*accepts)(Object* target);      // whether the target is of the held type
     void* ref;
 };
 
 struct AssetField {
-    std::string_view kind;  // the asset kind, such as "material" or "texture"
+    std::string_view kind;        // the asset kind, such as "material" or "texture"
+    const std::type_info* type;   // the asset's C++ type, so a loader of another type is refused
     AssetHandle* handle;
+};
+
+// An integer of a width other than int, with the range the type holds.
+struct IntegerField {
+    std::int64_t (*get)(const void*);
+    void (*set)(void*, std::int64_t);
+    std::int64_t min;
+    std::int64_t max;
+    void* value;
 };
 
 struct FieldRef;
@@ -92,7 +106,7 @@ struct StructField {
 
 using FieldValue = std::variant<bool*, int*, float*, char16_t*, std::string*, Vec2*, Vec3*, Vec4*,
                                 Quat*, Color*, AnimationCurve*, EnumField, RefField, AssetField,
-                                ListField, StructField>;
+                                ListField, StructField, IntegerField, double*>;
 
 struct FieldRef {
     FieldValue value;
@@ -157,8 +171,16 @@ FieldRef MakeFieldRef(T& value) {
                   std::is_same_v<V, char16_t> || std::is_same_v<V, std::string> ||
                   std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Vec4> ||
                   std::is_same_v<V, Quat> || std::is_same_v<V, Color> ||
-                  std::is_same_v<V, AnimationCurve>) {
+                  std::is_same_v<V, AnimationCurve> || std::is_same_v<V, double>) {
         return {&value};
+    } else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, char> &&
+                         !std::is_same_v<V, wchar_t> && !std::is_same_v<V, char8_t> &&
+                         !std::is_same_v<V, char32_t> && !std::is_same_v<V, std::uint64_t>) {
+        return {IntegerField{
+            [](const void* v) { return static_cast<std::int64_t>(*static_cast<const V*>(v)); },
+            [](void* v, std::int64_t i) { *static_cast<V*>(v) = static_cast<V>(i); },
+            static_cast<std::int64_t>(std::numeric_limits<V>::min()),
+            static_cast<std::int64_t>(std::numeric_limits<V>::max()), &value}};
     } else if constexpr (std::is_enum_v<V>) {
         return {EnumField{
             [](const void* v) { return static_cast<int>(*static_cast<const V*>(v)); },
@@ -176,9 +198,9 @@ FieldRef MakeFieldRef(T& value) {
                 else
                     return FindComponentOf<Target>(o);
             },
-            &value}};
+            [](Object* o) { return dynamic_cast<Target*>(o) != nullptr; }, &value}};
     } else if constexpr (std::is_base_of_v<AssetHandle, V>) {
-        return {AssetField{V::kKind, &value}};
+        return {AssetField{V::kKind, &typeid(typename V::Type), &value}};
     } else if constexpr (detail::IsVector<V>::value) {
         return {ListField{
             [](const void* l) { return static_cast<const V*>(l)->size(); },

@@ -15,7 +15,8 @@ void Scene::SetSceneOfTree(GameObject& root, Scene* scene, bool live) {
 Scene::Scene(std::string name, Engine* engine) : name_(std::move(name)), engine_(engine) {}
 
 Scene::~Scene() {
-    for (auto& root : roots_) Teardown(*root);
+    // By index: hooks of the objects going may create more, which go too.
+    for (std::size_t i = 0; i < roots_.size(); ++i) Teardown(*roots_[i]);
     roots_.clear();
     templates_.clear();
 }
@@ -99,20 +100,22 @@ void Scene::FlushDestroyed() {
 void Scene::Teardown(GameObject& root) {
     std::vector<GameObject*> tree;
     root.ForEachInTree([&](GameObject& o) { tree.push_back(&o); });
+    // By index: a hook may add components to an object that is going.
     for (GameObject* o : tree)
-        for (auto& c : o->components_) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
             c->destroyed_ = true;
             if (c->lifecycleEnabled_) {
                 c->lifecycleEnabled_ = false;
-                auto it = std::find(live_.begin(), live_.end(), c.get());
+                auto it = std::find(live_.begin(), live_.end(), c);
                 if (it != live_.end()) *it = nullptr;
                 needsCompact_ = true;
                 Call(*c, &Component::OnDisable);
             }
         }
     for (GameObject* o : tree)
-        for (auto& c : o->components_)
-            if (c->created_) Call(*c, &Component::OnDestroy);
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            if (o->components_[i]->created_) Call(*o->components_[i], &Component::OnDestroy);
     for (GameObject* o : tree) {
         o->destroySource_.Cancel();
         for (auto& c : o->components_) c->MarkDestroyed();

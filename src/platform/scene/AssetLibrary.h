@@ -1,0 +1,111 @@
+#pragma once
+// AssetLibrary: loads shared authored data (materials, textures, meshes, fonts, sprites...) by
+// path under the asset root, with one loader per asset kind, and keeps what it loaded.
+//
+// An asset type names its kind (`static constexpr std::string_view kAssetKind = "material";`).
+// Registering its loader is one line, done by the module that owns the type:
+//
+//     assets.Register<Texture>(&LoadTexture);       // std::shared_ptr<Texture>(const AssetSource&)
+//     assets.RegisterJson<Mesh>(&MeshFromJson);     // std::shared_ptr<Mesh>(const json&, const
+//     AssetSource&) assets.RegisterReflected<Material>();         // a JSON file of the type's
+//     Reflect fields
+//
+// Scene and template loading calls Load for every Asset<T> field; it runs on the loading thread,
+// so a loader must only read files and build its object: no engine state, no GPU calls (upload
+// on first use instead). The library is safe to use from several threads.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/Asset.h"
+#include "platform/scene/AssetRoot.h"
+#include "platform/scene/FieldJson.h"
+
+namespace teller {
+
+class AssetLibrary;
+
+// What a loader is given: the asset's path and a way to read it.
+struct AssetSource {
+    AssetLibrary& library;
+    std::string path;  // as written in the data, relative to the asset root
+
+    std::filesystem::path file() const;
+    std::string displayFile() const;
+    std::string ReadText() const;
+    nlohmann::json ReadJson() const;
+};
+
+class AssetLibrary {
+public:
+    explicit AssetLibrary(AssetRoot root = AssetRoot::Default());
+
+    const AssetRoot& root() const { return root_; }
+
+    template <class T>
+    void Register(std::function<std::shared_ptr<T>(const AssetSource&)> load) {
+        AddLoader(T::kAssetKind, typeid(T),
+                  [load = std::move(load)](const AssetSource& source) -> std::shared_ptr<void> {
+                      return load(source);
+                  });
+    }
+    template <class T>
+    void RegisterJson(
+        std::function<std::shared_ptr<T>(const nlohmann::json&, const AssetSource&)> load) {
+        AddLoader(T::kAssetKind, typeid(T),
+                  [load = std::move(load)](const AssetSource& source) -> std::shared_ptr<void> {
+                      return load(source.ReadJson(), source);
+                  });
+    }
+    // The file is a JSON object of T's Reflect fields; T is default constructible. Such an asset
+    // may name other assets but no scene objects.
+    template <class T>
+    void RegisterReflected() {
+        AddLoader(T::kAssetKind, typeid(T), [](const AssetSource& source) -> std::shared_ptr<void> {
+            auto value = std::make_shared<T>();
+            ReadReflectedAsset(source, [&](Fields& f) { value->Reflect(f); });
+            return value;
+        });
+    }
+    bool HasLoader(std::string_view kind) const;
+
+    // Loads (or finds already loaded) the asset at `path`. Errors are DataErrors naming the
+    // asset's file; a missing loader or file, or a loader of another type, is one too.
+    std::shared_ptr<void> Load(std::string_view kind, const std::type_info& type,
+                               std::string_view path);
+    template <class T>
+    Asset<T> Load(std::string_view path) {
+        return Asset<T>::Of(std::static_pointer_cast<T>(Load(T::kAssetKind, typeid(T), path)),
+                            std::string(path));
+    }
+    // A JSON file under the root, parsed (not kept).
+    nlohmann::json ReadJson(std::string_view path) const;
+
+    // Forgets what was loaded; holders keep their assets.
+    void Clear();
+
+    // Used by RegisterReflected.
+    static void ReadReflectedAsset(const AssetSource& source, const ReflectFn& reflect);
+
+private:
+    using Loader = std::function<std::shared_ptr<void>(const AssetSource&)>;
+    struct Kind {
+        const std::type_info* type;
+        Loader load;
+    };
+    void AddLoader(std::string_view kind, const std::type_info& type, Loader load);
+
+    AssetRoot root_;
+    mutable std::recursive_mutex mutex_;
+    std::map<std::string, Kind, std::less<>> kinds_;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> loaded_;
+};
+
+}  // namespace teller

@@ -1,0 +1,22 @@
+#pragma once
+// Reading authored JSON: files and text parsed with errors that name the file, line and column.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace teller {
+
+// Parses `text`; a syntax error is a DataError "file:line:column: malformed JSON: ...".
+nlohmann::json ParseJson(std::string_view text, const std::string& displayFile);
+// Reads a whole file; a missing or unreadable file is a DataError naming `displayFile`.
+std::string ReadTextFile(const std::filesystem::path& file, const std::string& displayFile);
+
+// A short description of a JSON value's kind for messages: "a number", "a string", ...
+std::string JsonKindName(const nlohmann::json& value);
+// The value written compactly, cut to a readable length, for messages.
+std::string JsonSnippet(const nlohmann::json& value);
+
+}  // namespace teller

@@ -1,0 +1,94 @@
+#include "platform/store/DataDirectory.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace teller {
+
+namespace {
+
+std::optional<std::string> Variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+StoreError FolderError(const std::filesystem::path& folder, std::string_view problem) {
+    return StoreError(fmt::format("save-data folder '{}' {}", folder.string(), problem));
+}
+
+// Creates each missing folder from the top down with exactly 0700, whatever the umask.
+void CreateFolders(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        struct stat info {};
+        if (stat(partial.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                if (partial == folder)
+                    throw FolderError(folder, "is not a folder");
+                throw FolderError(folder, fmt::format("cannot be created: '{}' is not a folder",
+                                                      partial.string()));
+            }
+            continue;
+        }
+        if (errno != ENOENT)
+            throw FolderError(folder, fmt::format("cannot be created: '{}': {}", partial.string(),
+                                                  std::strerror(errno)));
+        // EEXIST: another process made it between the two calls; the stat of the next part
+        // (or the final check) sees what it is.
+        if (mkdir(partial.c_str(), 0700) == 0)
+            chmod(partial.c_str(), 0700);
+        else if (errno != EEXIST)
+            throw FolderError(folder, fmt::format("cannot be created: '{}': {}", partial.string(),
+                                                  std::strerror(errno)));
+    }
+}
+
+}  // namespace
+
+DataDirectoryEnvironment DataDirectoryEnvironment::FromProcess() {
+    return {Variable("XDG_DATA_HOME"), Variable("HOME")};
+}
+
+std::filesystem::path DataDirectory::Locate(const std::optional<std::filesystem::path>& dataDirFlag,
+                                            const DataDirectoryEnvironment& environment) {
+    if (dataDirFlag) {
+        if (dataDirFlag->empty())
+            throw StoreError("--data-dir needs a folder");
+        return *dataDirFlag;
+    }
+    if (environment.xdgDataHome && std::filesystem::path(*environment.xdgDataHome).is_absolute())
+        return std::filesystem::path(*environment.xdgDataHome) / "teller";
+    if (environment.home && !environment.home->empty())
+        return std::filesystem::path(*environment.home) / ".local" / "share" / "teller";
+    throw StoreError(
+        "no folder for save data: give --data-dir, or set XDG_DATA_HOME (absolute) or HOME");
+}
+
+DataDirectory DataDirectory::Open(const std::optional<std::filesystem::path>& dataDirFlag,
+                                  const DataDirectoryEnvironment& environment) {
+    return DataDirectory(Locate(dataDirFlag, environment));
+}
+
+DataDirectory::DataDirectory(std::filesystem::path folder) : folder_(std::move(folder)) {
+    if (folder_.empty())
+        throw StoreError("the save-data folder has an empty name");
+    if (!folder_.has_filename() && folder_.has_relative_path())
+        folder_ = folder_.parent_path();
+    CreateFolders(folder_);
+    struct stat info {};
+    if (stat(folder_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw FolderError(folder_, "is not a folder");
+    if (access(folder_.c_str(), W_OK | X_OK) != 0)
+        throw FolderError(folder_, fmt::format("cannot be written: {}", std::strerror(errno)));
+}
+
+}  // namespace teller

@@ -1,0 +1,51 @@
+#pragma once
+// DataDirectory: the folder that holds the player's save data, and the database file in it.
+//
+// The folder is `--data-dir DIR` when given, else $XDG_DATA_HOME/teller, else
+// $HOME/.local/share/teller. A relative $XDG_DATA_HOME is ignored, as the XDG rules ask.
+//
+//   DataDirectory data = DataDirectory::Open(flagValue, DataDirectoryEnvironment::FromProcess());
+//   KeyValueStore store(data.databaseFile());
+//
+// Opening creates the folder and any missing parents with mode 0700 (the save data is the
+// player's alone); a folder that already exists keeps its mode. A path that cannot be created,
+// is not a folder or cannot be written throws StoreError naming the folder.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/store/StoreError.h"
+
+namespace teller {
+
+// The environment variables that decide the default folder; tests pass their own.
+struct DataDirectoryEnvironment {
+    std::optional<std::string> xdgDataHome;
+    std::optional<std::string> home;
+
+    static DataDirectoryEnvironment FromProcess();
+};
+
+class DataDirectory {
+public:
+    static constexpr const char* databaseFileName = "teller.db";
+
+    // Which folder to use; throws StoreError when there is no flag and no usable variable.
+    static std::filesystem::path Locate(const std::optional<std::filesystem::path>& dataDirFlag,
+                                        const DataDirectoryEnvironment& environment);
+    // Locates the folder and makes sure it exists.
+    static DataDirectory Open(const std::optional<std::filesystem::path>& dataDirFlag,
+                              const DataDirectoryEnvironment& environment);
+
+    // Makes sure `folder` exists (creating it and its parents with mode 0700) and is writable.
+    explicit DataDirectory(std::filesystem::path folder);
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path databaseFile() const { return folder_ / databaseFileName; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace teller

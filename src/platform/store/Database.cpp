@@ -1,0 +1,248 @@
+#include "platform/store/Database.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace teller {
+
+namespace {
+
+// The SQL text holds no values (they are bound), so it is safe and useful in a message.
+std::string Doing(std::string_view verb, std::string_view sql) {
+    return fmt::format("{} \"{}\"", verb, sql);
+}
+
+}  // namespace
+
+// ---- Statement ----
+
+Statement::Statement(const Database& database, sqlite3_stmt* statement)
+    : database_(&database), statement_(statement) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : database_(other.database_), statement_(std::exchange(other.statement_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(statement_);
+        database_ = other.database_;
+        statement_ = std::exchange(other.statement_, nullptr);
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(statement_);
+}
+
+void Statement::Fail(std::string_view doing) const {
+    throw database_->SqliteError(Doing(doing, sqlite3_sql(statement_)));
+}
+
+Statement& Statement::BindInt(int index, std::int64_t value) {
+    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK)
+        Fail("cannot bind a value in");
+    return *this;
+}
+
+Statement& Statement::BindReal(int index, double value) {
+    if (sqlite3_bind_double(statement_, index, value) != SQLITE_OK)
+        Fail("cannot bind a value in");
+    return *this;
+}
+
+Statement& Statement::BindText(int index, std::string_view value) {
+    // SQLITE_TRANSIENT: SQLite copies the bytes, the view may end before the statement runs.
+    if (sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT,
+                            SQLITE_UTF8) != SQLITE_OK)
+        Fail("cannot bind a value in");
+    return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+    if (sqlite3_bind_null(statement_, index) != SQLITE_OK)
+        Fail("cannot bind a value in");
+    return *this;
+}
+
+bool Statement::Step() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    Fail("cannot run");
+}
+
+void Statement::Run() {
+    const Scope reset(*this);
+    while (Step()) {
+    }
+}
+
+void Statement::Reset() noexcept {
+    // The result of reset repeats the last step's error, which Step has already reported.
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+ValueType Statement::ColumnValueType(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_INTEGER:
+            return ValueType::Integer;
+        case SQLITE_FLOAT:
+            return ValueType::Real;
+        case SQLITE_TEXT:
+            return ValueType::Text;
+        case SQLITE_BLOB:
+            return ValueType::Blob;
+        default:
+            return ValueType::Null;
+    }
+}
+
+std::int64_t Statement::ColumnInt(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+double Statement::ColumnReal(int column) const {
+    return sqlite3_column_double(statement_, column);
+}
+
+std::string Statement::ColumnText(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+// ---- Database ----
+
+Database::Database(std::filesystem::path file, const std::function<void(Database&)>& inspect)
+    : file_(std::move(file)) {
+    CheckCanOpen();
+    // Save data is the player's alone; SQLite would create the file readable by everyone, and
+    // gives its log files the mode of the database file.
+    const int created = open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (created >= 0)
+        close(created);
+    const int rc = sqlite3_open_v2(file_.c_str(), &connection_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        StoreError error = connection_ ? SqliteError("cannot be opened")
+                                       : Error("cannot be opened: out of memory");
+        sqlite3_close_v2(connection_);
+        throw error;
+    }
+    sqlite3_extended_result_codes(connection_, 1);
+    sqlite3_busy_timeout(connection_, busyTimeoutMs);
+    try {
+        // SQLite opens lazily; reading the schema reads the header and finds a foreign file now,
+        // before anything is written to it.
+        Statement probe = Prepare("SELECT count(*) FROM sqlite_master");
+        probe.Run();
+        if (sqlite3_db_readonly(connection_, "main") == 1)
+            throw Error("cannot be written");
+        Exec("PRAGMA synchronous=FULL");
+        if (inspect)
+            inspect(*this);
+        // Switching the journal mode is a write to the file, hence after the inspection.
+        Exec("PRAGMA journal_mode=WAL");
+    } catch (...) {
+        sqlite3_close_v2(connection_);
+        throw;
+    }
+}
+
+Database::~Database() {
+    sqlite3_close_v2(connection_);
+}
+
+void Database::CheckCanOpen() const {
+    // SQLite says only "unable to open database file"; name the actual reason instead.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file_, ec);
+    const std::filesystem::path folder =
+        file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    if (std::filesystem::exists(status)) {
+        if (std::filesystem::is_directory(status))
+            throw Error("is a folder, not a database file");
+        if (!std::filesystem::is_regular_file(status))
+            throw Error("is not a regular file");
+        if (access(file_.c_str(), R_OK | W_OK) != 0)
+            throw Error(fmt::format("cannot be read and written: {}", std::strerror(errno)));
+    } else if (!std::filesystem::is_directory(folder, ec)) {
+        throw Error(
+            fmt::format("cannot be created: its folder '{}' does not exist", folder.string()));
+    }
+    // The write-ahead log and its index live beside the file.
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        throw Error(fmt::format("cannot be used: its folder '{}' is not writable: {}",
+                                folder.string(), std::strerror(errno)));
+}
+
+void Database::Exec(std::string_view sql) {
+    Prepare(sql).Run();
+}
+
+Statement Database::Prepare(std::string_view sql) {
+    sqlite3_stmt* statement = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(connection_, sql.data(), static_cast<int>(sql.size()),
+                                      &statement, &tail);
+    if (rc != SQLITE_OK)
+        throw SqliteError(Doing("cannot prepare", sql));
+    if (!statement)
+        throw Error(fmt::format("cannot prepare \"{}\": no statement in it", sql));
+    Statement prepared(*this, statement);
+    if (tail && tail != sql.data() + sql.size() &&
+        std::string_view(tail, sql.data() + sql.size() - tail).find_first_not_of(" \t\n;") !=
+            std::string_view::npos)
+        throw Error(fmt::format("cannot prepare \"{}\": one statement at a time", sql));
+    return prepared;
+}
+
+std::int64_t Database::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(connection_);
+}
+
+StoreError Database::Error(std::string_view problem) const {
+    return StoreError(fmt::format("save file '{}' {}", file_.string(), problem));
+}
+
+StoreError Database::SqliteError(std::string_view doing) const {
+    const int code = sqlite3_extended_errcode(connection_);
+    if ((code & 0xff) == SQLITE_NOTADB)
+        return Error("is not a database");
+    if ((code & 0xff) == SQLITE_CORRUPT)
+        return Error(fmt::format("is damaged ({})", sqlite3_errmsg(connection_)));
+    return Error(fmt::format("{}: {}", doing, sqlite3_errmsg(connection_)));
+}
+
+// ---- Transaction ----
+
+Transaction::Transaction(Database& database) : database_(database) {
+    database_.Exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (!open_)
+        return;
+    try {
+        database_.Exec("ROLLBACK");
+    } catch (const StoreError&) {
+        // SQLite has already rolled back when a failed statement ended the transaction.
+    }
+}
+
+void Transaction::Commit() {
+    database_.Exec("COMMIT");
+    open_ = false;
+}
+
+}  // namespace teller

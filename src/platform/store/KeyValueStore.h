@@ -1,0 +1,50 @@
+#pragma once
+// KeyValueStore: the player's progress, integers by text key, kept in the save-data database.
+//
+//   KeyValueStore store(dataDirectory.databaseFile());
+//   int money = store.GetInt("MONEY", 0);
+//   store.SetInt("MONEY", money + 10);     // on disk when this returns
+//
+// Keys are compared byte for byte (case matters) and may hold any characters. Every write is
+// committed before it returns, so a crash loses at most the write in progress.
+//
+// The values live in the table prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL), created when
+// absent. Opening a file that is not a database, cannot be opened, or holds a prefs table of
+// another shape throws StoreError naming the file; the store never starts over on top of data it
+// does not understand.
+//
+// Values are 32-bit at this interface. A stored integer outside that range (written by something
+// else) reads clamped to the nearest end; a stored value that is not an integer at all throws
+// StoreError naming the key.
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/store/Database.h"
+
+namespace teller {
+
+class KeyValueStore {
+public:
+    explicit KeyValueStore(std::filesystem::path databaseFile);
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    const std::filesystem::path& file() const { return database_.file(); }
+
+    // The value under `key`, or `defaultValue` when there is none.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    void SetInt(std::string_view key, int value);
+    bool HasKey(std::string_view key) const;
+    // Removes every key (the game's money and level count included).
+    void DeleteAll();
+
+private:
+    Database database_;
+    // Prepared once: the wallet writes once per money note.
+    mutable Statement select_;
+    Statement upsert_;
+    Statement deleteAll_;
+};
+
+}  // namespace teller

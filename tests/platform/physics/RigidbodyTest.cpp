@@ -1,0 +1,210 @@
+#include "platform/physics/PhysicsFixture.h"
+
+namespace teller::testing {
+namespace {
+
+using RigidbodyTest = PhysicsTest;
+
+TEST_F(RigidbodyTest, FallsOnlyOnceGravityIsTurnedOnEvenAfterFallingAsleep) {
+    GameObject& ball = Place(Make("Ball", {0, 5, 0}, Motion::Dynamic, Vec3(1), 0.5f));
+    auto& body = *ball.GetComponent<Rigidbody>();
+    body.useGravity = false;
+    Run(150);
+    EXPECT_EQ(ball.transform().position(), Vec3(0, 5, 0));
+    EXPECT_TRUE(body.isSleeping()) << "three quiet seconds put a body to sleep";
+
+    body.useGravity = true;
+    Run(25);
+    // Half a second of free fall is about 1.2 m.
+    EXPECT_LT(ball.transform().position().y, 4.0f);
+    EXPECT_LT(body.velocity().y, -4.0f);
+}
+
+struct FreezeCase {
+    const char* name;
+    std::function<void(Rigidbody&)> freeze;
+    Vec3 push;  // velocity change
+    Vec3 spin;  // degrees per second
+    bool gravity;
+    std::array<bool, 3> positionHeld;
+    std::array<bool, 3> rotationHeld;
+};
+
+class FrozenAxes : public PhysicsTest, public ::testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(FrozenAxes, HoldUnderAPush) {
+    const FreezeCase& c = GetParam();
+    GameObject& block = Place(Make("Block", {0, 2, 0}, Motion::Dynamic));
+    auto& body = *block.GetComponent<Rigidbody>();
+    body.useGravity = c.gravity;
+    c.freeze(body);
+    Run(1);
+    body.AddForce(c.push, ForceMode::VelocityChange);
+    body.SetAngularVelocity(c.spin);
+    Run(25);
+    const Vec3 moved = block.transform().position() - Vec3(0, 2, 0);
+    const Vec3 spin = body.angularVelocity();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (c.positionHeld[axis]) {
+            EXPECT_EQ(moved[axis], 0.0f) << "position axis " << axis;
+        } else if (c.push[axis] != 0 || (axis == 1 && c.gravity)) {
+            EXPECT_GT(std::abs(moved[axis]), 0.1f) << "position axis " << axis;
+        }
+        if (c.rotationHeld[axis]) {
+            EXPECT_EQ(spin[axis], 0.0f) << "rotation axis " << axis;
+        } else if (c.spin[axis] != 0) {
+            EXPECT_GT(std::abs(spin[axis]), 10.0f) << "rotation axis " << axis;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, FrozenAxes,
+    ::testing::Values(FreezeCase{"PositionX",
+                                 [](Rigidbody& b) { b.freezePositionX = true; },
+                                 {3, 0, 3},
+                                 {},
+                                 false,
+                                 {true, false, false},
+                                 {false, false, false}},
+                      FreezeCase{"PositionYAgainstGravity",
+                                 [](Rigidbody& b) { b.freezePositionY = true; },
+                                 {1, 0, 0},
+                                 {},
+                                 true,
+                                 {false, true, false},
+                                 {false, false, false}},
+                      FreezeCase{"RotationY",
+                                 [](Rigidbody& b) { b.freezeRotationY = true; },
+                                 {},
+                                 {0, 90, 90},
+                                 false,
+                                 {false, false, false},
+                                 {false, true, false}},
+                      FreezeCase{"All",
+                                 [](Rigidbody& b) { b.FreezeAll(); },
+                                 {2, 2, 2},
+                                 {90, 90, 90},
+                                 true,
+                                 {true, true, true},
+                                 {true, true, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RigidbodyTest, AFrozenPieceHoldsWhenHitAndFallsOnceReleased) {
+    GameObject& piece = Place(Make("Piece", {0, 2, 0}, Motion::Dynamic, Vec3(0.5f)));
+    auto& pieceBody = *piece.GetComponent<Rigidbody>();
+    pieceBody.useGravity = false;
+    pieceBody.FreezeAll();
+    GameObject& ball = Place(Make("Ball", {-3, 2, 0}, Motion::Dynamic, Vec3(1), 0.3f));
+    auto& ballBody = *ball.GetComponent<Rigidbody>();
+    ballBody.useGravity = false;
+    ballBody.mass = 20;
+    ballBody.SetVelocity({6, 0, 0});
+    Run(60);
+    EXPECT_EQ(piece.transform().position(), Vec3(0, 2, 0));
+    EXPECT_EQ(piece.transform().rotation(), math::kIdentity);
+    EXPECT_LT(ball.transform().position().x, -0.5f) << "the frozen piece stopped the ball";
+
+    pieceBody.UnfreezeAll();
+    pieceBody.useGravity = true;
+    Run(25);
+    EXPECT_LT(piece.transform().position().y, 1.0f);
+}
+
+struct DriveCase {
+    const char* name;
+    bool wall;
+};
+
+class MovePositionDrive : public PhysicsTest, public ::testing::WithParamInterface<DriveCase> {};
+
+TEST_P(MovePositionDrive, ReachesTheTargetOrStopsAtTheWallWithoutMomentum) {
+    if (GetParam().wall) {
+        Floor();
+        // Its near face at x = 2.5; the driven box's far face reaches it at x = 2.
+        Place(Make("Wall", {3, 1, 0}, Motion::Static, {1, 3, 3}));
+    }
+    GameObject& box = Place(Make("Box", {0, 0.5f, 0}, Motion::Dynamic));
+    auto& body = *box.GetComponent<Rigidbody>();
+    body.useGravity = GetParam().wall;
+    body.freezeRotationX = body.freezeRotationY = body.freezeRotationZ = true;
+    int steps = 0;
+    auto& driver = box.AddComponent<FixedDriver>();
+    driver.onFixed = [&] {
+        if (steps++ < 75)
+            body.MovePosition(body.position() + Vec3(2, 0, 0) * kStep);
+    };
+    Run(80);  // FixedUpdate starts the frame after the box went live
+    ASSERT_GE(steps, 75);
+    const float x = box.transform().position().x;
+    if (GetParam().wall) {
+        EXPECT_GT(x, 1.9f);
+        EXPECT_LT(x, 2.02f) << "pushed into the wall";
+    } else {
+        EXPECT_NEAR(x, 75 * 2 * kStep, 1e-3f);
+    }
+    Run(25);
+    EXPECT_NEAR(box.transform().position().x, x, 0.02f) << "the drive leaves no momentum";
+    EXPECT_NEAR(body.velocity().x, 0.0f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, MovePositionDrive,
+                         ::testing::Values(DriveCase{"Free", false}, DriveCase{"IntoAWall", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RigidbodyTest, KinematicMovePositionCarriesTheBodyAndItsTransform) {
+    GameObject& tool = Place(Make("Tool", {0, 1, 0}, Motion::Kinematic));
+    auto& body = *tool.GetComponent<Rigidbody>();
+    body.MovePosition({1, 2, 3});
+    Run(1);
+    EXPECT_EQ(tool.transform().position(), Vec3(1, 2, 3));
+    EXPECT_EQ(body.position(), Vec3(1, 2, 3));
+}
+
+struct PoseCase {
+    const char* name;
+    bool underParent;
+    float radius;  // 0.5 in the world either way
+};
+
+class PoseWriteBack : public PhysicsTest, public ::testing::WithParamInterface<PoseCase> {};
+
+TEST_P(PoseWriteBack, AFreeBodyWritesItsWorldPoseAndFollowsMovesByCode) {
+    Floor();
+    GameObject* parent = nullptr;
+    if (GetParam().underParent) {
+        parent = &scene->CreateObject("Holder");
+        parent->transform().SetPosition({5, 0, 0});
+        parent->transform().SetEulerAngles({0, 90, 0});
+        parent->transform().SetLocalScale(Vec3(2));
+    }
+    auto made = Make("Ball", {0, 3, 0}, Motion::Dynamic, Vec3(1), GetParam().radius);
+    GameObject& ball = Place(std::move(made), parent);
+    ball.transform().SetPosition({1, 3, 0});
+    auto& body = *ball.GetComponent<Rigidbody>();
+    Run(1);
+    body.SetVelocity({0, 0, 2});
+    body.SetAngularVelocity({0, 0, 180});
+    Run(100);
+    const Transform& t = ball.transform();
+    EXPECT_NEAR(glm::distance(t.position(), body.position()), 0.0f, 1e-4f);
+    EXPECT_LT(math::Angle(t.rotation(), body.rotation()), 0.01f);
+    EXPECT_NEAR(t.position().y, 0.5f, 0.02f) << "resting on the floor";
+    EXPECT_GT(t.position().z, 0.5f);
+
+    ball.transform().SetPosition({-4, 6, -4});
+    Run(1);
+    // Placed there, then one step of its own motion.
+    EXPECT_NEAR(body.position().x, -4, 0.05f);
+    EXPECT_NEAR(body.position().z, -4, 0.05f);
+    EXPECT_LT(body.position().y, 6.0f);
+    EXPECT_GT(body.position().y, 5.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PoseWriteBack,
+                         ::testing::Values(PoseCase{"AtTheTop", false, 0.5f},
+                                           PoseCase{"UnderAScaledTurnedParent", true, 0.25f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace teller::testing

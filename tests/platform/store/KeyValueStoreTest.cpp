@@ -1,0 +1,268 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/store/KeyValueStore.h"
+#include "platform/store/StoreTestSupport.h"
+
+namespace teller {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::TempFolder;
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    const std::filesystem::path file = folder / "teller.db";
+};
+
+TEST_F(KeyValueStoreTest, ValuesSurviveClosingAndReopening) {
+    {
+        KeyValueStore store(file);
+        store.SetInt("MONEY", 120);
+        store.SetInt("MONEY", 95);  // the last write wins
+        store.SetInt("LEVELS", 3);
+        store.SetInt("lowest", INT_MIN);
+        store.SetInt("highest", INT_MAX);
+    }
+    const KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("MONEY"), 95);
+    EXPECT_EQ(store.GetInt("LEVELS"), 3);
+    EXPECT_EQ(store.GetInt("lowest"), INT_MIN);
+    EXPECT_EQ(store.GetInt("highest"), INT_MAX);
+}
+
+TEST_F(KeyValueStoreTest, ANewFileIsReadableByThePlayerAlone) {
+    KeyValueStore store(file);
+    store.SetInt("MONEY", 1);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(KeyValueStoreTest, AbsentKeysReadTheDefaultButAStoredZeroIsPresent) {
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("MONEY"), 0);
+    EXPECT_EQ(store.GetInt("MONEY", 7), 7);
+    EXPECT_FALSE(store.HasKey("MONEY"));
+
+    store.SetInt("MONEY", 0);
+    EXPECT_TRUE(store.HasKey("MONEY"));
+    EXPECT_EQ(store.GetInt("MONEY", 7), 0);
+    EXPECT_FALSE(store.HasKey("money")) << "keys are case-sensitive";
+}
+
+TEST_F(KeyValueStoreTest, DeleteAllRemovesEveryKeyForGood) {
+    {
+        KeyValueStore store(file);
+        store.SetInt("MONEY", 40);
+        store.SetInt("TutorialPassed", 1);
+        store.DeleteAll();
+        EXPECT_FALSE(store.HasKey("MONEY"));
+        store.SetInt("NumLevel", 1);  // still usable afterwards
+    }
+    const KeyValueStore store(file);
+    EXPECT_FALSE(store.HasKey("MONEY"));
+    EXPECT_FALSE(store.HasKey("TutorialPassed"));
+    EXPECT_EQ(store.GetInt("NumLevel"), 1);
+}
+
+TEST_F(KeyValueStoreTest, KeysAreStoredExactlyAsGiven) {
+    const std::vector<std::string> keys = {
+        "MONEY",
+        "money",
+        "",
+        "it's",
+        "\"quoted\"",
+        "x'); DROP TABLE prefs; --",
+        "?1",
+        "100% _done_",
+        "tab\tand\nnewline",
+        std::string("nul\0inside", 10),
+        std::string("nul", 3),
+        "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",
+        std::string(1000, 'k'),
+    };
+    {
+        KeyValueStore store(file);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            store.SetInt(keys[i], static_cast<int>(i));
+    }
+    const KeyValueStore store(file);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(store.GetInt(keys[i], -1), static_cast<int>(i)) << "key #" << i;
+
+    Database database(file);
+    Statement select = database.Prepare("SELECT key FROM prefs");
+    std::set<std::string> stored;
+    while (select.Step())
+        stored.insert(select.ColumnText(0));
+    EXPECT_EQ(stored, std::set<std::string>(keys.begin(), keys.end()));
+}
+
+TEST_F(KeyValueStoreTest, StoredValuesOutsideIntRangeReadClamped) {
+    struct Case {
+        std::int64_t stored;
+        int read;
+    };
+    const std::vector<Case> cases = {
+        {std::int64_t{INT_MAX} + 1, INT_MAX}, {5'000'000'000, INT_MAX}, {INT64_MAX, INT_MAX},
+        {std::int64_t{INT_MIN} - 1, INT_MIN}, {INT64_MIN, INT_MIN},
+    };
+    KeyValueStore store(file);
+    Database other(file);
+    Statement insert = other.Prepare("INSERT OR REPLACE INTO prefs(key, value) VALUES('k', ?1)");
+    for (const Case& c : cases) {
+        insert.BindInt(1, c.stored).Run();
+        EXPECT_EQ(store.GetInt("k"), c.read) << c.stored;
+    }
+}
+
+TEST_F(KeyValueStoreTest, AStoredValueThatIsNoIntegerIsAnErrorNamingTheKey) {
+    KeyValueStore store(file);
+    Database other(file);
+    other.Exec("INSERT INTO prefs(key, value) VALUES('MONEY', 'lots'), ('LEVELS', 2.5)");
+    for (const char* key : {"MONEY", "LEVELS"}) {
+        try {
+            store.GetInt(key);
+            ADD_FAILURE() << key << " read without an error";
+        } catch (const StoreError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(file.string()));
+            EXPECT_THAT(e.what(), HasSubstr(std::string("\"") + key + "\""));
+        }
+    }
+    store.SetInt("MONEY", 5);  // the store goes on working
+    EXPECT_EQ(store.GetInt("MONEY"), 5);
+}
+
+// Something that is not this store's data is refused, named, and left exactly as it was.
+struct RefusedFile {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* problem;
+};
+
+void MakeWithSql(const std::filesystem::path& file, const char* sql) {
+    Database database(file);
+    database.Exec(sql);
+}
+
+const std::vector<RefusedFile> refusedFiles = {
+    {"text", [](auto& f) { testing::WriteFile(f, std::string(3000, 'x') + "\nmy notes\n"); },
+     "is not a database"},
+    {"short garbage", [](auto& f) { testing::WriteFile(f, "abc"); }, "is not a database"},
+    {"zeroes", [](auto& f) { testing::WriteFile(f, std::string(8192, '\0')); },
+     "is not a database"},
+    {"folder", [](auto& f) { std::filesystem::create_directory(f); },
+     "is a folder, not a database file"},
+    {"text values",
+     [](auto& f) {
+         MakeWithSql(f, "CREATE TABLE prefs(key TEXT, value TEXT)");
+         MakeWithSql(f, "INSERT INTO prefs VALUES('MONEY', 'many')");
+     },
+     "holds a prefs table of another shape: (key TEXT, value TEXT); expected (key TEXT PRIMARY "
+     "KEY, value INTEGER NOT NULL)"},
+    {"nullable value",
+     [](auto& f) { MakeWithSql(f, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER)"); },
+     "another shape"},
+    {"extra column",
+     [](auto& f) {
+         MakeWithSql(f,
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT)");
+     },
+     "another shape"},
+    {"view",
+     [](auto& f) { MakeWithSql(f, "CREATE VIEW prefs AS SELECT 'MONEY' AS key, 1 AS value"); },
+     "holds a prefs view where a table is expected"},
+};
+
+class RefusedFileTest : public KeyValueStoreTest,
+                        public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(RefusedFileTest, IsNamedInTheErrorAndLeftUntouched) {
+    GetParam().make(file);
+    const testing::FolderSnapshot before = testing::Snapshot(folder.path());
+    try {
+        KeyValueStore store(file);
+        FAIL() << "opened";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("'" + file.string() + "'"));
+        EXPECT_THAT(e.what(), HasSubstr(GetParam().problem));
+    }
+    EXPECT_EQ(testing::Snapshot(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyValueStore, RefusedFileTest, ::testing::ValuesIn(refusedFiles),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
+
+TEST_F(KeyValueStoreTest, AFileWithoutReadOrWritePermissionIsNamedAndLeftUntouched) {
+    {
+        KeyValueStore store(file);
+        store.SetInt("MONEY", 12);
+    }
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::group_exec |
+                                                    std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+    const testing::FolderSnapshot before = testing::Snapshot(folder.path());
+    for (const mode_t mode : {0000, 0444, 0222}) {
+        // Owned by whoever runs the tests; "nobody" gets the "others" bits.
+        chmod(file.c_str(), mode | (mode >> 3) | (mode >> 6));
+        const auto message = testing::ErrorWithoutPrivileges([&] { KeyValueStore store(file); });
+        if (!message)
+            GTEST_SKIP() << "running as root and cannot drop privileges";
+        EXPECT_THAT(*message, HasSubstr("'" + file.string() + "' cannot be read and written"))
+            << "mode " << std::oct << mode;
+        chmod(file.c_str(), 0600);
+        EXPECT_EQ(testing::Snapshot(folder.path()), before);
+    }
+    EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), 12);
+}
+
+TEST_F(KeyValueStoreTest, WaitsForAnotherConnectionsWriteInsteadOfFailing) {
+    KeyValueStore store(file);
+    Database analytics(file);
+    analytics.Exec("CREATE TABLE analytics_events(id INTEGER PRIMARY KEY, kind TEXT, value REAL)");
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool locked = false;
+    std::thread writer([&] {
+        Transaction transaction(analytics);
+        analytics.Exec("INSERT INTO analytics_events(kind, value) VALUES('design', 1)");
+        {
+            std::lock_guard lock(mutex);
+            locked = true;
+        }
+        changed.notify_one();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        transaction.Commit();
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return locked; });
+    }
+    EXPECT_NO_THROW(store.SetInt("MONEY", 10));
+    writer.join();
+    EXPECT_EQ(store.GetInt("MONEY"), 10);
+}
+
+}  // namespace
+}  // namespace teller
