@@ -1,0 +1,362 @@
+// Frame cost of the GLES renderer at the reference resolution, 1080 x 1920, under a display
+// (re-runs itself under xvfb-run when there is none). Compares a whole frame of a small bank
+// scene (shadows, blended sprites and particles, 3D text, an interface panel) with a bare clear
+// and swap of the same window, and prints the ratio of the medians.
+//
+//     render_bench                         the benchmarks
+//     render_bench --screenshot out.png    the scene, written to a PNG after a few frames
+
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/device/SdlDevice.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Mesh.h"
+#include "platform/scene/Scene.h"
+
+namespace {
+
+using namespace teller;
+
+Color Hex(unsigned rgb) {
+    return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, 1};
+}
+
+Asset<Material> Paint(Color color, bool lit = true) {
+    auto m = std::make_shared<Material>();
+    m->color = color;
+    m->lit = lit;
+    return Asset<Material>::Of(std::move(m));
+}
+
+GameObject& Solid(Scene& scene, const char* name, Mesh mesh, Color color, Vec3 position,
+                  Vec3 euler = Vec3(0), GameObject* parent = nullptr) {
+    GameObject& o = scene.CreateObject(name, parent);
+    o.transform().SetLocalPosition(position);
+    o.transform().SetLocalEulerAngles(euler);
+    o.AddComponent<MeshFilter>().mesh = Asset<Mesh>::Of(std::make_shared<Mesh>(std::move(mesh)));
+    o.AddComponent<MeshRenderer>().material = Paint(color);
+    return o;
+}
+
+// A jointed figure: the parts a clip would turn, each its own object.
+void Figure(Scene& scene, Vec3 at, float heading, Color shirt, Color trousers, Color hair) {
+    const Color skin = Hex(0xF6C9A4);
+    GameObject& root = scene.CreateObject("Figure");
+    root.transform().SetPosition(at);
+    root.transform().SetEulerAngles({0, heading, 0});
+    Solid(scene, "LegL", Primitives::Capsule(0.09f, 0.8f, 10, 2), trousers, {-0.11f, 0.4f, 0}, {},
+          &root);
+    Solid(scene, "LegR", Primitives::Capsule(0.09f, 0.8f, 10, 2), trousers, {0.11f, 0.4f, 0}, {},
+          &root);
+    Solid(scene, "Body", Primitives::Capsule(0.24f, 0.8f, 12, 3), shirt, {0, 1.05f, 0}, {}, &root);
+    Solid(scene, "ArmL", Primitives::Capsule(0.07f, 0.62f, 8, 2), shirt, {-0.31f, 1.08f, 0.04f},
+          {-10, 0, -12}, &root);
+    Solid(scene, "ArmR", Primitives::Capsule(0.07f, 0.62f, 8, 2), shirt, {0.31f, 1.08f, 0.04f},
+          {-10, 0, 12}, &root);
+    GameObject& head =
+        Solid(scene, "Head", Primitives::Sphere(0.19f, 1), skin, {0, 1.66f, 0}, {}, &root);
+    Solid(scene, "Hair", Primitives::Sphere(0.2f, 1), hair, {0, 0.06f, -0.03f}, {}, &head)
+        .transform()
+        .SetLocalScale({1, 0.75f, 1});
+    Solid(scene, "EyeL", Primitives::Sphere(0.025f, 0), Hex(0x2B2B3A), {-0.065f, 0.02f, 0.175f}, {},
+          &head);
+    Solid(scene, "EyeR", Primitives::Sphere(0.025f, 0), Hex(0x2B2B3A), {0.065f, 0.02f, 0.175f}, {},
+          &head);
+}
+
+// The scene the bench draws and the screenshot shows.
+void BuildBank(Engine& engine) {
+    Scene& scene = engine.NewScene("Bank");
+
+    GameObject& rig = scene.CreateObject("CameraRig");
+    rig.transform().SetPosition({0, 2.5f, -3.9f});
+    rig.transform().LookAt({0, 1.2f, 1.4f});
+    rig.AddComponent<VirtualCamera>();
+    GameObject& cam = scene.CreateObject("Main Camera");
+    cam.AddComponent<Camera>().background = Hex(0xBFE3F2);
+
+    GameObject& sun = scene.CreateObject("Sun");
+    sun.transform().SetEulerAngles({42, -32, 0});
+    sun.AddComponent<DirectionalLight>();
+
+    Solid(scene, "Floor", Primitives::Box({9, 0.2f, 10}), Hex(0xF1DEC2), {0, -0.1f, 1});
+    Solid(scene, "BackWall", Primitives::Box({9, 6, 0.2f}), Hex(0x8FD0C8), {0, 3, 3.2f});
+    Solid(scene, "SideWall", Primitives::Box({0.2f, 6, 10}), Hex(0xA9DCD5), {-3.6f, 3, 1});
+    Solid(scene, "Skirting", Primitives::Box({9, 0.25f, 0.1f}), Hex(0xF7F1E3), {0, 0.125f, 3.05f});
+
+    Solid(scene, "Counter", Primitives::RoundedBox({3.2f, 1.05f, 0.8f}, 0.06f, 2), Hex(0xF08A6C),
+          {0, 0.525f, 0.9f});
+    Solid(scene, "CounterTop", Primitives::RoundedBox({3.4f, 0.09f, 1.0f}, 0.04f, 2), Hex(0xFFF4E0),
+          {0, 1.09f, 0.9f});
+    Solid(scene, "Panel", Primitives::RoundedBox({0.9f, 0.55f, 0.05f}, 0.05f, 2), Hex(0xFFC857),
+          {-0.8f, 0.55f, 0.48f});
+    Solid(scene, "Panel2", Primitives::RoundedBox({0.9f, 0.55f, 0.05f}, 0.05f, 2), Hex(0xFFC857),
+          {0.8f, 0.55f, 0.48f});
+
+    // The card waiting on the counter, and a guide line of dots beside it.
+    Solid(scene, "Card", Primitives::RoundedBox({0.54f, 0.02f, 0.34f}, 0.008f, 1), Hex(0x5B7CFA),
+          {0.45f, 1.15f, 0.75f}, {0, -12, 0});
+    GameObject& line = scene.CreateObject("GuideLine");
+    line.transform().SetPosition({-0.25f, 1.142f, 0.72f});
+    line.transform().SetEulerAngles({90, 0, 0});
+    SpriteRenderer& dots = line.AddComponent<SpriteRenderer>();
+    dots.sprite = Asset<Texture>::Of(BuiltinTexture("dot"));
+    dots.sprite->wrap = TextureWrap::Repeat;
+    dots.size = {0.8f, 0.05f};
+    dots.tiling = {16, 1};
+    dots.color = Hex(0x5B7CFA);
+
+    Figure(scene, {-0.5f, 0, 1.75f}, 180, Hex(0x4F7DE0), Hex(0x34364A), Hex(0x6B3E26));
+    Figure(scene, {0.95f, 0, -0.15f}, -20, Hex(0x9ACD5A), Hex(0x4A4A6A), Hex(0xE8B04A));
+
+    // Crates and a ball by the wall.
+    Solid(scene, "Crate1", Primitives::RoundedBox({0.6f, 0.6f, 0.6f}, 0.04f, 1), Hex(0xF7C548),
+          {-1.7f, 0.3f, 2.5f}, {0, 20, 0});
+    Solid(scene, "Crate2", Primitives::RoundedBox({0.5f, 0.5f, 0.5f}, 0.04f, 1), Hex(0x7BC67B),
+          {-1.1f, 0.25f, 2.7f}, {0, -15, 0});
+    Solid(scene, "Crate3", Primitives::RoundedBox({0.45f, 0.45f, 0.45f}, 0.04f, 1), Hex(0xEF6F6C),
+          {-1.65f, 0.83f, 2.5f}, {0, 40, 0});
+    Solid(scene, "Ball", Primitives::Sphere(0.32f, 1), Hex(0xE95E8A), {1.35f, 0.32f, 2.2f});
+
+    // A potted plant and the cash machine.
+    Solid(scene, "Pot", Primitives::Cylinder(0.22f, 0.16f, 0.4f, 10), Hex(0xC8704E),
+          {1.85f, 0.2f, 2.75f});
+    Solid(scene, "Leaves", Primitives::Sphere(0.38f, 1), Hex(0x4CAF6A), {1.85f, 0.75f, 2.75f});
+    Solid(scene, "ATM", Primitives::RoundedBox({0.8f, 1.7f, 0.6f}, 0.06f, 2), Hex(0x6C7A96),
+          {-2.0f, 0.85f, 0.3f}, {0, 90, 0});
+    Solid(scene, "ATMScreen", Primitives::Box({0.5f, 0.35f, 0.02f}), Hex(0x9FF0FF),
+          {-1.68f, 1.3f, 0.3f}, {0, 90, 0})
+        .GetComponent<MeshRenderer>()
+        ->UniqueMaterial()
+        .lit = false;
+
+    GameObject& sign = scene.CreateObject("Sign");
+    sign.transform().SetPosition({0, 2.75f, 3.08f});
+    TextMesh& text = sign.AddComponent<TextMesh>();
+    text.text = "TELLER BANK";
+    text.characterSize = 0.42f;
+    text.color = Hex(0xFFFFFF);
+
+    GameObject& sparkles = scene.CreateObject("Sparkles");
+    sparkles.transform().SetPosition({0.45f, 1.3f, 0.75f});
+    ParticleSystem& burst = sparkles.AddComponent<ParticleSystem>();
+    burst.palette = {Hex(0xFFD23F), Hex(0xFF6F91), Hex(0x3BCEAC), Hex(0x5B7CFA)};
+    burst.burst = 30;
+    burst.rate = 25;
+    burst.loop = true;
+    burst.duration = 1.2f;
+    burst.speed = {1.2f, 2.2f};
+    burst.gravity = {0, -3, 0};
+    burst.startSize = 0.09f;
+    burst.endSize = 0.03f;
+    burst.Play();
+}
+
+// The interface over the scene: a panel with two buttons and a radial timer.
+class BankOverlay : public EngineSystem {
+public:
+    int order() const override { return 0; }
+    void OnRender(Engine& engine) override {
+        Renderer* renderer = engine.GetSystem<Renderer>();
+        if (!renderer)
+            return;
+        ScreenDrawList& list = renderer->screen();
+        Font& font = renderer->defaultFont();
+        const Vec2 size = engine.screen().size();
+        const float k = size.y / 1920.0f;
+
+        ScreenRect panel;
+        panel.size = Vec2(940, 330) * k;
+        panel.toScreen = ScreenPlacement({(size.x - panel.size.x) * 0.5f, 90 * k});
+        panel.color = {1, 1, 1, 0.92f};
+        panel.cornerRadius = 48 * k;
+        list.AddRect(panel);
+        TextStyle title{
+            .size = 58 * k, .align = TextAlign::Center, .verticalAlign = TextVerticalAlign::Top};
+        list.AddText(font, "Is the ID genuine?", title, {panel.size.x, panel.size.y - 36 * k},
+                     panel.toScreen, Hex(0x34364A));
+
+        auto button = [&](float x, const char* label, Color color) {
+            ScreenRect b;
+            b.size = Vec2(400, 150) * k;
+            b.toScreen = ScreenPlacement({x, 130 * k});
+            b.color = color;
+            b.cornerRadius = 40 * k;
+            list.AddRect(b);
+            TextStyle style{.size = 64 * k,
+                            .align = TextAlign::Center,
+                            .verticalAlign = TextVerticalAlign::Middle};
+            list.AddText(font, label, style, b.size, b.toScreen, Color::White());
+        };
+        button(size.x * 0.5f - 430 * k, "Allow", Hex(0x3BB273));
+        button(size.x * 0.5f + 30 * k, "Deny", Hex(0xE15554));
+
+        ScreenRect ring;
+        ring.size = Vec2(150, 150) * k;
+        ring.toScreen = ScreenPlacement({size.x - 190 * k, size.y - 200 * k});
+        ring.cornerRadius = 75 * k;
+        ring.color = {1, 1, 1, 0.5f};
+        list.AddRect(ring);
+        ring.color = Hex(0xFFC857);
+        ring.fill = FillMethod::Radial360;
+        ring.fillOrigin = 2;
+        ring.fillAmount = 0.7f;
+        list.AddRect(ring);
+        list.AddText(
+            font, "$ 250",
+            {.size = 60 * k, .align = TextAlign::Left, .verticalAlign = TextVerticalAlign::Middle},
+            {0, 0}, ScreenPlacement({60 * k, size.y - 125 * k}), Hex(0x34364A));
+    }
+};
+
+struct World {
+    std::unique_ptr<SdlDevice> device;
+    std::unique_ptr<Engine> engine;
+    Renderer* renderer = nullptr;
+};
+
+World& TheWorld() {
+    static World world;
+    if (!world.device) {
+        DeviceOptions options;
+        options.width = 1080;
+        options.height = 1920;
+        options.vsync = false;
+        options.limitFrameRate = false;
+        options.fixedDelta = 1.0f / 60.0f;
+        world.device = std::make_unique<SdlDevice>(options);
+        EngineOptions engineOptions;
+        engineOptions.seed = 7;
+        engineOptions.seeded = true;
+        world.engine = std::make_unique<Engine>(engineOptions);
+        world.renderer = &world.device->Attach(*world.engine);
+        world.engine->EmplaceSystem<BankOverlay>();
+        BuildBank(*world.engine);
+        world.device->RunFrames(*world.engine, 30);
+    }
+    return world;
+}
+
+void BM_ClearAndSwap(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w.engine->screen().width, w.engine->screen().height);
+        glClearColor(0.75f, 0.89f, 0.95f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        w.device->Present();
+        glFinish();
+    }
+}
+
+void BM_BankSceneFrame(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        w.device->RunFrames(*w.engine, 1);
+        glFinish();
+    }
+    state.counters["meshes"] = w.renderer->stats().meshesDrawn;
+    state.counters["triangles"] = static_cast<double>(w.renderer->stats().triangles);
+}
+
+BENCHMARK(BM_ClearAndSwap)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->MinTime(1.0);
+BENCHMARK(BM_BankSceneFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->MinTime(1.0);
+
+// Keeps the medians to print their ratio at the end.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// Without a display, runs this program again under a virtual one.
+int RerunUnderXvfb(int argc, char** argv) {
+    if (std::getenv("TELLER_UNDER_XVFB") || access("/usr/bin/xvfb-run", X_OK) != 0) {
+        std::fprintf(stderr, "render_bench: no display, and xvfb-run is not there\n");
+        return 1;
+    }
+    setenv("TELLER_UNDER_XVFB", "1", 1);
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                               const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1080x1920x24")};
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    args.push_back(n > 0 ? self : argv[0]);
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::perror("render_bench: xvfb-run");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!HasDisplay())
+        return RerunUnderXvfb(argc, argv);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0) {
+            int frames = 40;
+            for (int j = 1; j + 1 < argc; ++j)
+                if (std::strcmp(argv[j], "--frames") == 0)
+                    frames = std::atoi(argv[j + 1]);
+            World& w = TheWorld();
+            const bool ok =
+                RunFramesAndScreenshot(*w.device, *w.engine, *w.renderer, frames, argv[i + 1]);
+            std::printf("%s %s\n", ok ? "wrote" : "could not write", argv[i + 1]);
+            w.engine.reset();
+            w.device.reset();
+            return ok ? 0 : 1;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto clear = reporter.medians.find("BM_ClearAndSwap");
+    const auto scene = reporter.medians.find("BM_BankSceneFrame");
+    if (clear != reporter.medians.end() && scene != reporter.medians.end() && clear->second > 0)
+        std::printf("bank scene frame / clear and swap (medians): %.2f ms / %.2f ms = %.2fx\n",
+                    scene->second, clear->second, scene->second / clear->second);
+    World& w = TheWorld();
+    w.engine.reset();
+    w.device.reset();
+    benchmark::Shutdown();
+    return 0;
+}

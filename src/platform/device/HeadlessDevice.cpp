@@ -1,0 +1,23 @@
+#include "platform/device/HeadlessDevice.h"
+
+#include "platform/device/DeviceInput.h"
+#include "platform/render/NullRenderer.h"
+
+namespace teller {
+
+Renderer& HeadlessDevice::Attach(Engine& engine) {
+    if (!engine.GetSystem<DeviceInput>())
+        engine.EmplaceSystem<DeviceInput>();
+    if (Renderer* existing = engine.GetSystem<Renderer>())
+        return *existing;
+    return engine.EmplaceSystem<NullRenderer>();
+}
+
+int HeadlessDevice::RunFrames(Engine& engine, int frames) {
+    int ran = 0;
+    for (; ran < frames && !quitRequested(); ++ran)
+        engine.Frame(kFrameTime);
+    return ran;
+}
+
+}  // namespace teller

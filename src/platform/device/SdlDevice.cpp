@@ -1,0 +1,223 @@
+#include "platform/device/SdlDevice.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/device/DeviceInput.h"
+#include "platform/render/Font.h"
+#include "platform/render/GlesRenderer.h"
+
+namespace teller {
+
+namespace {
+
+// A phone's screen: the interface's reference height at a phone's density.
+constexpr float kPhoneHeightPixels = 1920;
+constexpr float kPhoneDpi = 400;
+
+bool OnPhone() {
+    const std::string platform = SDL_GetPlatform();
+    return platform == "Android" || platform == "iOS";
+}
+
+}  // namespace
+
+SdlDevice::SdlDevice(const DeviceOptions& options) : options_(options) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+
+    auto tryOpen = [&](int samples) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.hidden)
+            flags |= SDL_WINDOW_HIDDEN;
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+        if (!window_)
+            return false;
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_)
+            return true;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    };
+    if (!tryOpen(options_.msaaSamples) && (options_.msaaSamples == 0 || !tryOpen(0))) {
+        const std::string error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("no GLES 3 window: " + error);
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_);
+    vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options_.vsync)
+        SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        refreshSeconds_ = 1.0 / mode.refresh_rate;
+}
+
+SdlDevice::~SdlDevice() {
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Renderer& SdlDevice::Attach(Engine& engine) {
+    if (!engine.GetSystem<DeviceInput>())
+        engine.EmplaceSystem<DeviceInput>();
+    UpdateScreen(engine);
+    if (Renderer* existing = engine.GetSystem<Renderer>())
+        return *existing;
+    return engine.EmplaceSystem<GlesRenderer>();
+}
+
+void SdlDevice::UpdateScreen(Engine& engine) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    Screen& screen = engine.screen();
+    screen.width = w;
+    screen.height = h;
+    float dpi = 0;
+    if (OnPhone() &&
+        SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) == 0 &&
+        dpi > 0) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        screen.dpi = wh > 0 ? dpi * static_cast<float>(h) / static_cast<float>(wh) : dpi;
+    } else {
+        screen.dpi = kPhoneDpi * static_cast<float>(h) / kPhoneHeightPixels;
+    }
+}
+
+void SdlDevice::Pump(Engine& engine) {
+    DeviceInput* input = engine.GetSystem<DeviceInput>();
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const Vec2 windowSize(ww, wh), drawable(dw, dh);
+    auto pointer = [&](PointerPhase phase, std::int64_t id, Vec2 at) {
+        if (input)
+            input->QueuePointer({phase, id, at});
+    };
+    auto key = [&](char32_t c) {
+        if (input)
+            input->QueueKey(c);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                RequestQuit();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                mouseDown_ = true;
+                pointer(PointerPhase::Down, DeviceInput::kMousePointer,
+                        WindowPointToScreen({e.button.x, e.button.y}, windowSize, drawable));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
+                    break;
+                pointer(PointerPhase::Move, DeviceInput::kMousePointer,
+                        WindowPointToScreen({e.motion.x, e.motion.y}, windowSize, drawable));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouseDown_)
+                    break;
+                mouseDown_ = false;
+                pointer(PointerPhase::Up, DeviceInput::kMousePointer,
+                        WindowPointToScreen({e.button.x, e.button.y}, windowSize, drawable));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+                    break;
+                const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                                           : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                                    : PointerPhase::Move;
+                pointer(phase, static_cast<std::int64_t>(e.tfinger.fingerId),
+                        TouchPointToScreen({e.tfinger.x, e.tfinger.y}, drawable));
+                break;
+            }
+            case SDL_TEXTINPUT:
+                for (const char32_t c : DecodeUtf8(e.text.text))
+                    key(c);
+                break;
+            case SDL_KEYDOWN:
+                switch (e.key.keysym.sym) {
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER:
+                        key(U'\n');
+                        break;
+                    case SDLK_BACKSPACE:
+                        key(U'\b');
+                        break;
+                    case SDLK_ESCAPE:
+                    case SDLK_AC_BACK:
+                        key(U'\x1B');
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+                    mouseDown_ = false;
+                    pointer(PointerPhase::Cancel, DeviceInput::kMousePointer,
+                            input ? input->lastPointerPosition() : Vec2(0));
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlDevice::Present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+int SdlDevice::RunFrames(Engine& engine, int frames) {
+    int ran = 0;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (; ran < frames; ++ran) {
+        Pump(engine);
+        if (quitRequested())
+            break;
+        UpdateScreen(engine);
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const double real =
+            lastCounter_ ? static_cast<double>(now - lastCounter_) / frequency : refreshSeconds_;
+        lastCounter_ = now;
+        engine.Frame(options_.fixedDelta > 0 ? options_.fixedDelta : static_cast<float>(real));
+        Present();
+        if (!vsync_ && options_.limitFrameRate) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+            if (spent < refreshSeconds_)
+                SDL_Delay(static_cast<Uint32>((refreshSeconds_ - spent) * 1000.0));
+        }
+    }
+    return ran;
+}
+
+}  // namespace teller

@@ -1,0 +1,19 @@
+#include "platform/render/DirectionalLight.h"
+
+#include "platform/di/ComponentRegistry.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(DirectionalLight);
+
+void DirectionalLight::Reflect(Fields& f) {
+    f("color", color);
+    f("intensity", intensity);
+    f("ambientSky", ambientSky);
+    f("ambientGround", ambientGround);
+    f("shadows", shadows);
+    f("shadowStrength", shadowStrength);
+    f("shadowDistance", shadowDistance);
+}
+
+}  // namespace teller

@@ -1,0 +1,277 @@
+#include "platform/render/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <stb_truetype.h>
+
+namespace teller {
+
+namespace {
+
+constexpr int kAtlasWidth = 1024;
+constexpr int kFirstAtlasHeight = 512;
+constexpr int kPadding = 6;  // distance-field reach around each glyph, in atlas pixels
+constexpr int kRim = 2;      // of which the glyph's quad keeps this much
+
+}  // namespace
+
+struct Font::Face {
+    std::vector<std::uint8_t> data;
+    stbtt_fontinfo info{};
+};
+
+Font::Font(std::vector<std::uint8_t> ttf, float bakeSize, std::string name)
+    : name_(std::move(name)), face_(std::make_unique<Face>()), bakeSize_(bakeSize) {
+    face_->data = std::move(ttf);
+    const int offset =
+        face_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(face_->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face_->info, face_->data.data(), offset))
+        throw std::runtime_error(name_ + ": not a TrueType font");
+    scale_ = stbtt_ScaleForMappingEmToPixels(&face_->info, bakeSize_);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&face_->info, &ascent, &descent, &gap);
+    ascent_ = ascent * scale_;
+    descent_ = descent * scale_;
+    lineGap_ = gap * scale_;
+    atlas_ = std::make_shared<Texture>(kAtlasWidth, kFirstAtlasHeight);
+    atlas_->mipmaps = false;
+    // Printable ASCII up front; anything else when it is first drawn.
+    for (char32_t c = 32; c < 127; ++c)
+        GetGlyph(c);
+}
+
+Font::~Font() = default;
+
+void Font::Grow() {
+    // Twice as tall; the glyphs already baked keep their pixels and places.
+    auto bigger = std::make_shared<Texture>(atlas_->width(), atlas_->height() * 2);
+    bigger->mipmaps = false;
+    std::copy(atlas_->pixels().begin(), atlas_->pixels().end(), bigger->mutablePixels().begin());
+    atlas_ = std::move(bigger);
+}
+
+const Glyph& Font::GetGlyph(char32_t c) {
+    if (auto it = glyphs_.find(c); it != glyphs_.end())
+        return it->second;
+    int index = stbtt_FindGlyphIndex(&face_->info, static_cast<int>(c));
+    if (index == 0 && c != U'?')
+        return glyphs_[c] = GetGlyph(U'?');
+
+    Glyph glyph;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&face_->info, index, &advance, &bearing);
+    glyph.advance = advance * scale_;
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetGlyphSDF(&face_->info, scale_, index, kPadding, 128,
+                                           128.0f / kPadding, &w, &h, &xoff, &yoff);
+    if (sdf) {
+        if (shelfX_ + w + 1 > atlas_->width()) {
+            shelfX_ = 1;
+            shelfY_ += shelfHeight_ + 1;
+            shelfHeight_ = 0;
+        }
+        while (shelfY_ + h + 1 > atlas_->height())
+            Grow();
+        // The quad keeps a thin rim of the distance field around the ink, enough for the
+        // smoothed edge, so that its bounds are close to the letter's own.
+        const int trim = std::max(0, std::min({kPadding - kRim, (w - 1) / 2, (h - 1) / 2}));
+        glyph.atlasX = shelfX_ + trim;
+        glyph.atlasY = shelfY_ + trim;
+        glyph.offset = {static_cast<float>(xoff + trim), static_cast<float>(-yoff - h + trim)};
+        glyph.size = {static_cast<float>(w - 2 * trim), static_cast<float>(h - 2 * trim)};
+        auto pixels = atlas_->mutablePixels();
+        for (int row = 0; row < h; ++row) {
+            // The bitmap runs top-down; the atlas bottom-up.
+            const int y = shelfY_ + h - 1 - row;
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * atlas_->width() +
+                                           static_cast<std::size_t>(shelfX_ + x)) *
+                                          4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = sdf[row * w + x];
+            }
+        }
+        stbtt_FreeSDF(sdf, nullptr);
+        shelfX_ += w + 1;
+        shelfHeight_ = std::max(shelfHeight_, h);
+        atlas_->MarkChanged();
+    }
+    return glyphs_[c] = glyph;
+}
+
+float Font::Kerning(char32_t left, char32_t right) const {
+    return stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(left),
+                                         static_cast<int>(right)) *
+           scale_;
+}
+
+std::shared_ptr<Font> LoadFont(const std::string& path, float bakeSize) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path + ": cannot open the font file");
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    return std::make_shared<Font>(std::move(bytes), bakeSize, path);
+}
+
+std::string FindFontFile(std::string_view fileName) {
+    std::vector<std::filesystem::path> folders;
+    if (const char* dir = std::getenv("TELLER_FONT_DIR"))
+        folders.emplace_back(dir);
+#ifdef TELLER_SOURCE_ASSETS
+    folders.emplace_back(std::filesystem::path(TELLER_SOURCE_ASSETS) / "fonts");
+#endif
+    // Where the DejaVu package installs its faces.
+    folders.emplace_back("/usr/share/fonts/truetype/dejavu");
+    for (const auto& folder : folders) {
+        const auto candidate = folder / fileName;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate.string();
+    }
+    throw std::runtime_error(std::string(fileName) + ": font not found (set TELLER_FONT_DIR)");
+}
+
+std::u32string DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(s[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style, Vec2 box) {
+    const std::u32string text = DecodeUtf8(utf8);
+    const float k = style.size / font.bakeSize();
+    const float lineHeight =
+        (font.ascent() - font.descent() + font.lineGap()) * k * style.lineSpacing;
+
+    // Break into lines: at new lines, and at spaces once a line would pass the wrap width.
+    std::vector<std::u32string> lines(1);
+    auto width = [&](const std::u32string& line) {
+        float w = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            w += font.GetGlyph(line[i]).advance * k;
+            if (i + 1 < line.size())
+                w += font.Kerning(line[i], line[i + 1]) * k;
+        }
+        return w;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == U'\n') {
+            lines.emplace_back();
+            continue;
+        }
+        if (c == U'\r')
+            continue;
+        if (style.wrapWidth > 0 && c == U' ') {
+            // Would the next word still fit on this line?
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != U' ' && text[end] != U'\n')
+                ++end;
+            const std::u32string candidate = lines.back() + text.substr(i, end - i);
+            if (!lines.back().empty() && width(candidate) > style.wrapWidth) {
+                lines.emplace_back();
+                continue;
+            }
+        }
+        lines.back().push_back(c);
+    }
+
+    TextLayout layout;
+    layout.lineCount = static_cast<int>(lines.size());
+    const float blockHeight = lineHeight * static_cast<float>(lines.size()) - font.lineGap() * k;
+    float top = 0;
+    switch (style.verticalAlign) {
+        case TextVerticalAlign::Top:
+            top = box.y;
+            break;
+        case TextVerticalAlign::Middle:
+            top = box.y * 0.5f + blockHeight * 0.5f;
+            break;
+        case TextVerticalAlign::Bottom:
+            top = blockHeight;
+            break;
+    }
+    bool first = true;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::u32string& line = lines[l];
+        const float w = width(line);
+        float x = 0;
+        switch (style.align) {
+            case TextAlign::Left:
+                x = 0;
+                break;
+            case TextAlign::Center:
+                x = (box.x - w) * 0.5f;
+                break;
+            case TextAlign::Right:
+                x = box.x - w;
+                break;
+        }
+        const float lineTop = top - lineHeight * static_cast<float>(l);
+        const float baseline = lineTop - font.ascent() * k;
+        const Vec2 lineMin(x, lineTop - (font.ascent() - font.descent()) * k);
+        const Vec2 lineMax(x + w, lineTop);
+        if (first) {
+            layout.min = lineMin;
+            layout.max = lineMax;
+            first = false;
+        } else {
+            layout.min = glm::min(layout.min, lineMin);
+            layout.max = glm::max(layout.max, lineMax);
+        }
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const Glyph& g = font.GetGlyph(line[i]);
+            if (g.size.x > 0) {
+                GlyphQuad q;
+                q.min = Vec2(x, baseline) + g.offset * k;
+                q.max = q.min + g.size * k;
+                layout.quads.push_back(q);
+                // Atlas coordinates are filled in below: baking may have grown the atlas.
+                layout.quads.back().uvMin = Vec2(g.atlasX, g.atlasY);
+                layout.quads.back().uvMax = Vec2(g.atlasX, g.atlasY) + g.size;
+            }
+            x += g.advance * k;
+            if (i + 1 < line.size())
+                x += font.Kerning(line[i], line[i + 1]) * k;
+        }
+    }
+    const Vec2 finalAtlas(font.atlas()->width(), font.atlas()->height());
+    for (GlyphQuad& q : layout.quads) {
+        q.uvMin /= finalAtlas;
+        q.uvMax /= finalAtlas;
+    }
+    return layout;
+}
+
+}  // namespace teller

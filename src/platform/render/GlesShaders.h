@@ -1,0 +1,193 @@
+#pragma once
+// The GLSL ES 3.00 sources of the GLES renderer. Kept small: software GL draws them too.
+
+namespace teller::gles {
+
+// Lit or unlit meshes: flat normals, hemisphere ambient, one sun with a soft shadow map.
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform mat4 uShadowMatrix;
+uniform float uNormalOffset;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vShadow;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vNormal = n;
+    vUv = aUv;
+    vec4 s = uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0);
+    vShadow = s.xyz * 0.5 + 0.5;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vShadow;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform float uShadowStrength;
+uniform float uLit;
+uniform float uDistanceField;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+out vec4 fragColor;
+
+float Shadow() {
+    if (uShadowStrength <= 0.0 || vShadow.z >= 1.0) return 1.0;
+    vec2 o = uShadowTexel * 0.8;
+    float lit = texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, -o.y), vShadow.z))
+              + texture(uShadowMap, vec3(vShadow.xy + vec2( o.x, -o.y), vShadow.z))
+              + texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x,  o.y), vShadow.z))
+              + texture(uShadowMap, vec3(vShadow.xy + vec2( o.x,  o.y), vShadow.z));
+    return 1.0 - uShadowStrength * (1.0 - lit * 0.25);
+}
+
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    vec4 base = uColor;
+    if (uDistanceField > 0.5) {
+        float w = max(fwidth(texel.a) * 0.75, 0.001);
+        base.a *= smoothstep(0.5 - w, 0.5 + w, texel.a);
+    } else {
+        base *= texel;
+    }
+    if (base.a < 0.004) discard;
+    vec3 color = base.rgb;
+    if (uLit > 0.5) {
+        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+        float facing = max(dot(n, uToLight), 0.0);
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        color = base.rgb * (ambient + uLightColor * facing * Shadow());
+    }
+    fragColor = vec4(color, base.a);
+}
+)";
+
+// Depth only, into the shadow map.
+inline constexpr const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModelLight;
+void main() { gl_Position = uModelLight * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// Sprites and particles: textured, coloured quads already placed in the world.
+inline constexpr const char* kQuadVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kQuadFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    if (c.a < 0.004) discard;
+    fragColor = c;
+}
+)";
+
+// The interface: rounded rectangles, images with fill amounts, distance-field text.
+inline constexpr const char* kScreenVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aShape;  // width, height, corner radius, kind (0 shape, 1 text)
+layout(location = 5) in vec4 aFill;   // method, amount, origin, clockwise
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+flat out vec4 vShape;
+flat out vec4 vFill;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    vColor = aColor;
+    vShape = aShape;
+    vFill = aFill;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kScreenFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vFill;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+const float PI = 3.14159265;
+
+float RoundedBox(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+// How far along its fill this point lies, 0..1.
+float FillPosition() {
+    int method = int(vFill.x + 0.5);
+    int origin = int(vFill.z + 0.5);
+    vec2 t = vLocal / vShape.xy;
+    if (method == 1) return origin == 1 ? 1.0 - t.x : t.x;
+    if (method == 2) return origin == 1 ? 1.0 - t.y : t.y;
+    vec2 p = vLocal - vShape.xy * 0.5;
+    float a = atan(p.y, p.x);
+    float start = origin == 0 ? -0.5 * PI : origin == 1 ? 0.0 : origin == 2 ? 0.5 * PI : PI;
+    float turn = vFill.w > 0.5 ? start - a : a - start;
+    return mod(turn, 2.0 * PI) / (2.0 * PI);
+}
+
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    vec4 c = vColor;
+    if (vShape.w > 0.5) {
+        float w = max(fwidth(texel.a) * 0.75, 0.001);
+        c.a *= smoothstep(0.5 - w, 0.5 + w, texel.a);
+    } else {
+        c *= texel;
+        if (vShape.z > 0.0) {
+            float d = RoundedBox(vLocal - vShape.xy * 0.5, vShape.xy * 0.5, vShape.z);
+            c.a *= clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
+        }
+        if (vFill.x > 0.5 && FillPosition() > vFill.y) discard;
+    }
+    if (c.a < 0.004) discard;
+    fragColor = c;
+}
+)";
+
+}  // namespace teller::gles

@@ -1,0 +1,57 @@
+#pragma once
+// Material: how a surface looks: a colour, an optional texture, opacity, lit or unlit.
+//
+// Materials are shared assets; changing one changes every renderer that uses it
+// (MeshRenderer::UniqueMaterial gives a renderer its own copy). Authored as JSON:
+//
+//     { "color": "#F2C14E", "texture": "textures/card.png", "opacity": 1, "lit": true }
+//
+// Fields: color ([r, g, b], [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"), texture (a path
+// relative to the material's file, or "builtin:white"...), opacity (0..1), lit, doubleSided,
+// transparent (blend even at full opacity, for textures with alpha), distanceField (the
+// texture's alpha is a signed distance field, as font atlases are). Unknown fields are errors.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/base/Color.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Asset.h"
+
+namespace teller {
+
+struct Material {
+    static constexpr std::string_view kAssetKind = "material";
+
+    Color color = Color::White();
+    Asset<Texture> texture;
+    float opacity = 1;
+    bool lit = true;
+    bool doubleSided = false;
+    bool transparent = false;
+    bool distanceField = false;
+
+    // Drawn after the opaque objects, blended, back to front.
+    bool blended() const { return transparent || distanceField || opacity < 1 || color.a < 1; }
+};
+
+// Finds a texture named in a material; `path` is as written in the data.
+using TextureResolver = std::function<Asset<Texture>(const std::string& path)>;
+
+// Builds a material from its JSON. `file` names the source in messages; textures resolve
+// through `textures`, or, when it is empty, load from a path relative to `file`'s folder.
+// Throws std::runtime_error "<file>: <field>: <what is wrong>".
+std::shared_ptr<Material> LoadMaterial(const nlohmann::json& json, std::string_view file,
+                                       const TextureResolver& textures = {});
+// Reads and parses a material file.
+std::shared_ptr<Material> LoadMaterialFile(const std::string& path,
+                                           const TextureResolver& textures = {});
+
+// Parses a colour as materials write it; throws std::invalid_argument with the reason.
+Color ParseColor(const nlohmann::json& value);
+
+}  // namespace teller

@@ -1,0 +1,30 @@
+#pragma once
+// Mesh assets authored as JSON: one primitive, or several merged into one static mesh.
+//
+//     { "primitive": "roundedBox", "size": [1.6, 0.08, 0.9], "radius": 0.03, "segments": 2 }
+//     { "parts": [
+//         { "primitive": "capsule", "radius": 0.25, "height": 1.0, "position": [0, 0.8, 0] },
+//         { "primitive": "sphere", "radius": 0.2, "position": [0, 1.55, 0], "subdivisions": 1 }
+//     ] }
+//
+// Primitives and their fields (defaults in brackets):
+//   box: size;  roundedBox: size, radius, segments [2];  plane: size [w, d], subdivisions [1];
+//   cylinder: radius (or bottomRadius and topRadius), height, segments [12];
+//   capsule: radius, height, segments [12], capRings [3];  sphere: radius, subdivisions [1].
+// A part may also carry position, rotation (Euler degrees) and scale.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/Mesh.h"
+
+namespace teller {
+
+// Throws std::runtime_error "<file>: <field path>: <what is wrong>".
+std::shared_ptr<Mesh> LoadMesh(const nlohmann::json& json, std::string_view file);
+std::shared_ptr<Mesh> LoadMeshFile(const std::string& path);
+
+}  // namespace teller

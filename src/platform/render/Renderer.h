@@ -1,0 +1,67 @@
+#pragma once
+// Renderer: the engine system that draws the active scene, and its shared duties.
+//
+// Every renderer, the null one included, copies the live virtual camera onto the scene's camera
+// in LateUpdate, owns the frame's ScreenDrawList (which the interface fills during the render
+// phase, before the renderer) and the default font. The GLES renderer draws; the null renderer
+// draws nothing, and can keep the frame's RenderList for inspection.
+//
+//     Renderer& renderer = device.Attach(engine);
+//     renderer.RequestCapture([](const Image& frame) { WritePng("shot.png", frame); });
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/Font.h"
+#include "platform/render/Image.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/ScreenDrawList.h"
+#include "platform/runtime/Engine.h"
+
+namespace teller {
+
+class Renderer : public EngineSystem {
+public:
+    static constexpr const char* kDefaultFontFile = "DejaVuSans.ttf";
+    static constexpr int kOrder = 1000;  // last in every phase
+
+    int order() const override { return kOrder; }
+    void OnLateUpdate(Engine& engine) override;
+    void OnRender(Engine& engine) override;
+
+    // Whether this renderer makes pixels (false for the null renderer).
+    virtual bool drawsPixels() const = 0;
+
+    ScreenDrawList& screen() { return screen_; }
+    Font& defaultFont();
+    void SetDefaultFont(std::shared_ptr<Font> font) { defaultFont_ = std::move(font); }
+
+    // Calls `done` with the next frame's pixels once it is drawn (an empty image from a renderer
+    // that draws nothing).
+    void RequestCapture(std::function<void(const Image&)> done);
+    const RenderStats& stats() const { return list_.stats; }
+    const RenderList& lastFrame() const { return list_; }
+    std::int64_t framesRendered() const { return framesRendered_; }
+
+protected:
+    // Whether this frame's scene should be gathered at all.
+    virtual bool collects() const { return true; }
+    virtual void Draw(Engine& engine, const RenderList& list) = 0;
+    // The frame's pixels after Draw; empty when there are none.
+    virtual Image ReadFrame() { return {}; }
+
+private:
+    RenderCollector collector_;
+    RenderList list_;
+    ScreenDrawList screen_;
+    std::shared_ptr<Font> defaultFont_;
+    std::vector<std::function<void(const Image&)>> captures_;
+    std::int64_t framesRendered_ = 0;
+};
+
+// Writes the next frame to a PNG; reports failures to the engine's log.
+void CaptureNextFrameToPng(Engine& engine, Renderer& renderer, std::string path,
+                           std::function<void(bool written)> done = {});
+
+}  // namespace teller

@@ -1,0 +1,132 @@
+#include "platform/render/TextMesh.h"
+
+#include "platform/di/ComponentRegistry.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Mesh.h"
+#include "platform/scene/Scene.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(TextMesh);
+
+void TextMesh::Reflect(Fields& f) {
+    f("text", text);
+    f("font", font);
+    f("characterSize", characterSize);
+    f("color", color);
+    f("align", align);
+    f("verticalAlign", verticalAlign);
+    f("lineSpacing", lineSpacing);
+    f("wrapWidth", wrapWidth);
+}
+
+Font* TextMesh::ResolveFont() {
+    if (font)
+        return font.Get();
+    Scene* scene = gameObject().scene();
+    if (scene && scene->engine())
+        if (Renderer* renderer = scene->engine()->GetSystem<Renderer>())
+            return &renderer->defaultFont();
+    if (!ownFont_)
+        ownFont_ = LoadFont(FindFontFile(Renderer::kDefaultFontFile));
+    return ownFont_.get();
+}
+
+void TextMesh::SyncMaterial(MeshRenderer& renderer, Font& face) {
+    const bool ours = derived_ && renderer.material.data == derived_;
+    if (!ours)
+        sourceMaterial_ = renderer.material.data;  // authored, or given by the game
+    if (ours && derived_->texture.Get() == face.atlas().get() && derivedTint_ == color)
+        return;
+    Material base;
+    base.lit = false;
+    if (sourceMaterial_)
+        base = *static_cast<const Material*>(sourceMaterial_.get());
+    base.color = {base.color.r * color.r, base.color.g * color.g, base.color.b * color.b,
+                  base.color.a * color.a};
+    base.texture = Asset<Texture>::Of(face.atlas());
+    base.distanceField = true;
+    base.doubleSided = true;
+    derived_ = std::make_shared<Material>(std::move(base));
+    derivedTint_ = color;
+    renderer.material = Asset<Material>::Of(derived_, renderer.material.path);
+}
+
+void TextMesh::Rebuild() {
+    Font* face = ResolveFont();
+    if (!face)
+        return;
+    GameObject& object = gameObject();
+    MeshFilter* filter = object.GetComponent<MeshFilter>();
+    if (!filter)
+        filter = &object.AddComponent<MeshFilter>();
+    MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
+    if (!renderer) {
+        renderer = &object.AddComponent<MeshRenderer>();
+        renderer->castShadows = false;
+    }
+
+    TextStyle style;
+    style.size = characterSize;
+    style.align = align;
+    style.verticalAlign = verticalAlign;
+    style.lineSpacing = lineSpacing;
+    style.wrapWidth = wrapWidth;
+    const TextLayout layout = LayoutText(*face, text, style);
+
+    auto mesh = std::make_shared<Mesh>();
+    for (const GlyphQuad& q : layout.quads) {
+        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
+        // Facing -z: seen from there, +x runs to the right.
+        mesh->positions.insert(mesh->positions.end(), {{q.min.x, q.min.y, 0},
+                                                       {q.max.x, q.min.y, 0},
+                                                       {q.max.x, q.max.y, 0},
+                                                       {q.min.x, q.max.y, 0}});
+        mesh->uvs.insert(mesh->uvs.end(), {{q.uvMin.x, q.uvMin.y},
+                                           {q.uvMax.x, q.uvMin.y},
+                                           {q.uvMax.x, q.uvMax.y},
+                                           {q.uvMin.x, q.uvMax.y}});
+        for (int i = 0; i < 4; ++i)
+            mesh->normals.push_back({0, 0, -1});
+        // cross(b - a, c - a) along -z.
+        mesh->indices.insert(mesh->indices.end(),
+                             {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+    filter->mesh = Asset<Mesh>::Of(std::move(mesh));
+    SyncMaterial(*renderer, *face);
+
+    builtText_ = text;
+    builtFont_ = font.data;
+    builtAtlas_ = face->atlas();
+    builtSize_ = characterSize;
+    builtSpacing_ = lineSpacing;
+    builtWrap_ = wrapWidth;
+    builtAlign_ = align;
+    builtVertical_ = verticalAlign;
+}
+
+void TextMesh::OnEnable() {
+    // Adding the missing mesh components waits for LateUpdate: the object may be in the middle
+    // of enabling its component list.
+    if (gameObject().GetComponent<MeshFilter>() && gameObject().GetComponent<MeshRenderer>())
+        Rebuild();
+}
+
+void TextMesh::LateUpdate() {
+    Font* face = ResolveFont();
+    const bool changed = builtText_ != text || builtFont_ != font.data ||
+                         (face && builtAtlas_ != face->atlas()) || builtSize_ != characterSize ||
+                         builtSpacing_ != lineSpacing || builtWrap_ != wrapWidth ||
+                         builtAlign_ != align || builtVertical_ != verticalAlign;
+    if (changed) {
+        Rebuild();
+        return;
+    }
+    if (MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>(); renderer && face)
+        SyncMaterial(*renderer, *face);
+}
+
+}  // namespace teller

@@ -1,0 +1,133 @@
+#include "platform/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <stb_image.h>
+
+namespace teller {
+
+namespace {
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// A disc of radius 1 in a square texture; `softness` is the width of the fading rim, 0..1.
+std::shared_ptr<Texture> Disc(int size, float softness) {
+    auto tex = std::make_shared<Texture>(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (x + 0.5f) / size * 2 - 1;
+            const float dy = (y + 0.5f) / size * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float edge = 1.0f - 2.0f / size;
+            float a = softness > 0 ? (edge - r) / softness : (r <= edge ? 1.0f : 0.0f);
+            a = std::clamp(a, 0.0f, 1.0f);
+            tex->SetPixel(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+        }
+    }
+    return tex;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)) {
+    if (width <= 0 || height <= 0)
+        throw std::invalid_argument("a texture needs a positive size");
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (pixels_.empty())
+        pixels_.assign(bytes, 0);
+    if (pixels_.size() != bytes)
+        throw std::invalid_argument("texture pixels do not match its size");
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
+    auto tex = std::make_shared<Texture>(width, height);
+    tex->Fill(fill);
+    return tex;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height,
+                                             std::vector<std::uint8_t> rgba) {
+    return std::make_shared<Texture>(width, height, std::move(rgba));
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+Color Texture::Sample(float u, float v) const {
+    const float fx = std::clamp(u, 0.0f, 1.0f) * width_ - 0.5f;
+    const float fy = std::clamp(v, 0.0f, 1.0f) * height_ - 0.5f;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    const float tx = fx - x0;
+    const float ty = fy - y0;
+    auto mix = [](Color a, Color b, float t) {
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                     a.a + (b.a - a.a) * t};
+    };
+    return mix(mix(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx),
+               mix(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx), ty);
+}
+
+void Texture::SetPixel(int x, int y, Color color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    p[0] = ToByte(color.r);
+    p[1] = ToByte(color.g);
+    p[2] = ToByte(color.b);
+    p[3] = ToByte(color.a);
+}
+
+void Texture::Fill(Color color) {
+    const std::uint8_t px[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    for (std::size_t i = 0; i < pixels_.size(); i += 4)
+        std::copy(px, px + 4, &pixels_[i]);
+    MarkChanged();
+}
+
+std::shared_ptr<Texture> LoadTexture(const std::string& path) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data)
+        throw std::runtime_error(path + ": cannot read the image (" + stbi_failure_reason() + ")");
+    // Files store the top row first; textures keep the bottom row first.
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::copy(data + row * (h - 1 - y), data + row * (h - y), pixels.begin() + row * y);
+    stbi_image_free(data);
+    return Texture::FromPixels(w, h, std::move(pixels));
+}
+
+std::shared_ptr<Texture> BuiltinTexture(std::string_view name) {
+    if (name == "white")
+        return Texture::Create(4, 4, Color::White());
+    if (name == "circle")
+        return Disc(64, 0.6f);
+    if (name == "dot")
+        return Disc(64, 0.06f);
+    return nullptr;
+}
+
+std::shared_ptr<Texture> LoadTextureOrBuiltin(const std::string& path) {
+    constexpr std::string_view kPrefix = "builtin:";
+    if (path.starts_with(kPrefix)) {
+        auto tex = BuiltinTexture(std::string_view(path).substr(kPrefix.size()));
+        if (!tex)
+            throw std::runtime_error(path + ": there is no such built-in texture");
+        return tex;
+    }
+    return LoadTexture(path);
+}
+
+}  // namespace teller

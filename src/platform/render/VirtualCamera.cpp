@@ -1,0 +1,52 @@
+#include "platform/render/VirtualCamera.h"
+
+#include "platform/di/ComponentRegistry.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(VirtualCamera);
+
+void VirtualCamera::Reflect(Fields& f) {
+    f("priority", priority);
+    f("fieldOfView", fieldOfView);
+    f("follow", follow);
+    f("followOffset", followOffset);
+    f("lookAt", lookAt);
+}
+
+Camera* FindRenderCamera(const Scene& scene) {
+    for (Camera* c : scene.FindComponents<Camera>(false))
+        if (c->isActiveAndEnabled())
+            return c;
+    return nullptr;
+}
+
+VirtualCamera* FindLiveVirtualCamera(const Scene& scene) {
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* v : scene.FindComponents<VirtualCamera>(false))
+        if (v->isActiveAndEnabled() && (!best || v->priority > best->priority))
+            best = v;
+    return best;
+}
+
+void ApplyVirtualCamera(const Scene& scene) {
+    VirtualCamera* live = FindLiveVirtualCamera(scene);
+    Camera* camera = FindRenderCamera(scene);
+    if (!live)
+        return;
+    Transform& vt = live->transform();
+    if (GameObject* target = live->follow.Get())
+        vt.SetPosition(target->transform().position() + live->followOffset);
+    if (GameObject* target = live->lookAt.Get())
+        vt.LookAt(target->transform().position());
+    if (!camera || &camera->gameObject() == &live->gameObject())
+        return;
+    camera->transform().SetPositionAndRotation(vt.position(), vt.rotation());
+    if (live->fieldOfView > 0)
+        camera->fieldOfView = live->fieldOfView;
+}
+
+}  // namespace teller

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/Image.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshLoader.h"
+#include "platform/render/Texture.h"
+
+namespace teller {
+namespace {
+
+using nlohmann::json;
+
+std::string ErrorOf(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(MaterialLoading, ReadsEveryField) {
+    const auto m = LoadMaterial(json::parse(R"({"color": "#FF8000", "opacity": 0.5, "lit": false,
+        "doubleSided": true, "texture": "builtin:dot"})"),
+                                "materials/glass.json");
+    EXPECT_NEAR(m->color.r, 1, 1e-6);
+    EXPECT_NEAR(m->color.g, 128 / 255.0f, 1e-6);
+    EXPECT_NEAR(m->color.b, 0, 1e-6);
+    EXPECT_FLOAT_EQ(m->opacity, 0.5f);
+    EXPECT_FALSE(m->lit);
+    EXPECT_TRUE(m->doubleSided);
+    ASSERT_TRUE(m->texture);
+    EXPECT_EQ(m->texture.path, "builtin:dot");
+    EXPECT_TRUE(m->blended()) << "half opacity blends";
+    EXPECT_FALSE(LoadMaterial(json::parse(R"({"color": [0.2, 0.4, 0.6]})"), "m.json")->blended());
+}
+
+TEST(MaterialLoading, ErrorsNameTheFileAndTheField) {
+    struct Case {
+        const char* json;
+        const char* field;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"color": "#12345"})", "color", "#RRGGBB"},
+        {R"({"color": [1, 0]})", "color", "expected"},
+        {R"({"color": [1, 2, 0]})", "color", "0..1"},
+        {R"({"opacity": 1.5})", "opacity", "0 to 1"},
+        {R"({"opacity": "half"})", "opacity", "number"},
+        {R"({"lit": 1})", "lit", "true or false"},
+        {R"({"texture": ""})", "texture", "path"},
+        {R"({"texture": "builtin:nothing"})", "texture", "built-in"},
+        {R"({"texture": "missing.png"})", "texture", "missing.png"},
+        {R"({"colour": [1, 1, 1]})", "colour", "unknown field"},
+        {R"([1, 2])", "(top)", "object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const std::string error =
+            ErrorOf([&] { LoadMaterial(json::parse(c.json), "materials/card.json"); });
+        EXPECT_EQ(error.rfind("materials/card.json: ", 0), 0u) << error;
+        EXPECT_NE(error.find(std::string(": ") + c.field + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(MaterialLoading, TexturesLoadBesideTheMaterialFile) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("teller_material_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "textures");
+    // A 2 x 2 picture: red, green on the top row; blue, white underneath.
+    Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+    ASSERT_TRUE(WritePng((dir / "textures" / "card.png").string(), image));
+    std::ofstream(dir / "card.json") << R"({"texture": "textures/card.png"})";
+
+    const auto m = LoadMaterialFile((dir / "card.json").string());
+    ASSERT_TRUE(m->texture);
+    const Texture& t = *m->texture;
+    ASSERT_EQ(t.width(), 2);
+    // Rows run from the bottom up in a texture.
+    EXPECT_EQ(t.GetPixel(0, 0), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(t.GetPixel(1, 1), (Color{0, 1, 0, 1}));
+
+    const std::string error = ErrorOf([&] { LoadMaterialFile((dir / "nothing.json").string()); });
+    EXPECT_NE(error.find("nothing.json"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(MeshLoading, BuildsPrimitivesAndMergesParts) {
+    const auto single =
+        LoadMesh(json::parse(R"({"primitive": "box", "size": [2, 1, 1]})"), "box.json");
+    EXPECT_EQ(single->indices.size(), 36u);
+    const auto figure = LoadMesh(json::parse(R"({"parts": [
+        {"primitive": "capsule", "radius": 0.25, "height": 1, "position": [0, 0.5, 0]},
+        {"primitive": "sphere", "radius": 0.2, "position": [0, 1.2, 0], "subdivisions": 0},
+        {"primitive": "cylinder", "bottomRadius": 0.1, "topRadius": 0, "height": 0.3,
+         "rotation": [90, 0, 0], "position": [0, 1.2, 0.3]}]})"),
+                                 "figure.json");
+    const Bounds b = figure->bounds();
+    EXPECT_NEAR(b.min.y, 0, 1e-4);
+    EXPECT_NEAR(b.max.y, 1.2f + 0.2f * 0.8507f, 1e-3f)
+        << "an icosahedron's top edge lies at 0.85 of its radius";
+    EXPECT_NEAR(b.max.z, 0.45f, 0.02f) << "the rotated cone points along +z";
+}
+
+TEST(MeshLoading, ErrorsNameTheFileAndTheFieldPath) {
+    struct Case {
+        const char* json;
+        const char* where;
+    };
+    const Case cases[] = {
+        {R"({"primitive": "teapot"})", "primitive: unknown primitive"},
+        {R"({"primitive": "box"})", "size: missing"},
+        {R"({"primitive": "box", "size": [1, 1]})", "size: expected an array of 3"},
+        {R"({"primitive": "sphere", "radius": -1})", "radius: must be above 0"},
+        {R"({"primitive": "capsule", "radius": 0.5, "height": 0.5})", "height: a capsule"},
+        {R"({"primitive": "cylinder", "radius": 1, "height": 1, "segments": 2})",
+         "segments: expected a whole number of at least 3"},
+        {R"({"primitive": "box", "size": [1, 1, 1], "colour": 1})", "colour: unknown field"},
+        {R"({"parts": [{"primitive": "box", "size": [1, 1, 1]}, {"primitive": "sphere"}]})",
+         "parts[1].radius: missing"},
+        {R"({"parts": []})", "parts: expected a list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const std::string error =
+            ErrorOf([&] { LoadMesh(json::parse(c.json), "meshes/desk.json"); });
+        EXPECT_EQ(error.rfind("meshes/desk.json: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+    }
+}
+
+TEST(TextureTest, SamplesBilinearlyAndTracksChanges) {
+    auto t = Texture::Create(2, 1, Color::Black());
+    const auto before = t->version();
+    t->SetPixel(1, 0, Color::White());
+    t->MarkChanged();
+    EXPECT_GT(t->version(), before);
+    EXPECT_NEAR(t->Sample(0.5f, 0.5f).r, 0.5f, 0.01f);
+    EXPECT_NEAR(t->Sample(0, 0.5f).r, 0, 0.01f);
+    EXPECT_NEAR(t->Sample(1, 0.5f).r, 1, 0.01f);
+    EXPECT_THROW(Texture(2, 2, std::vector<std::uint8_t>(3)), std::invalid_argument);
+    const std::string error = ErrorOf([] { LoadTexture("no/such/picture.png"); });
+    EXPECT_NE(error.find("no/such/picture.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace teller

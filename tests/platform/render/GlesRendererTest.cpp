@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/device/SdlDevice.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Scene.h"
+
+#include "VirtualDisplay.h"
+
+namespace teller {
+namespace {
+
+Asset<Material> Paint(Color color, bool lit) {
+    auto m = std::make_shared<Material>();
+    m->color = color;
+    m->lit = lit;
+    return Asset<Material>::Of(m);
+}
+
+GameObject& Solid(Scene& scene, Mesh mesh, Color color, Vec3 at, Vec3 euler = Vec3(0),
+                  bool lit = true) {
+    GameObject& o = scene.CreateObject("Solid");
+    o.transform().SetPosition(at);
+    o.transform().SetEulerAngles(euler);
+    o.AddComponent<MeshFilter>().mesh = Asset<Mesh>::Of(std::make_shared<Mesh>(std::move(mesh)));
+    o.AddComponent<MeshRenderer>().material = Paint(color, lit);
+    return o;
+}
+
+// A window on a real (or virtual) display, an engine drawing into it, and a scene to fill.
+class GlesRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!display_.available())
+            GTEST_SKIP() << display_.reason();
+        DeviceOptions options;
+        options.vsync = false;
+        options.limitFrameRate = false;
+        options.fixedDelta = 1.0f / 60;
+        device_ = std::make_unique<SdlDevice>(options);
+        engine_ = std::make_unique<Engine>();
+        renderer_ = &device_->Attach(*engine_);
+        scene_ = &engine_->NewScene("Test");
+        camera_ = &scene_->CreateObject("Camera").AddComponent<Camera>();
+        camera_->background = {0, 0, 1, 1};
+    }
+    void TearDown() override {
+        engine_.reset();
+        device_.reset();
+    }
+    Image Frame() {
+        Image image;
+        renderer_->RequestCapture([&](const Image& frame) { image = frame; });
+        device_->RunFrames(*engine_, 1);
+        return image;
+    }
+    // The pixel where a world point shows, or a colour out of range when it is off screen.
+    static Color PixelAt(const Image& image, const Camera& camera, Vec3 world) {
+        const Vec3 p = camera.WorldToScreenPoint(world, {image.width, image.height});
+        const int x = static_cast<int>(p.x), y = image.height - 1 - static_cast<int>(p.y);
+        if (p.z <= 0 || x < 0 || y < 0 || x >= image.width || y >= image.height)
+            return {-1, -1, -1, -1};
+        return image.At(x, y);
+    }
+
+    testing::VirtualDisplay display_;
+    std::unique_ptr<SdlDevice> device_;
+    std::unique_ptr<Engine> engine_;
+    Renderer* renderer_ = nullptr;
+    Scene* scene_ = nullptr;
+    Camera* camera_ = nullptr;
+};
+
+TEST_F(GlesRender, ScreenshotOfASimpleSceneIsNeitherBlankNorOneColour) {
+    camera_->transform().SetPosition({0, 2, -4});
+    camera_->transform().LookAt({0, 0.5f, 0});
+    scene_->CreateObject("Sun").AddComponent<DirectionalLight>().transform().SetEulerAngles(
+        {50, -30, 0});
+    Solid(*scene_, Primitives::Box({6, 0.1f, 6}), {0.9f, 0.8f, 0.6f, 1}, {0, -0.05f, 0});
+    Solid(*scene_, Primitives::RoundedBox({1, 1, 1}, 0.1f), {0.9f, 0.3f, 0.3f, 1}, {-0.8f, 0.5f, 0},
+          {0, 30, 0});
+    Solid(*scene_, Primitives::Sphere(0.5f, 2), {0.3f, 0.6f, 0.9f, 1}, {0.8f, 0.5f, 0.3f});
+
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("teller_shot_" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(RunFramesAndScreenshot(*device_, *engine_, *renderer_, 3, path.string()));
+    const auto shot = LoadTexture(path.string());
+    std::filesystem::remove(path);
+    EXPECT_EQ(shot->width(), engine_->screen().width);
+    EXPECT_EQ(shot->height(), engine_->screen().height);
+    int background = 0, lit = 0;
+    Image pixels{shot->width(), shot->height(), {shot->pixels().begin(), shot->pixels().end()}};
+    for (int y = 0; y < pixels.height; y += 4)
+        for (int x = 0; x < pixels.width; x += 4) {
+            const Color c = pixels.At(x, y);
+            if (c.b > 0.99f && c.r < 0.01f && c.g < 0.01f)
+                ++background;
+            if (c.r > 0.1f)
+                ++lit;
+        }
+    EXPECT_GT(lit, 0) << "something was drawn";
+    EXPECT_GT(background, 0) << "the sky shows above the floor";
+    EXPECT_GT(pixels.DistinctColors(), 50) << "shading gives many tones, not one colour";
+}
+
+TEST_F(GlesRender, FacesTowardTheCameraShowAndFacesAwayAreCulled) {
+    // Two planes stood up across the view: the left one faces the camera, the right one away.
+    Solid(*scene_, Primitives::Plane({1, 1}), {1, 0, 0, 1}, {-0.7f, 0, 3}, {-90, 0, 0}, false);
+    Solid(*scene_, Primitives::Plane({1, 1}), {0, 1, 0, 1}, {0.7f, 0, 3}, {90, 0, 0}, false);
+    const Image frame = Frame();
+    ASSERT_FALSE(frame.empty());
+    const Color facing = PixelAt(frame, *camera_, {-0.7f, 0, 3});
+    const Color away = PixelAt(frame, *camera_, {0.7f, 0, 3});
+    EXPECT_GT(facing.r, 0.95f);
+    EXPECT_LT(facing.b, 0.05f);
+    EXPECT_GT(away.b, 0.95f) << "the back of a plane is culled";
+    EXPECT_LT(away.g, 0.05f);
+}
+
+TEST_F(GlesRender, ObjectsShadeTheFloorUnderThem) {
+    camera_->transform().SetPosition({0, 5, -5});
+    camera_->transform().LookAt({0, 0, 0});
+    DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.transform().SetEulerAngles({90, 0, 0});
+    sun.shadowStrength = 1;
+    Solid(*scene_, Primitives::Box({10, 0.1f, 10}), {0.8f, 0.8f, 0.8f, 1}, {0, -0.05f, 0});
+    Solid(*scene_, Primitives::Box({1, 0.2f, 1}), {0.8f, 0.2f, 0.2f, 1}, {0, 1.5f, 0});
+    const Image frame = Frame();
+    const Color under = PixelAt(frame, *camera_, {0, 0, 0});
+    const Color open = PixelAt(frame, *camera_, {0, 0, -2});
+    EXPECT_LT(under.r, open.r - 0.2f) << "in shadow " << under.r << ", in light " << open.r;
+    sun.shadows = false;
+    const Color unshaded = PixelAt(Frame(), *camera_, {0, 0, 0});
+    EXPECT_NEAR(unshaded.r, open.r, 0.02f);
+}
+
+TEST_F(GlesRender, ScreenListDrawsRoundedPanelsFillsAndText) {
+    const float w = static_cast<float>(engine_->screen().width);
+    ScreenRect panel;
+    panel.size = {200, 100};
+    panel.toScreen = ScreenPlacement({20, 20});
+    panel.cornerRadius = 40;
+    panel.color = {1, 1, 1, 1};
+    panel.fill = FillMethod::Horizontal;
+    panel.fillAmount = 0.5f;
+    ScreenRect ring;
+    ring.size = {200, 200};
+    ring.toScreen = ScreenPlacement({w - 220, 20});
+    ring.cornerRadius = 100;
+    ring.color = {1, 1, 0, 1};
+    ring.fill = FillMethod::Radial360;
+    ring.fillOrigin = 2;  // from the top, clockwise: a quarter fills the top-right
+    ring.fillAmount = 0.25f;
+
+    class Painter : public EngineSystem {
+    public:
+        Painter(ScreenRect a, ScreenRect b) : a_(a), b_(b) {}
+        void OnRender(Engine& engine) override {
+            Renderer& r = engine.RequireSystem<Renderer>();
+            r.screen().AddRect(a_);
+            r.screen().AddRect(b_);
+            r.screen().AddText(r.defaultFont(), "I", {.size = 200}, {0, 0},
+                               ScreenPlacement({300, 400}), {0, 1, 0, 1});
+        }
+        ScreenRect a_, b_;
+    };
+    engine_->EmplaceSystem<Painter>(panel, ring);
+    const Image frame = Frame();
+    ASSERT_FALSE(frame.empty());
+    auto at = [&](float x, float y) {
+        return frame.At(static_cast<int>(x), frame.height - 1 - static_cast<int>(y));
+    };
+    EXPECT_GT(at(70, 70).r, 0.95f) << "the filled half";
+    EXPECT_LT(at(170, 70).r, 0.05f) << "past the fill amount";
+    EXPECT_LT(at(22, 22).r, 0.05f) << "a rounded corner leaves its tip out";
+    EXPECT_GT(at(w - 220 + 150, 170).g, 0.95f) << "top-right quarter of the ring";
+    EXPECT_LT(at(w - 220 + 50, 170).g, 0.05f) << "top-left quarter is not filled yet";
+    EXPECT_LT(at(w - 220 + 150, 50).g, 0.05f);
+    // Top-aligned at a point, the text hangs below it; the stem of the "I" sits just right of
+    // the pen.
+    bool green = false;
+    for (int x = 300; x < 360 && !green; ++x)
+        green = at(static_cast<float>(x), 300).g > 0.9f;
+    EXPECT_TRUE(green) << "the label's glyph is drawn";
+}
+
+}  // namespace
+}  // namespace teller
