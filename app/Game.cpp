@@ -1,15 +1,21 @@
 #include "app/Game.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <csignal>
 #include <iostream>
 #include <memory>
 
 #include "core/BootstrapInstaller.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/AnimationFiles.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/di/Container.h"
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Material.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
@@ -34,6 +40,17 @@ std::atomic<bool> stopRequested{false};
 void RequestStop(int) { stopRequested = true; }
 
 constexpr const char* kBootScene = "Boot";
+
+void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
+    const std::filesystem::path dir = root.dir;
+    assets.Register<AnimatorController>(
+        [dir](const AssetSource& s) { return LoadAnimatorController(dir, s.path); });
+    assets.Register<AnimationClip>(
+        [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
+    assets.RegisterJson<Material>([](const nlohmann::json& json, const AssetSource& s) {
+        return LoadMaterial(json, s.displayFile());
+    });
+}
 
 }  // namespace
 
@@ -66,6 +83,7 @@ int RunGame(const Options& options) {
 
         const AssetRoot root = options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
         auto& scenes = engine.EmplaceSystem<SceneManager>(engine, root);
+        RegisterAssetKinds(scenes.assets(), root);
         // Bad data is refused before anything starts, with the file, object and field named.
         if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0) return 1;
 
@@ -85,6 +103,9 @@ int RunGame(const Options& options) {
             if (options.frames && frame >= *options.frames) break;
             if (runner && runner->finished()) break;
             engine.Frame(kHeadlessStep);
+            // Headless frames take no real time; a scene read on another thread does. Pacing
+            // the frames meanwhile keeps a load from looking slow in game time.
+            if (scenes.isLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (runner) {
             if (!runner->finished()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/StageContracts.h"
+#include "platform/anim/AnimationEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/render/Material.h"

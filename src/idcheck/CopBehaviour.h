@@ -3,6 +3,7 @@
 // sets off the client's arrest; the unarmed cop walks to the counter and scolds the player.
 // PolicemanBehaviour marks a cop's object and does nothing.
 
+#include "platform/anim/AnimationEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/runtime/Task.h"

@@ -35,8 +35,9 @@ Task<> IDCheckStage::StartStageAsync() {
     engine().RequireService<AnalyticsService>().ProgressionEvent(
         ProgressionStatus::Start, fmt::format("{}", counter->CompletedLevels()));
     if (!cameraMover->lookingAtRoom) co_await cameraMover->LookAtRoomAsync();
-    Client = Ref<ClientBehaviour>(&spawner->SpawnClient());
-    const Ref<ClientBehaviour> client = Client;
+    ClientBehaviour* client = &spawner->SpawnClient();
+    Client = Ref<ClientBehaviour>(client);
+    // Waits on the client end with its destruction, before the condition could read it again.
     co_await WaitUntil(engine().scheduler(), [client] { return client->ShowedID; },
                        client->DestroyToken());
     co_await cameraMover->LookAtClientAsync();
@@ -70,7 +71,7 @@ Task<> IDCheckStage::PrepareForNextStageAsync() {
 }
 
 Task<> IDCheckStage::MissedCriminalAsync() {
-    const Ref<ClientBehaviour> client = Client;
+    ClientBehaviour* client = Client.Get();
     cameraMover->LookAtRoomAsync().Forget();
     client->HideID();
     client->LookAround();
@@ -93,7 +94,7 @@ Task<> IDCheckStage::RefusedLegitClientAsync() {
 }
 
 Task<> IDCheckStage::CopsGrabCriminalAsync() {
-    const Ref<ClientBehaviour> client = Client;
+    ClientBehaviour* client = Client.Get();
     client->HideID();
     cameraMover->LookAtRoomAsync().Forget();
     client->LookAround();

@@ -11,6 +11,7 @@
 #include "platform/scene/Inspector.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScriptedTaps.h"
@@ -50,13 +51,21 @@ std::pair<std::string, std::string> SplitRoot(const std::string& path) {
     return {path.substr(0, dot), path.substr(dot + 1)};
 }
 
-// Shown to the player: active, and grown to (nearly) full size on screen.
+// Shown to the player: active and not scaled away, up to the canvas.
 bool IsShown(const GameObject& object) {
-    if (!object.activeInHierarchy()) return false;
-    const auto* rect = object.GetComponent<RectTransform>();
-    if (!rect) return false;
-    const Vec2 scale = rect->scaleOnScreen();
-    return std::abs(scale.x) > 0.99f && std::abs(scale.y) > 0.99f;
+    if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>()) return false;
+    for (const GameObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->parent()) {
+        const Vec3 s = o->transform().localScale();
+        if (std::abs(s.x) < 0.01f || std::abs(s.y) < 0.01f) return false;
+    }
+    return true;
+}
+
+// A button is ready for a tap once it is shown and the game listens to it: panels start
+// listening when they have fully grown, as a player waits for them to.
+bool IsReadyForTap(const GameObject& object) {
+    const Button* button = object.GetComponent<Button>();
+    return IsShown(object) && (!button || button->onClick.HasHandlers());
 }
 
 }  // namespace
@@ -200,7 +209,7 @@ bool PlayRunner::StepTap(const PlayCommand& c) {
     } catch (const InspectError&) {
         // The panel may not exist yet; keep waiting like for a hidden button.
     }
-    if (button && IsShown(*button)) {
+    if (button && IsReadyForTap(*button)) {
         if (!TapElement(input_, *button)) Fail(c, "tap: " + c.path + " is not on screen");
         return true;
     }
@@ -243,7 +252,7 @@ bool PlayRunner::StepKey(const PlayCommand& c) {
     if (c.character < 0x80) key = std::string(1, static_cast<char>(c.character));
     if (scene)
         for (Button* b : scene->FindComponents<Button>(false))
-            if (!key.empty() && b->key == key && IsShown(b->gameObject())) {
+            if (!key.empty() && b->key == key && IsReadyForTap(b->gameObject())) {
                 TapElement(input_, b->gameObject());
                 return true;
             }

@@ -89,6 +89,8 @@ public:
     std::string activeSceneName() const;
 
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
+    // A scene is being read or waits for its activation.
+    bool isLoading() const { return !loading_.empty(); }
     // Reads and activates a scene now, on this thread. Throws DataError or di::WiringError and
     // then keeps the active scene.
     Scene& LoadScene(std::string_view name);
