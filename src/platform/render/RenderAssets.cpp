@@ -1,0 +1,46 @@
+#include "platform/render/RenderAssets.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshLoader.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/AssetLibrary.h"
+
+namespace teller {
+
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const AssetSource& source) {
+    std::ifstream in(source.file(), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open the file");
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+void RegisterRenderAssets(AssetLibrary& assets) {
+    assets.Register<Texture>(
+        [](const AssetSource& source) { return DecodeImage(ReadBytes(source)); });
+    assets.RegisterJson<Material>([](const nlohmann::json& json, const AssetSource& source) {
+        AssetLibrary& library = source.library;
+        return LoadMaterial(json, source.displayFile(), [&library](const std::string& path) {
+            if (path.starts_with("builtin:"))
+                return Asset<Texture>::Of(LoadTextureOrBuiltin(path), path);
+            return library.Load<Texture>(path);
+        });
+    });
+    assets.RegisterJson<Mesh>([](const nlohmann::json& json, const AssetSource& source) {
+        return LoadMesh(json, source.displayFile());
+    });
+    assets.Register<Font>([](const AssetSource& source) {
+        return std::make_shared<Font>(ReadBytes(source), 48.0f, source.displayFile());
+    });
+}
+
+}  // namespace teller
