@@ -1,0 +1,17 @@
+#include "platform/ui/Graphic.h"
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/RectTransform.h"
+
+namespace teller {
+
+void Graphic::Reflect(Fields& f) {
+    f("color", color);
+    f("raycastTarget", raycastTarget);
+}
+
+RectTransform* Graphic::rectTransform() const {
+    return gameObject().GetComponent<RectTransform>();
+}
+
+}  // namespace teller

@@ -1,0 +1,159 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DrawOrder.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiPointerHandler.h"
+
+namespace teller {
+
+namespace {
+
+bool ScaledAway(const RectTransform& rt) {
+    const Vec2 s = rt.scaleOnScreen();
+    return std::abs(s.x) < UiSystem::kMinScale || std::abs(s.y) < UiSystem::kMinScale;
+}
+
+bool CatchesAt(const GameObject& object, Vec2 point) {
+    const RectTransform* rt = object.GetComponent<RectTransform>();
+    if (!rt)
+        return false;
+    bool catches = false;
+    for (const auto& c : object.components()) {
+        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->catchesPointers())
+            catches = true;
+        if (const auto* h = dynamic_cast<const UiPointerHandler*>(c.get());
+            h && h->catchesInOwnRect() && c->isActiveAndEnabled())
+            catches = true;
+    }
+    return catches && !ScaledAway(*rt) && rt->ContainsScreenPoint(point);
+}
+
+Component* HandlerFor(GameObject& object, const GameObject& canvasObject) {
+    for (GameObject* o = &object; o; o = o->parent()) {
+        for (const auto& c : o->components())
+            if (c->isActiveAndEnabled() && dynamic_cast<UiPointerHandler*>(c.get()))
+                return c.get();
+        if (o == &canvasObject)
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<UiSystem::Hit> UiSystem::Pick(const Scene& scene, Vec2 point) {
+    const std::vector<Canvas*> canvases = CanvasesInDrawOrder(scene);
+    std::vector<GameObject*> objects;
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        objects.clear();
+        CollectDrawOrder(**c, objects);
+        for (auto o = objects.rbegin(); o != objects.rend(); ++o)
+            if (CatchesAt(**o, point))
+                return Hit{*o, HandlerFor(**o, (*c)->gameObject())};
+    }
+    return std::nullopt;
+}
+
+void UiSystem::LayoutAll(const Scene& scene) {
+    for (Canvas* c : scene.FindComponents<Canvas>(true)) {
+        if (!c->isRoot())
+            continue;
+        c->Refresh();
+        c->gameObject().ForEachInTree([](GameObject& o) {
+            if (const RectTransform* rt = o.GetComponent<RectTransform>())
+                rt->Refresh();
+        });
+    }
+}
+
+bool UiSystem::HandlePointer(Engine& engine, const PointerEvent& event) {
+    Scene* scene = engine.activeScene();
+    if (!scene)
+        return false;
+    if (event.phase == PointerPhase::Down) {
+        const std::optional<Hit> hit = Pick(*scene, event.position);
+        if (!hit)
+            return false;
+        std::erase_if(captures_, [&](const Capture& c) { return c.pointerId == event.pointerId; });
+        captures_.push_back(
+            {event.pointerId, Ref<Component>(hit->handler), event.position, event.position});
+        if (auto* h = dynamic_cast<UiPointerHandler*>(hit->handler))
+            h->OnUiPointerDown({event.pointerId, event.position, event.position, Vec2(0), true});
+        return true;
+    }
+
+    const auto it = std::find_if(captures_.begin(), captures_.end(),
+                                 [&](const Capture& c) { return c.pointerId == event.pointerId; });
+    if (it == captures_.end())
+        return true;
+    const Capture capture = *it;
+    it->lastPosition = event.position;
+    const bool ends = event.phase == PointerPhase::Up || event.phase == PointerPhase::Cancel;
+    if (ends)
+        captures_.erase(it);
+
+    Component* handler = capture.handler.Get();
+    if (!handler || !handler->isActiveAndEnabled())
+        return true;
+    // A cancelled pointer is over nothing, so it clicks nothing.
+    const std::optional<Hit> now =
+        event.phase == PointerPhase::Cancel ? std::nullopt : Pick(*scene, event.position);
+    const UiPointer pointer{event.pointerId, event.position, capture.pressPosition,
+                            event.position - capture.lastPosition, now && now->handler == handler};
+    auto* h = dynamic_cast<UiPointerHandler*>(handler);
+    if (event.phase == PointerPhase::Move)
+        h->OnUiPointerMove(pointer);
+    else
+        h->OnUiPointerUp(pointer);
+    return true;
+}
+
+bool UiSystem::HandleKey(Engine& engine, const KeyEvent& event) {
+    const Scene* scene = engine.activeScene();
+    if (!scene || event.key.empty())
+        return false;
+    const std::vector<Canvas*> canvases = CanvasesInDrawOrder(*scene);
+    std::vector<GameObject*> objects;
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        objects.clear();
+        CollectDrawOrder(**c, objects);
+        for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
+            for (Button* b : (*o)->GetComponents<Button>()) {
+                if (!b->isActiveAndEnabled() || !b->interactable || !KeyEvent::Same(b->key, event.key))
+                    continue;
+                // Only a button the player could tap: a tap at its centre would reach it.
+                const RectTransform* rt = (*o)->GetComponent<RectTransform>();
+                if (!rt)
+                    continue;
+                const std::optional<Hit> hit = Pick(*scene, rt->ScreenCenter());
+                if (!hit || hit->handler != b)
+                    continue;
+                b->OnKey();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void UiSystem::ForgetPointer(int pointerId) {
+    std::erase_if(captures_, [&](const Capture& c) { return c.pointerId == pointerId; });
+}
+
+void UiSystem::OnLateUpdate(Engine& engine) {
+    if (const Scene* scene = engine.activeScene())
+        LayoutAll(*scene);
+}
+
+void UiSystem::OnSceneUnloading(Engine&, Scene&) {
+    captures_.clear();
+}
+
+}  // namespace teller
