@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/Font.h"
-#include "platform/render/Image.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshLoader.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/AssetLibrary.h"
@@ -78,7 +78,7 @@ TEST(MaterialLoading, TexturesLoadBesideTheMaterialFile) {
         std::filesystem::temp_directory_path() / ("teller_material_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "textures");
     // A 2 x 2 picture: red, green on the top row; blue, white underneath.
-    Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+    PixelImage image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
     ASSERT_TRUE(WritePng((dir / "textures" / "card.png").string(), image));
     std::ofstream(dir / "card.json") << R"({"texture": "textures/card.png"})";
 
@@ -147,7 +147,8 @@ TEST(RenderAssets, LoadThroughTheAssetLibraryWithPathsUnderTheRoot) {
     std::filesystem::create_directories(root / "materials");
     std::filesystem::create_directories(root / "meshes");
     std::filesystem::create_directories(root / "fonts");
-    ASSERT_TRUE(WritePng((root / "textures/dot.png").string(), Image{1, 1, {10, 20, 30, 255}}));
+    ASSERT_TRUE(
+        WritePng((root / "textures/dot.png").string(), PixelImage{1, 1, {10, 20, 30, 255}}));
     std::ofstream(root / "materials/card.json")
         << R"({"texture": "textures/dot.png", "lit": false})";
     std::ofstream(root / "materials/glow.json")
