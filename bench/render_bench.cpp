@@ -1,6 +1,6 @@
 // Frame cost of the GLES renderer at the reference resolution, 1080 x 1920, under a display
 // (re-runs itself under xvfb-run when there is none). Compares a whole frame of a small bank
-// scene (shadows, blended sprites and particles, 3D text, an interface panel) with a bare clear
+// scene (shadows, blended sprites and particles, 3D text, an interface canvas) with a bare clear
 // and swap of the same window, and prints the ratio of the medians.
 //
 //     render_bench                         the benchmarks
@@ -31,6 +31,12 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Mesh.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -171,62 +177,68 @@ void BuildBank(Engine& engine) {
     burst.Play();
 }
 
-// The interface over the scene: a panel with two buttons and a radial timer.
-class BankOverlay : public EngineSystem {
-public:
-    int order() const override { return 0; }
-    void OnRender(Engine& engine) override {
-        Renderer* renderer = engine.GetSystem<Renderer>();
-        if (!renderer)
-            return;
-        ScreenDrawList& list = renderer->screen();
-        Font& font = renderer->defaultFont();
-        const Vec2 size = engine.screen().size();
-        const float k = size.y / 1920.0f;
+// The interface over the scene, authored as a game would: a panel with two buttons, a radial
+// timer and the money.
+RectTransform& Element(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, Vec2 size,
+                       Vec2 at) {
+    GameObject& o = scene.CreateObject(name, &parent);
+    RectTransform& rt = o.AddComponent<RectTransform>();
+    rt.Place(anchor, size, at);
+    return rt;
+}
 
-        ScreenRect panel;
-        panel.size = Vec2(940, 330) * k;
-        panel.toScreen = ScreenPlacement({(size.x - panel.size.x) * 0.5f, 90 * k});
-        panel.color = {1, 1, 1, 0.92f};
-        panel.cornerRadius = 48 * k;
-        list.AddRect(panel);
-        TextStyle title{
-            .size = 58 * k, .align = TextAlign::Center, .verticalAlign = TextVerticalAlign::Top};
-        list.AddText(font, "Is the ID genuine?", title, {panel.size.x, panel.size.y - 36 * k},
-                     panel.toScreen, Hex(0x34364A));
+Text& Label(Scene& scene, GameObject& parent, const char* text, float size, Color color,
+            TextAlignment alignment = TextAlignment::MiddleCenter) {
+    RectTransform& rt = Element(scene, "Label", parent, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    rt.SetAnchors({0, 0}, {1, 1});
+    Text& label = rt.gameObject().AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = color;
+    label.alignment = alignment;
+    return label;
+}
 
-        auto button = [&](float x, const char* label, Color color) {
-            ScreenRect b;
-            b.size = Vec2(400, 150) * k;
-            b.toScreen = ScreenPlacement({x, 130 * k});
-            b.color = color;
-            b.cornerRadius = 40 * k;
-            list.AddRect(b);
-            TextStyle style{.size = 64 * k,
-                            .align = TextAlign::Center,
-                            .verticalAlign = TextVerticalAlign::Middle};
-            list.AddText(font, label, style, b.size, b.toScreen, Color::White());
-        };
-        button(size.x * 0.5f - 430 * k, "Allow", Hex(0x3BB273));
-        button(size.x * 0.5f + 30 * k, "Deny", Hex(0xE15554));
+void BuildInterface(Scene& scene) {
+    GameObject& root = scene.CreateObject("Canvas");
+    root.AddComponent<Canvas>();
 
-        ScreenRect ring;
-        ring.size = Vec2(150, 150) * k;
-        ring.toScreen = ScreenPlacement({size.x - 190 * k, size.y - 200 * k});
-        ring.cornerRadius = 75 * k;
-        ring.color = {1, 1, 1, 0.5f};
-        list.AddRect(ring);
-        ring.color = Hex(0xFFC857);
-        ring.fill = FillMethod::Radial360;
-        ring.fillOrigin = 2;
-        ring.fillAmount = 0.7f;
-        list.AddRect(ring);
-        list.AddText(
-            font, "$ 250",
-            {.size = 60 * k, .align = TextAlign::Left, .verticalAlign = TextVerticalAlign::Middle},
-            {0, 0}, ScreenPlacement({60 * k, size.y - 125 * k}), Hex(0x34364A));
-    }
-};
+    RectTransform& panel = Element(scene, "Panel", root, {0.5f, 0}, {940, 330}, {0, 255});
+    Image& back = panel.gameObject().AddComponent<Image>();
+    back.color = {1, 1, 1, 0.92f};
+    back.cornerRadius = 48;
+    RectTransform& title =
+        Element(scene, "Title", panel.gameObject(), {0.5f, 1}, {900, 90}, {0, -70});
+    Label(scene, title.gameObject(), "Is the ID genuine?", 58, Hex(0x34364A));
+
+    auto button = [&](const char* name, float x, Color color) {
+        RectTransform& rt =
+            Element(scene, name, panel.gameObject(), {0.5f, 0}, {400, 150}, {x, 115});
+        Image& image = rt.gameObject().AddComponent<Image>();
+        image.color = color;
+        image.cornerRadius = 40;
+        rt.gameObject().AddComponent<Button>();
+        Label(scene, rt.gameObject(), name, 64, Color::White()).bold = true;
+    };
+    button("Allow", -215, Hex(0x3BB273));
+    button("Deny", 215, Hex(0xE15554));
+
+    RectTransform& timer = Element(scene, "Timer", root, {1, 1}, {150, 150}, {-115, -125});
+    Image& track = timer.gameObject().AddComponent<Image>();
+    track.color = {1, 1, 1, 0.5f};
+    track.cornerRadius = 75;
+    RectTransform& fill =
+        Element(scene, "Fill", timer.gameObject(), {0.5f, 0.5f}, {150, 150}, {0, 0});
+    Image& ring = fill.gameObject().AddComponent<Image>();
+    ring.color = Hex(0xFFC857);
+    ring.cornerRadius = 75;
+    ring.fillMethod = Image::FillMethod::Radial360;
+    ring.fillOrigin = 2;
+    ring.fillAmount = 0.7f;
+
+    RectTransform& money = Element(scene, "Money", root, {0, 1}, {400, 100}, {260, -125});
+    Label(scene, money.gameObject(), "$ 250", 60, Hex(0x34364A), TextAlignment::MiddleLeft);
+}
 
 struct World {
     std::unique_ptr<SdlDevice> device;
@@ -249,8 +261,9 @@ World& TheWorld() {
         engineOptions.seeded = true;
         world.engine = std::make_unique<Engine>(engineOptions);
         world.renderer = &world.device->Attach(*world.engine);
-        world.engine->EmplaceSystem<BankOverlay>();
+        world.engine->EmplaceSystem<UiSystem>();
         BuildBank(*world.engine);
+        BuildInterface(*world.engine->activeScene());
         world.device->RunFrames(*world.engine, 30);
     }
     return world;

@@ -2,7 +2,7 @@
 // Device: where frames come from and go to: a window with a GL context and input, or nothing.
 //
 //     auto device = CreateDevice(options, engine.log());   // SDL window, or headless
-//     Renderer& renderer = device->Attach(engine);        // adds DeviceInput and a renderer
+//     Renderer& renderer = device->Attach(engine);        // an InputSystem and a renderer
 //     device->RunUntilQuit(engine);
 //
 // Destroy the engine before the device: the renderer needs the device's context to the end.
@@ -33,7 +33,8 @@ class Device {
 public:
     virtual ~Device() = default;
 
-    // Adds this device's input system and renderer to the engine; returns the renderer.
+    // Adds an InputSystem (when the engine has none; the device pushes its pointers and keys
+    // there) and this device's renderer (when it has none); returns the renderer.
     virtual Renderer& Attach(Engine& engine) = 0;
     // Runs up to `frames` frames; fewer when a quit arrives. Returns how many ran.
     virtual int RunFrames(Engine& engine, int frames) = 0;

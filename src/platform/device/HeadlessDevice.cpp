@@ -1,13 +1,13 @@
 #include "platform/device/HeadlessDevice.h"
 
-#include "platform/device/DeviceInput.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/NullRenderer.h"
 
 namespace teller {
 
 Renderer& HeadlessDevice::Attach(Engine& engine) {
-    if (!engine.GetSystem<DeviceInput>())
-        engine.EmplaceSystem<DeviceInput>();
+    if (!engine.GetSystem<InputSystem>())
+        engine.EmplaceSystem<InputSystem>();
     if (Renderer* existing = engine.GetSystem<Renderer>())
         return *existing;
     return engine.EmplaceSystem<NullRenderer>();

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "platform/device/DeviceInput.h"
+#include "platform/device/ScreenCoordinates.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Font.h"
 #include "platform/render/GlesRenderer.h"
 
@@ -80,8 +82,8 @@ SdlDevice::~SdlDevice() {
 }
 
 Renderer& SdlDevice::Attach(Engine& engine) {
-    if (!engine.GetSystem<DeviceInput>())
-        engine.EmplaceSystem<DeviceInput>();
+    if (!engine.GetSystem<InputSystem>())
+        engine.EmplaceSystem<InputSystem>();
     UpdateScreen(engine);
     if (Renderer* existing = engine.GetSystem<Renderer>())
         return *existing;
@@ -106,19 +108,38 @@ void SdlDevice::UpdateScreen(Engine& engine) {
     }
 }
 
+int SdlDevice::TouchPointerId(std::int64_t finger, bool release) {
+    for (auto it = fingers_.begin(); it != fingers_.end(); ++it) {
+        if (it->first != finger)
+            continue;
+        const int id = it->second;
+        if (release)
+            fingers_.erase(it);
+        return id;
+    }
+    // The smallest id no finger holds now.
+    int id = kFirstTouchPointerId;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [&](const auto& f) { return f.second == id; }))
+        ++id;
+    if (!release)
+        fingers_.emplace_back(finger, id);
+    return id;
+}
+
 void SdlDevice::Pump(Engine& engine) {
-    DeviceInput* input = engine.GetSystem<DeviceInput>();
+    InputSystem* input = engine.GetSystem<InputSystem>();
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     const Vec2 windowSize(ww, wh), drawable(dw, dh);
-    auto pointer = [&](PointerPhase phase, std::int64_t id, Vec2 at) {
+    auto pointer = [&](int id, PointerPhase phase, Vec2 at) {
         if (input)
-            input->QueuePointer({phase, id, at});
+            input->Push({id, phase, at});
     };
     auto key = [&](char32_t c) {
         if (input)
-            input->QueueKey(c);
+            input->PushKey(KeyEvent::FromCharacter(c));
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -130,32 +151,36 @@ void SdlDevice::Pump(Engine& engine) {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                     break;
                 mouseDown_ = true;
-                pointer(PointerPhase::Down, DeviceInput::kMousePointer,
-                        WindowPointToScreen({e.button.x, e.button.y}, windowSize, drawable));
+                mousePosition_ =
+                    WindowPointToScreen({e.button.x, e.button.y}, windowSize, drawable);
+                pointer(kMousePointerId, PointerPhase::Down, mousePosition_);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
                     break;
-                pointer(PointerPhase::Move, DeviceInput::kMousePointer,
-                        WindowPointToScreen({e.motion.x, e.motion.y}, windowSize, drawable));
+                mousePosition_ =
+                    WindowPointToScreen({e.motion.x, e.motion.y}, windowSize, drawable);
+                pointer(kMousePointerId, PointerPhase::Move, mousePosition_);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                     !mouseDown_)
                     break;
                 mouseDown_ = false;
-                pointer(PointerPhase::Up, DeviceInput::kMousePointer,
-                        WindowPointToScreen({e.button.x, e.button.y}, windowSize, drawable));
+                mousePosition_ =
+                    WindowPointToScreen({e.button.x, e.button.y}, windowSize, drawable);
+                pointer(kMousePointerId, PointerPhase::Up, mousePosition_);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 if (e.tfinger.touchId == SDL_MOUSE_TOUCHID)
                     break;
+                const bool up = e.type == SDL_FINGERUP;
                 const PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
-                                           : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                           : up                     ? PointerPhase::Up
                                                                     : PointerPhase::Move;
-                pointer(phase, static_cast<std::int64_t>(e.tfinger.fingerId),
+                pointer(TouchPointerId(static_cast<std::int64_t>(e.tfinger.fingerId), up), phase,
                         TouchPointToScreen({e.tfinger.x, e.tfinger.y}, drawable));
                 break;
             }
@@ -181,10 +206,10 @@ void SdlDevice::Pump(Engine& engine) {
                 }
                 break;
             case SDL_WINDOWEVENT:
+                // A press that the window loses will never see its release.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
                     mouseDown_ = false;
-                    pointer(PointerPhase::Cancel, DeviceInput::kMousePointer,
-                            input ? input->lastPointerPosition() : Vec2(0));
+                    pointer(kMousePointerId, PointerPhase::Cancel, mousePosition_);
                 }
                 break;
             default:

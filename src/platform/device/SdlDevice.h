@@ -1,8 +1,9 @@
 #pragma once
 // SdlDevice: a resizable portrait window with an OpenGL ES 3.0 context, through SDL2.
 //
-// Each frame: read the window's events into DeviceInput (the mouse as one finger, touch events
-// as real fingers, typed keys, the window's close), set the engine's screen to the drawable
+// Each frame: push the window's events into the InputSystem (the mouse as one finger while its
+// button is held, touch events as real fingers, typed characters and Return, Backspace and
+// Escape as keys) and note the window's close; set the engine's screen to the drawable
 // size in pixels, run Engine::Frame with the real time since the last frame (or the fixed
 // delta of the options), and show the frame. With vsync the loop runs at the display's rate;
 // where vsync is not to be had, it waits out each refresh unless told not to.
@@ -11,6 +12,8 @@
 // proportions at any window size. On phones it is the display's own.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/device/Device.h"
 
@@ -38,13 +41,17 @@ public:
 private:
     void Pump(Engine& engine);
     void UpdateScreen(Engine& engine);
-
     DeviceOptions options_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
     int samples_ = 0;
+    // Touch fingers by the ids the input system knows them by.
+    int TouchPointerId(std::int64_t finger, bool release);
+
     bool mouseDown_ = false;
+    Vec2 mousePosition_{0};
+    std::vector<std::pair<std::int64_t, int>> fingers_;
     std::uint64_t lastCounter_ = 0;
     double refreshSeconds_ = 1.0 / 60.0;
 };

@@ -548,13 +548,13 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
             gl.DrawMesh(list, d);
         gl.DrawBlended(list);
     }
-    if (list.screen)
-        gl.DrawScreen(*list.screen);
+    for (const ScreenDrawList* screen : list.screens)
+        gl.DrawScreen(*screen);
     glBindVertexArray(0);
 }
 
-Image GlesRenderer::ReadFrame() {
-    Image image;
+PixelImage GlesRenderer::ReadFrame() {
+    PixelImage image;
     image.width = impl_->width;
     image.height = impl_->height;
     if (image.width <= 0 || image.height <= 0)

@@ -33,7 +33,7 @@ public:
 
 protected:
     void Draw(Engine& engine, const RenderList& list) override;
-    Image ReadFrame() override;
+    PixelImage ReadFrame() override;
 
 private:
     struct Impl;

@@ -2,14 +2,15 @@
 // Material: how a surface looks: a colour, an optional texture, opacity, lit or unlit.
 //
 // Materials are shared assets; changing one changes every renderer that uses it
-// (MeshRenderer::UniqueMaterial gives a renderer its own copy). Authored as JSON:
+// (MeshRenderer::UniqueMaterial gives a renderer its own copy). Authored as a JSON object of
+// the Reflect fields, in the same value forms as scene files:
 //
 //     { "color": "#F2C14E", "texture": "textures/card.png", "opacity": 1, "lit": true }
 //
-// Fields: color ([r, g, b], [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"), texture (a path
-// relative to the material's file, or "builtin:white"...), opacity (0..1), lit, doubleSided,
-// transparent (blend even at full opacity, for textures with alpha), distanceField (the
-// texture's alpha is a signed distance field, as font atlases are). Unknown fields are errors.
+// Fields: color, texture (a path under the asset root, or "builtin:white"...), opacity (0..1),
+// lit, doubleSided, transparent (blend even at full opacity, for textures with alpha),
+// distanceField (the texture's alpha is a signed distance field, as font atlases are).
+// Unknown fields are errors.
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/base/Color.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Asset.h"
+#include "platform/scene/Fields.h"
 
 namespace teller {
 
@@ -35,6 +37,8 @@ struct Material {
     bool transparent = false;
     bool distanceField = false;
 
+    void Reflect(Fields& f);
+
     // Drawn after the opaque objects, blended, back to front.
     bool blended() const { return transparent || distanceField || opacity < 1 || color.a < 1; }
 };
@@ -44,14 +48,11 @@ using TextureResolver = std::function<Asset<Texture>(const std::string& path)>;
 
 // Builds a material from its JSON. `file` names the source in messages; textures resolve
 // through `textures`, or, when it is empty, load from a path relative to `file`'s folder.
-// Throws std::runtime_error "<file>: <field>: <what is wrong>".
+// Throws a DataError "<file>: <field>: <what is wrong>".
 std::shared_ptr<Material> LoadMaterial(const nlohmann::json& json, std::string_view file,
                                        const TextureResolver& textures = {});
 // Reads and parses a material file.
 std::shared_ptr<Material> LoadMaterialFile(const std::string& path,
                                            const TextureResolver& textures = {});
-
-// Parses a colour as materials write it; throws std::invalid_argument with the reason.
-Color ParseColor(const nlohmann::json& value);
 
 }  // namespace teller

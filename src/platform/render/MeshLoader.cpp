@@ -1,6 +1,5 @@
 #include "platform/render/MeshLoader.h"
 
-#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -8,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/Primitives.h"
+#include "platform/scene/DataError.h"
+#include "platform/scene/Json.h"
 
 namespace teller {
 
@@ -20,7 +21,7 @@ public:
 
     [[noreturn]] void Fail(std::string_view field, std::string_view what) const {
         std::string where = path_.empty() ? std::string(field) : path_ + "." + std::string(field);
-        throw std::runtime_error(std::string(file_) + ": " + where + ": " + std::string(what));
+        throw DataError({std::string(file_), {}, std::move(where)}, std::string(what));
     }
     bool Has(const char* key) const {
         used_.insert(key);
@@ -138,15 +139,16 @@ Mesh BuildPart(const nlohmann::json& json, std::string_view file, const std::str
 }  // namespace
 
 std::shared_ptr<Mesh> LoadMesh(const nlohmann::json& json, std::string_view file) {
+    const std::string fileName(file);
     if (!json.is_object())
-        throw std::runtime_error(std::string(file) + ": a mesh is a JSON object");
+        throw DataError({fileName, {}, {}}, "a mesh is a JSON object");
     if (json.contains("parts")) {
         const auto& parts = json["parts"];
         if (!parts.is_array() || parts.empty())
-            throw std::runtime_error(std::string(file) + ": parts: expected a list of primitives");
+            throw DataError({fileName, {}, "parts"}, "expected a list of primitives");
         for (const auto& item : json.items())
             if (item.key() != "parts")
-                throw std::runtime_error(std::string(file) + ": " + item.key() + ": unknown field");
+                throw DataError({fileName, {}, item.key()}, "unknown field");
         std::vector<Mesh> meshes;
         for (std::size_t i = 0; i < parts.size(); ++i)
             meshes.push_back(BuildPart(parts[i], file, "parts[" + std::to_string(i) + "]", true));
@@ -159,16 +161,7 @@ std::shared_ptr<Mesh> LoadMesh(const nlohmann::json& json, std::string_view file
 }
 
 std::shared_ptr<Mesh> LoadMeshFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        throw std::runtime_error(path + ": cannot open the file");
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(path + ": " + e.what());
-    }
-    return LoadMesh(json, path);
+    return LoadMesh(ParseJson(ReadTextFile(path, path), path), path);
 }
 
 }  // namespace teller

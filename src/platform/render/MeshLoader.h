@@ -23,7 +23,7 @@
 
 namespace teller {
 
-// Throws std::runtime_error "<file>: <field path>: <what is wrong>".
+// Throws a DataError "<file>: <field path>: <what is wrong>".
 std::shared_ptr<Mesh> LoadMesh(const nlohmann::json& json, std::string_view file);
 std::shared_ptr<Mesh> LoadMeshFile(const std::string& path);
 

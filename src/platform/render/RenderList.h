@@ -83,7 +83,8 @@ struct RenderList {
     std::vector<MeshDraw> shadowCasters;
     std::vector<BlendedDraw> blended;
     std::vector<QuadVertex> quadVertices;
-    const ScreenDrawList* screen = nullptr;
+    // Drawn over the scene in this order: the interface's canvases, then other screen drawing.
+    std::vector<const ScreenDrawList*> screens;
     RenderStats stats;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/InterfaceDrawing.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/scene/SceneManager.h"
 
 namespace teller {
 
@@ -11,17 +13,24 @@ void Renderer::OnLateUpdate(Engine& engine) {
 
 void Renderer::OnRender(Engine& engine) {
     Scene* scene = engine.activeScene();
+    interface_.Clear();
     if (scene && collects()) {
         collector_.Build(*scene, engine.screen().width, engine.screen().height, list_);
+        InterfaceAssets assets;
+        assets.texture = [&](const std::string& path) { return TextureAt(engine, path); };
+        assets.font = [&](const std::string& path, bool bold) -> Font& {
+            return FontAt(engine, path, bold);
+        };
+        DrawInterface(*scene, assets, interface_);
     } else {
         list_ = {};
     }
-    list_.screen = &screen_;
-    list_.stats.screenQuads = static_cast<int>(screen_.quads().size());
+    list_.screens = {&interface_, &screen_};
+    list_.stats.screenQuads = static_cast<int>(interface_.quads().size() + screen_.quads().size());
     Draw(engine, list_);
     ++framesRendered_;
     if (!captures_.empty()) {
-        const Image frame = ReadFrame();
+        const PixelImage frame = ReadFrame();
         auto waiting = std::move(captures_);
         captures_.clear();
         for (auto& done : waiting)
@@ -36,14 +45,59 @@ Font& Renderer::defaultFont() {
     return *defaultFont_;
 }
 
-void Renderer::RequestCapture(std::function<void(const Image&)> done) {
+Font& Renderer::boldFont() {
+    if (!boldFont_)
+        boldFont_ = LoadFont(FindFontFile(kBoldFontFile));
+    return *boldFont_;
+}
+
+std::shared_ptr<Texture> Renderer::TextureAt(Engine& engine, const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end())
+        return it->second;
+    std::shared_ptr<Texture> texture;
+    try {
+        SceneManager* scenes = engine.GetSystem<SceneManager>();
+        if (path.starts_with("builtin:"))
+            texture = LoadTextureOrBuiltin(path);
+        else if (scenes && scenes->assets().HasLoader(Texture::kAssetKind))
+            texture = std::static_pointer_cast<Texture>(scenes->assets().Load<Texture>(path).data);
+        else
+            texture = LoadTexture(AssetRoot::Default().File(path).string());
+    } catch (const std::exception& e) {
+        engine.log().Error(std::string("interface picture: ") + e.what());
+    }
+    textures_[path] = texture;
+    return texture;
+}
+
+Font& Renderer::FontAt(Engine& engine, const std::string& path, bool bold) {
+    if (path.empty())
+        return bold ? boldFont() : defaultFont();
+    auto it = fonts_.find(path);
+    if (it == fonts_.end()) {
+        std::shared_ptr<Font> font;
+        try {
+            SceneManager* scenes = engine.GetSystem<SceneManager>();
+            if (scenes && scenes->assets().HasLoader(Font::kAssetKind))
+                font = std::static_pointer_cast<Font>(scenes->assets().Load<Font>(path).data);
+            else
+                font = LoadFont(AssetRoot::Default().File(path).string());
+        } catch (const std::exception& e) {
+            engine.log().Error(std::string("interface font: ") + e.what());
+        }
+        it = fonts_.emplace(path, font).first;
+    }
+    return it->second ? *it->second : defaultFont();
+}
+
+void Renderer::RequestCapture(std::function<void(const PixelImage&)> done) {
     captures_.push_back(std::move(done));
 }
 
 void CaptureNextFrameToPng(Engine& engine, Renderer& renderer, std::string path,
                            std::function<void(bool written)> done) {
     renderer.RequestCapture(
-        [&engine, path = std::move(path), done = std::move(done)](const Image& frame) {
+        [&engine, path = std::move(path), done = std::move(done)](const PixelImage& frame) {
             std::string error;
             const bool ok = frame.empty() ? (error = "this renderer draws no pixels", false)
                                           : WritePng(path, frame, &error);

@@ -2,19 +2,21 @@
 // Renderer: the engine system that draws the active scene, and its shared duties.
 //
 // Every renderer, the null one included, copies the live virtual camera onto the scene's camera
-// in LateUpdate, owns the frame's ScreenDrawList (which the interface fills during the render
-// phase, before the renderer) and the default font. The GLES renderer draws; the null renderer
-// draws nothing, and can keep the frame's RenderList for inspection.
+// in LateUpdate and owns the default fonts. Each frame it gathers the scene (RenderList) and the
+// on-screen interface's canvases (InterfaceDrawing.h), and then whatever other systems put in
+// screen() during the render phase (they run before it), drawn over the interface. The GLES
+// renderer draws; the null renderer draws nothing, and can keep the frame for inspection.
 //
 //     Renderer& renderer = device.Attach(engine);
-//     renderer.RequestCapture([](const Image& frame) { WritePng("shot.png", frame); });
+//     renderer.RequestCapture([](const PixelImage& frame) { WritePng("shot.png", frame); });
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/render/Font.h"
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/ScreenDrawList.h"
 #include "platform/runtime/Engine.h"
@@ -24,6 +26,7 @@ namespace teller {
 class Renderer : public EngineSystem {
 public:
     static constexpr const char* kDefaultFontFile = "DejaVuSans.ttf";
+    static constexpr const char* kBoldFontFile = "DejaVuSans-Bold.ttf";
     static constexpr int kOrder = 1000;  // last in every phase
 
     int order() const override { return kOrder; }
@@ -35,11 +38,17 @@ public:
 
     ScreenDrawList& screen() { return screen_; }
     Font& defaultFont();
+    Font& boldFont();
     void SetDefaultFont(std::shared_ptr<Font> font) { defaultFont_ = std::move(font); }
+    // Pictures and faces named by asset path, through the scene manager's asset library when
+    // there is one (else read from the asset root); kept once found. A missing one is logged
+    // once and gives null (the default face for fonts).
+    std::shared_ptr<Texture> TextureAt(Engine& engine, const std::string& path);
+    Font& FontAt(Engine& engine, const std::string& path, bool bold);
 
     // Calls `done` with the next frame's pixels once it is drawn (an empty image from a renderer
     // that draws nothing).
-    void RequestCapture(std::function<void(const Image&)> done);
+    void RequestCapture(std::function<void(const PixelImage&)> done);
     const RenderStats& stats() const { return list_.stats; }
     const RenderList& lastFrame() const { return list_; }
     std::int64_t framesRendered() const { return framesRendered_; }
@@ -49,14 +58,17 @@ protected:
     virtual bool collects() const { return true; }
     virtual void Draw(Engine& engine, const RenderList& list) = 0;
     // The frame's pixels after Draw; empty when there are none.
-    virtual Image ReadFrame() { return {}; }
+    virtual PixelImage ReadFrame() { return {}; }
 
 private:
     RenderCollector collector_;
     RenderList list_;
+    ScreenDrawList interface_;
     ScreenDrawList screen_;
-    std::shared_ptr<Font> defaultFont_;
-    std::vector<std::function<void(const Image&)>> captures_;
+    std::shared_ptr<Font> defaultFont_, boldFont_;
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    std::map<std::string, std::shared_ptr<Font>> fonts_;
+    std::vector<std::function<void(const PixelImage&)>> captures_;
     std::int64_t framesRendered_ = 0;
 };
 

@@ -9,11 +9,12 @@
 #include "platform/base/Color.h"
 #include "platform/base/Math.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/AlphaTarget.h"
 #include "platform/scene/Component.h"
 
 namespace teller {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public AlphaTarget {
 public:
     TELLER_COMPONENT(SpriteRenderer)
 
@@ -26,8 +27,8 @@ public:
 
     void Reflect(Fields& f) override;
 
-    float alpha() const { return color.a; }
-    void SetAlpha(float a) { color.a = a; }
+    float alpha() const override { return color.a; }
+    void SetAlpha(float a) override { color.a = a; }
 };
 
 }  // namespace teller

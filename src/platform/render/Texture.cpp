@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <stb_image.h>
@@ -95,11 +97,13 @@ void Texture::Fill(Color color) {
     MarkChanged();
 }
 
-std::shared_ptr<Texture> LoadTexture(const std::string& path) {
+std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_uc* data =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data)
-        throw std::runtime_error(path + ": cannot read the image (" + stbi_failure_reason() + ")");
+        throw std::runtime_error(std::string("cannot decode the image (") + stbi_failure_reason() +
+                                 ")");
     // Files store the top row first; textures keep the bottom row first.
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(h));
@@ -107,6 +111,18 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path) {
         std::copy(data + row * (h - 1 - y), data + row * (h - y), pixels.begin() + row * y);
     stbi_image_free(data);
     return Texture::FromPixels(w, h, std::move(pixels));
+}
+
+std::shared_ptr<Texture> LoadTexture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path + ": cannot open the image");
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    try {
+        return DecodeImage(bytes);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
 }
 
 std::shared_ptr<Texture> BuiltinTexture(std::string_view name) {

@@ -61,6 +61,8 @@ private:
 
 // Reads an image file. Throws std::runtime_error naming the file when it cannot be read.
 std::shared_ptr<Texture> LoadTexture(const std::string& path);
+// Decodes an image file's bytes (PNG, JPEG, ...). Throws std::runtime_error with the reason.
+std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes);
 
 // Textures the engine makes itself, by name: "white", "circle" (a soft disc, for particles),
 // "dot" (a hard disc, for dotted lines). Returns null for another name.

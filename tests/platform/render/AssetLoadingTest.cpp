@@ -6,10 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/Image.h"
+#include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshLoader.h"
+#include "platform/render/PixelImage.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/Texture.h"
+#include "platform/scene/AssetLibrary.h"
 
 namespace teller {
 namespace {
@@ -50,7 +53,6 @@ TEST(MaterialLoading, ErrorsNameTheFileAndTheField) {
     const Case cases[] = {
         {R"({"color": "#12345"})", "color", "#RRGGBB"},
         {R"({"color": [1, 0]})", "color", "expected"},
-        {R"({"color": [1, 2, 0]})", "color", "0..1"},
         {R"({"opacity": 1.5})", "opacity", "0 to 1"},
         {R"({"opacity": "half"})", "opacity", "number"},
         {R"({"lit": 1})", "lit", "true or false"},
@@ -58,7 +60,6 @@ TEST(MaterialLoading, ErrorsNameTheFileAndTheField) {
         {R"({"texture": "builtin:nothing"})", "texture", "built-in"},
         {R"({"texture": "missing.png"})", "texture", "missing.png"},
         {R"({"colour": [1, 1, 1]})", "colour", "unknown field"},
-        {R"([1, 2])", "(top)", "object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -68,6 +69,8 @@ TEST(MaterialLoading, ErrorsNameTheFileAndTheField) {
         EXPECT_NE(error.find(std::string(": ") + c.field + ": "), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+    EXPECT_EQ(ErrorOf([] { LoadMaterial(json::parse("[1, 2]"), "materials/card.json"); }),
+              "materials/card.json: a material is a JSON object");
 }
 
 TEST(MaterialLoading, TexturesLoadBesideTheMaterialFile) {
@@ -75,7 +78,7 @@ TEST(MaterialLoading, TexturesLoadBesideTheMaterialFile) {
         std::filesystem::temp_directory_path() / ("teller_material_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "textures");
     // A 2 x 2 picture: red, green on the top row; blue, white underneath.
-    Image image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+    PixelImage image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
     ASSERT_TRUE(WritePng((dir / "textures" / "card.png").string(), image));
     std::ofstream(dir / "card.json") << R"({"texture": "textures/card.png"})";
 
@@ -134,6 +137,45 @@ TEST(MeshLoading, ErrorsNameTheFileAndTheFieldPath) {
         EXPECT_EQ(error.rfind("meshes/desk.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.where), std::string::npos) << error;
     }
+}
+
+// An asset tree on disk: a texture, a material naming it from the root, a mesh and a font.
+TEST(RenderAssets, LoadThroughTheAssetLibraryWithPathsUnderTheRoot) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("teller_assets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "textures");
+    std::filesystem::create_directories(root / "materials");
+    std::filesystem::create_directories(root / "meshes");
+    std::filesystem::create_directories(root / "fonts");
+    ASSERT_TRUE(
+        WritePng((root / "textures/dot.png").string(), PixelImage{1, 1, {10, 20, 30, 255}}));
+    std::ofstream(root / "materials/card.json")
+        << R"({"texture": "textures/dot.png", "lit": false})";
+    std::ofstream(root / "materials/glow.json")
+        << R"({"texture": "builtin:circle", "transparent": true})";
+    std::ofstream(root / "materials/broken.json") << R"({"texture": "textures/none.png"})";
+    std::ofstream(root / "meshes/desk.json") << R"({"primitive": "box", "size": [2, 1, 1]})";
+    std::ofstream(root / "meshes/bad.json") << R"({"primitive": "box", "size": [2, 1]})";
+    std::filesystem::copy_file(FindFontFile("DejaVuSans.ttf"), root / "fonts/Sans.ttf");
+
+    AssetLibrary assets(AssetRoot::At(root));
+    RegisterRenderAssets(assets);
+    const auto card = assets.Load<Material>("materials/card.json");
+    ASSERT_TRUE(card->texture);
+    EXPECT_EQ(card->texture.path, "textures/dot.png");
+    EXPECT_EQ(card->texture.Get(), assets.Load<Texture>("textures/dot.png").Get())
+        << "loaded once, shared";
+    EXPECT_EQ(card->texture->GetPixel(0, 0), (Color{10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1}));
+    EXPECT_EQ(assets.Load<Material>("materials/glow.json")->texture->width(), 64);
+    EXPECT_EQ(assets.Load<Mesh>("meshes/desk.json")->indices.size(), 36u);
+    EXPECT_GT(assets.Load<Font>("fonts/Sans.ttf")->GetGlyph(U'W').advance, 0);
+
+    const std::string missing = ErrorOf([&] { assets.Load<Material>("materials/broken.json"); });
+    EXPECT_NE(missing.find("materials/broken.json: texture: "), std::string::npos) << missing;
+    EXPECT_NE(missing.find("textures/none.png"), std::string::npos) << missing;
+    const std::string bad = ErrorOf([&] { assets.Load<Mesh>("meshes/bad.json"); });
+    EXPECT_NE(bad.find("meshes/bad.json: size: expected an array of 3"), std::string::npos) << bad;
+    std::filesystem::remove_all(root);
 }
 
 TEST(TextureTest, SamplesBilinearlyAndTracksChanges) {

@@ -53,14 +53,14 @@ protected:
         engine_.reset();
         device_.reset();
     }
-    Image Frame() {
-        Image image;
-        renderer_->RequestCapture([&](const Image& frame) { image = frame; });
+    PixelImage Frame() {
+        PixelImage image;
+        renderer_->RequestCapture([&](const PixelImage& frame) { image = frame; });
         device_->RunFrames(*engine_, 1);
         return image;
     }
     // The pixel where a world point shows, or a colour out of range when it is off screen.
-    static Color PixelAt(const Image& image, const Camera& camera, Vec3 world) {
+    static Color PixelAt(const PixelImage& image, const Camera& camera, Vec3 world) {
         const Vec3 p = camera.WorldToScreenPoint(world, {image.width, image.height});
         const int x = static_cast<int>(p.x), y = image.height - 1 - static_cast<int>(p.y);
         if (p.z <= 0 || x < 0 || y < 0 || x >= image.width || y >= image.height)
@@ -94,7 +94,8 @@ TEST_F(GlesRender, ScreenshotOfASimpleSceneIsNeitherBlankNorOneColour) {
     EXPECT_EQ(shot->width(), engine_->screen().width);
     EXPECT_EQ(shot->height(), engine_->screen().height);
     int background = 0, lit = 0;
-    Image pixels{shot->width(), shot->height(), {shot->pixels().begin(), shot->pixels().end()}};
+    PixelImage pixels{
+        shot->width(), shot->height(), {shot->pixels().begin(), shot->pixels().end()}};
     for (int y = 0; y < pixels.height; y += 4)
         for (int x = 0; x < pixels.width; x += 4) {
             const Color c = pixels.At(x, y);
@@ -112,7 +113,7 @@ TEST_F(GlesRender, FacesTowardTheCameraShowAndFacesAwayAreCulled) {
     // Two planes stood up across the view: the left one faces the camera, the right one away.
     Solid(*scene_, Primitives::Plane({1, 1}), {1, 0, 0, 1}, {-0.7f, 0, 3}, {-90, 0, 0}, false);
     Solid(*scene_, Primitives::Plane({1, 1}), {0, 1, 0, 1}, {0.7f, 0, 3}, {90, 0, 0}, false);
-    const Image frame = Frame();
+    const PixelImage frame = Frame();
     ASSERT_FALSE(frame.empty());
     const Color facing = PixelAt(frame, *camera_, {-0.7f, 0, 3});
     const Color away = PixelAt(frame, *camera_, {0.7f, 0, 3});
@@ -130,7 +131,7 @@ TEST_F(GlesRender, ObjectsShadeTheFloorUnderThem) {
     sun.shadowStrength = 1;
     Solid(*scene_, Primitives::Box({10, 0.1f, 10}), {0.8f, 0.8f, 0.8f, 1}, {0, -0.05f, 0});
     Solid(*scene_, Primitives::Box({1, 0.2f, 1}), {0.8f, 0.2f, 0.2f, 1}, {0, 1.5f, 0});
-    const Image frame = Frame();
+    const PixelImage frame = Frame();
     const Color under = PixelAt(frame, *camera_, {0, 0, 0});
     const Color open = PixelAt(frame, *camera_, {0, 0, -2});
     EXPECT_LT(under.r, open.r - 0.2f) << "in shadow " << under.r << ", in light " << open.r;
@@ -170,7 +171,7 @@ TEST_F(GlesRender, ScreenListDrawsRoundedPanelsFillsAndText) {
         ScreenRect a_, b_;
     };
     engine_->EmplaceSystem<Painter>(panel, ring);
-    const Image frame = Frame();
+    const PixelImage frame = Frame();
     ASSERT_FALSE(frame.empty());
     auto at = [&](float x, float y) {
         return frame.At(static_cast<int>(x), frame.height - 1 - static_cast<int>(y));

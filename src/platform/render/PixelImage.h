@@ -1,5 +1,5 @@
 #pragma once
-// Image: pixels read back from a frame, top row first, RGBA; and writing one as a PNG.
+// PixelImage: pixels read back from a frame, top row first, RGBA; and writing one as a PNG.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace teller {
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4, the top row first
@@ -21,6 +21,6 @@ struct Image {
 };
 
 // False (and a reason) when the file cannot be written.
-bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
+bool WritePng(const std::string& path, const PixelImage& image, std::string* error = nullptr);
 
 }  // namespace teller

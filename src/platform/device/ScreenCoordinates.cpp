@@ -1,18 +1,6 @@
-#include "platform/device/DeviceInput.h"
+#include "platform/device/ScreenCoordinates.h"
 
 namespace teller {
-
-void DeviceInput::OnInput(Engine&) {
-    pointers_.swap(queuedPointers_);
-    queuedPointers_.clear();
-    if (!pointers_.empty())
-        lastPosition_ = pointers_.back().position;
-    // Handlers may type more (a test, a bot): those wait for the next frame.
-    const std::vector<char32_t> keys = std::move(queuedKeys_);
-    queuedKeys_.clear();
-    for (const char32_t key : keys)
-        keyTyped.Raise(key);
-}
 
 Vec2 WindowPointToScreen(Vec2 windowPoint, Vec2 windowSize, Vec2 drawableSize) {
     if (windowSize.x <= 0 || windowSize.y <= 0)

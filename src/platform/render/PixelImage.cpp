@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 #include <unordered_set>
 
@@ -6,12 +6,12 @@
 
 namespace teller {
 
-Color Image::At(int x, int y) const {
+Color PixelImage::At(int x, int y) const {
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-int Image::DistinctColors(int limit) const {
+int PixelImage::DistinctColors(int limit) const {
     std::unordered_set<std::uint32_t> seen;
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
         seen.insert(static_cast<std::uint32_t>(rgba[i]) |
@@ -23,7 +23,7 @@ int Image::DistinctColors(int limit) const {
     return static_cast<int>(seen.size());
 }
 
-bool WritePng(const std::string& path, const Image& image, std::string* error) {
+bool WritePng(const std::string& path, const PixelImage& image, std::string* error) {
     if (image.empty()) {
         if (error)
             *error = "there is no image to write";
