@@ -15,7 +15,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Material.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
@@ -47,9 +47,7 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
         [dir](const AssetSource& s) { return LoadAnimatorController(dir, s.path); });
     assets.Register<AnimationClip>(
         [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
-    assets.RegisterJson<Material>([](const nlohmann::json& json, const AssetSource& s) {
-        return LoadMaterial(json, s.displayFile());
-    });
+    RegisterRenderAssets(assets);
 }
 
 }  // namespace
