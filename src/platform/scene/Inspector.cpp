@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/base/Overloaded.h"
+#include "platform/base/Utf8.h"
 #include "platform/scene/FieldJson.h"
 #include "platform/scene/GameObject.h"
 
@@ -12,12 +14,6 @@ namespace teller {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 struct FieldsNode {
     std::string typeName;
@@ -44,21 +40,6 @@ std::string Number(double d) {
     return fmt::format("{}", d);
 }
 
-std::string Utf8(char16_t c) {
-    std::string out;
-    const auto code = static_cast<std::uint32_t>(c);
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
 
 template <int N>
 std::string Tuple(const float* v) {
@@ -234,7 +215,7 @@ InspectValue ValueOf(const FieldRef& field, const Walker& walker) {
                           [](const IntegerField& i) -> InspectValue { return i.get(i.value); },
                           [](float* f) -> InspectValue { return static_cast<double>(*f); },
                           [](double* d) -> InspectValue { return *d; },
-                          [](char16_t* c) -> InspectValue { return Utf8(*c); },
+                          [](char16_t* c) -> InspectValue { return EncodeUtf8(*c); },
                           [](std::string* s) -> InspectValue { return *s; },
                           [](Vec2* v) -> InspectValue { return Tuple<2>(&v->x); },
                           [](Vec3* v) -> InspectValue { return Tuple<3>(&v->x); },
