@@ -81,7 +81,9 @@ void PlayRunner::OnSceneActivated(Engine&, Scene& scene) {
 }
 
 void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
-    const auto [type, rest] = SplitRoot(c.path);
+    const auto split = SplitRoot(c.path);
+    const std::string& type = split.first;
+    const std::string& rest = split.second;
     auto apply = [&](GameObject& object) {
         object.ForEachInTree([&](GameObject& o) {
             for (const auto& component : o.components()) {
