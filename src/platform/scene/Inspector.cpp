@@ -34,7 +34,12 @@ struct ConstNode {
     InspectValue value;
 };
 struct NullNode {};
-using Node = std::variant<FieldsNode, ObjectNode, ValueNode, FlagNode, ConstNode, NullNode>;
+// A read-only pose value of an object (its position), read when the path is evaluated.
+struct PoseNode {
+    Vec3 value;
+};
+using Node =
+    std::variant<FieldsNode, ObjectNode, ValueNode, FlagNode, ConstNode, NullNode, PoseNode>;
 
 std::string Number(double d) {
     return fmt::format("{}", d);
@@ -126,6 +131,8 @@ private:
                         if (name == "active" || name == "gameObject")
                             return Step(ObjectNode{&c->gameObject()},
                                         name == "active" ? "active" : "");
+                        if (name == "localPosition" || name == "position")
+                            return Step(ObjectNode{&c->gameObject()}, name);
                     }
                     Fail("no field \"" + std::string(name) + "\" on " + n.typeName);
                 },
@@ -140,6 +147,10 @@ private:
                         return FlagNode{[o] { return o->activeInHierarchy(); }, {}};
                     if (name == "name")
                         return ConstNode{o->name()};
+                    if (name == "localPosition")
+                        return PoseNode{o->transform().localPosition()};
+                    if (name == "position")
+                        return PoseNode{o->transform().position()};
                     for (const auto& c : o->components())
                         if (c->TypeName() == name)
                             return OfComponent(*c);
@@ -176,6 +187,11 @@ private:
                         n.field.value);
                 },
                 [&](const NullNode&) -> Node { return NullNode{}; },
+                [&](const PoseNode& n) -> Node {
+                    if (name.size() == 1 && name[0] >= 'x' && name[0] <= 'z')
+                        return ConstNode{static_cast<double>(n.value[name[0] - 'x'])};
+                    Fail("no part \"" + std::string(name) + "\" (parts: xyz)");
+                },
                 [&](const auto&) -> Node {
                     Fail("\"" + std::string(name) + "\": the value before it has no fields");
                 },
@@ -370,6 +386,7 @@ InspectValue Read(const InspectRoot& root, std::string_view path) {
             [](const ConstNode& n) { return n.value; },
             [](const NullNode&) -> InspectValue { return std::monostate{}; },
             [](const ObjectNode& n) -> InspectValue { return n.object->Path(); },
+            [](const PoseNode& n) -> InspectValue { return Tuple<3>(&n.value.x); },
             [&](const FieldsNode& n) -> InspectValue {
                 if (n.component)
                     return n.component->gameObject().Path();
