@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "core/BootstrapInstaller.h"
 #include "platform/anim/AnimationClip.h"
@@ -15,8 +15,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderAssets.h"
 #include "platform/play/PlayRunner.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/AssetRoot.h"
@@ -37,7 +37,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-void RequestStop(int) { stopRequested = true; }
+void RequestStop(int) {
+    stopRequested = true;
+}
 
 constexpr const char* kBootScene = "Boot";
 
@@ -65,7 +67,8 @@ int RunGame(const Options& options) {
         Haptics haptics;
 
         EngineOptions engineOptions;
-        if (options.seed) engineOptions = {*options.seed, true};
+        if (options.seed)
+            engineOptions = {*options.seed, true};
         Engine engine(engineOptions);
         engine.ProvideService<KeyValueStore>(store);
         engine.ProvideService<AnalyticsService>(analytics);
@@ -79,11 +82,13 @@ int RunGame(const Options& options) {
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
 
-        const AssetRoot root = options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
+        const AssetRoot root =
+            options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
         auto& scenes = engine.EmplaceSystem<SceneManager>(engine, root);
         RegisterAssetKinds(scenes.assets(), root);
         // Bad data is refused before anything starts, with the file, object and field named.
-        if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0) return 1;
+        if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0)
+            return 1;
 
         di::Container& project = scenes.projectContainer();
         project.BindInstance<KeyValueStore>(store);
@@ -98,12 +103,15 @@ int RunGame(const Options& options) {
 
         constexpr float kHeadlessStep = 1.0f / 60.0f;
         for (long long frame = 0; !stopRequested; ++frame) {
-            if (options.frames && frame >= *options.frames) break;
-            if (runner && runner->finished()) break;
+            if (options.frames && frame >= *options.frames)
+                break;
+            if (runner && runner->finished())
+                break;
             engine.Frame(kHeadlessStep);
             // Headless frames take no real time; a scene read on another thread does. Pacing
             // the frames meanwhile keeps a load from looking slow in game time.
-            if (scenes.isLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (scenes.isLoading())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (runner) {
             if (!runner->finished()) {

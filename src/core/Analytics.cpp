@@ -13,7 +13,9 @@ TELLER_REGISTER_COMPONENT(Analytics);
 
 Analytics::Analytics() : attributionKey(kAttributionKey) {}
 
-void Analytics::Reflect(Fields& f) { f("attributionKey", attributionKey); }
+void Analytics::Reflect(Fields& f) {
+    f("attributionKey", attributionKey);
+}
 
 void Analytics::OnCreate() {
     engine().RequireService<AttributionService>().InstanceFor(attributionKey).Connect();
@@ -25,16 +27,21 @@ void Analytics::OnCreate() {
         Ref<Analytics> self(this);
         social.Initialize(
             [self] {
-                if (self) self->OnInitialized();
+                if (self)
+                    self->OnInitialized();
             },
             [self](bool shown) {
-                if (self) self->OnGameVisibilityChanged(shown);
+                if (self)
+                    self->OnGameVisibilityChanged(shown);
             });
     }
-    pauseHandler_ = engine().ApplicationPauseEvent.Add([this](bool paused) { OnApplicationPause(paused); });
+    pauseHandler_ =
+        engine().ApplicationPauseEvent.Add([this](bool paused) { OnApplicationPause(paused); });
 }
 
-void Analytics::OnDestroy() { engine().ApplicationPauseEvent.Remove(pauseHandler_); }
+void Analytics::OnDestroy() {
+    engine().ApplicationPauseEvent.Remove(pauseHandler_);
+}
 
 void Analytics::OnInitialized() {
     auto& social = engine().RequireService<SocialNetworkService>();
@@ -49,7 +56,8 @@ void Analytics::OnGameVisibilityChanged(bool isGameShown) {
 }
 
 void Analytics::OnApplicationPause(bool paused) {
-    if (!paused) engine().RequireService<AttributionService>().InstanceFor(attributionKey).Connect();
+    if (!paused)
+        engine().RequireService<AttributionService>().InstanceFor(attributionKey).Connect();
 }
 
 void OrientationSetter::SetLandscapelOrientation(Screen& screen) {

@@ -11,7 +11,8 @@ namespace {
 
 bool AnyLive(const std::vector<Ref<Button>>& buttons) {
     for (const auto& b : buttons)
-        if (b) return true;
+        if (b)
+            return true;
     return false;
 }
 
@@ -27,13 +28,16 @@ Task<Ref<Button>> AsyncUtils::WaitForButtonPressedAsync(Engine& engine, Cancella
 
     auto removeHandlers = [&] {
         for (std::size_t i = 0; i < buttons.size(); ++i)
-            if (Button* b = buttons[i].Get(); b && handlers[i]) b->onClick.Remove(handlers[i]);
+            if (Button* b = buttons[i].Get(); b && handlers[i])
+                b->onClick.Remove(handlers[i]);
     };
     try {
         while (true) {
-            if (clicked) break;
+            if (clicked)
+                break;
             token.ThrowIfCancelled();
-            if (!AnyLive(buttons)) throw std::runtime_error("There is no button to listen");
+            if (!AnyLive(buttons))
+                throw std::runtime_error("There is no button to listen");
             co_await NextFrame(engine.scheduler(), token);
         }
     } catch (...) {

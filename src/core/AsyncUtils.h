@@ -18,7 +18,7 @@ class Engine;
 
 struct AsyncUtils {
     static Task<Ref<Button>> WaitForButtonPressedAsync(Engine& engine, CancellationToken token,
-                                                      std::vector<Ref<Button>> buttons);
+                                                       std::vector<Ref<Button>> buttons);
     static Task<Ref<TransitionButton>> WaitForTransitionButtonPressedAsync(
         Engine& engine, CancellationToken token, std::vector<Ref<TransitionButton>> buttons);
 };

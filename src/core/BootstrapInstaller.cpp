@@ -15,8 +15,14 @@ void BootstrapInstaller::InstallBindings(di::Container& container) {
     BindLevelCounter(container);
 }
 
-void BootstrapInstaller::BindEventHandler(di::Container& c) { c.BindNew<EventHandler>(); }
-void BootstrapInstaller::BindWallet(di::Container& c) { c.BindNew<Wallet>(); }
-void BootstrapInstaller::BindLevelCounter(di::Container& c) { c.BindNew<LevelCounter>(); }
+void BootstrapInstaller::BindEventHandler(di::Container& c) {
+    c.BindNew<EventHandler>();
+}
+void BootstrapInstaller::BindWallet(di::Container& c) {
+    c.BindNew<Wallet>();
+}
+void BootstrapInstaller::BindLevelCounter(di::Container& c) {
+    c.BindNew<LevelCounter>();
+}
 
 }  // namespace teller

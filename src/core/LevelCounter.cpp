@@ -14,7 +14,9 @@ LevelCounter::LevelCounter(di::Container& container)
     : store_(container.Resolve<KeyValueStore>(kTypeName)),
       analytics_(container.Resolve<AnalyticsService>(kTypeName)) {}
 
-int LevelCounter::CompletedLevels() const { return store_.GetInt(std::string(LEVELS_KEY), 0); }
+int LevelCounter::CompletedLevels() const {
+    return store_.GetInt(std::string(LEVELS_KEY), 0);
+}
 
 void LevelCounter::SetCompletedLevels(int value) {
     completedLevels = value;
@@ -32,11 +34,19 @@ void LevelCounter::CountCompletedLevels(bool isFailed, Result result) {
     }
     analytics_.ProgressionEvent(ProgressionStatus::Complete, name);
     switch (result) {
-        case Result::Bad: analytics_.DesignEvent("Bad", static_cast<float>(n)); break;
-        case Result::Medium: analytics_.DesignEvent("Medium", static_cast<float>(n)); break;
-        case Result::Good: analytics_.DesignEvent("Good", static_cast<float>(n)); break;
-        case Result::NoResult: break;
-        default: throw std::invalid_argument("Incorrect result");
+        case Result::Bad:
+            analytics_.DesignEvent("Bad", static_cast<float>(n));
+            break;
+        case Result::Medium:
+            analytics_.DesignEvent("Medium", static_cast<float>(n));
+            break;
+        case Result::Good:
+            analytics_.DesignEvent("Good", static_cast<float>(n));
+            break;
+        case Result::NoResult:
+            break;
+        default:
+            throw std::invalid_argument("Incorrect result");
     }
 }
 

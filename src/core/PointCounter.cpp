@@ -11,7 +11,9 @@ namespace teller {
 
 TELLER_REGISTER_COMPONENT(PointCounter);
 
-void PointCounter::Construct(LevelCounter& levelCounter) { counter = &levelCounter; }
+void PointCounter::Construct(LevelCounter& levelCounter) {
+    counter = &levelCounter;
+}
 
 void PointCounter::Reflect(Fields& f) {
     f("result", result);
@@ -32,7 +34,8 @@ void PointCounter::Reflect(Fields& f) {
 }
 
 int PointCounter::Percentage(int part, int whole) {
-    if (whole <= 0) return 0;
+    if (whole <= 0)
+        return 0;
     return static_cast<int>(100LL * part / whole);
 }
 
@@ -40,7 +43,8 @@ int PointCounter::MatchingPositions(std::u16string_view correct, std::u16string_
     int m = 0;
     // Every typed character but the last is compared; positions past the name never match.
     for (std::size_t j = 0; j + 1 < typed.size(); ++j)
-        if (j < correct.size() && typed[j] == correct[j]) ++m;
+        if (j < correct.size() && typed[j] == correct[j])
+            ++m;
     return m;
 }
 
@@ -90,9 +94,11 @@ void PointCounter::CountPointsName(std::u16string_view correct, std::u16string_v
 }
 
 void PointCounter::CountPin(std::u16string_view correct, std::u16string_view typed) {
-    if (typed.size() < 2) return;
+    if (typed.size() < 2)
+        return;
     const int m = MatchingPositions(correct, typed);
-    if (m < 2) return;
+    if (m < 2)
+        return;
     if (m <= 4)
         result += 2;
     else if (m <= 6)
@@ -102,8 +108,10 @@ void PointCounter::CountPin(std::u16string_view correct, std::u16string_view typ
 }
 
 Result PointCounter::GetResult() const {
-    if (result < minPointsNededForMediumResult) return Result::Bad;
-    if (result < minPointsNededForGoodResult) return Result::Medium;
+    if (result < minPointsNededForMediumResult)
+        return Result::Bad;
+    if (result < minPointsNededForGoodResult)
+        return Result::Medium;
     return Result::Good;
 }
 

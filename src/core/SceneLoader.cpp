@@ -25,7 +25,8 @@ Task<> SceneLoader::LoadSceneAsync(std::string sceneToLoad) {
     co_await fader->FadeOutAsync();
     while (load->progress() < 0.9f) {
         // A load that failed never gets there; the boot screen stays and the error is logged.
-        if (load->failed()) throw std::runtime_error(load->error());
+        if (load->failed())
+            throw std::runtime_error(load->error());
         progressBar->fillAmount = load->progress();
         co_await NextFrame(engine().scheduler(), token);
     }

@@ -18,13 +18,19 @@ void ScreenFader::Reflect(Fields& f) {
 Task<> ScreenFader::FadeInAsync() {
     gameObject().SetActive(true);
     isFullyFadedOut = false;
-    co_await engine().RequireSystem<TweenSystem>().Fade(*imageToFade, 1, fadeDuration).Await(DestroyToken());
+    co_await engine()
+        .RequireSystem<TweenSystem>()
+        .Fade(*imageToFade, 1, fadeDuration)
+        .Await(DestroyToken());
     isFullyFadedIn = true;
 }
 
 Task<> ScreenFader::FadeOutAsync() {
     isFullyFadedIn = false;
-    co_await engine().RequireSystem<TweenSystem>().Fade(*imageToFade, 0, fadeDuration).Await(DestroyToken());
+    co_await engine()
+        .RequireSystem<TweenSystem>()
+        .Fade(*imageToFade, 0, fadeDuration)
+        .Await(DestroyToken());
     gameObject().SetActive(false);
     isFullyFadedOut = true;
 }

@@ -33,7 +33,8 @@ public:
     template <class T>
     T& CreateObject(const Ref<GameObject>& templateObject, Vec3 at, const Quat& rotation,
                     GameObject* parent = nullptr) {
-        if (!templateObject) throw std::invalid_argument("CreateObject: the template is missing");
+        if (!templateObject)
+            throw std::invalid_argument("CreateObject: the template is missing");
         GameObject& copy = CreateCopy(*templateObject, at, rotation, parent);
         T* component = copy.GetComponent<T>();
         if (!component)

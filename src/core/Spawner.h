@@ -48,9 +48,10 @@ public:
     template <class Card = CreditCardBehaviour>
     Card& SpawnCreditCard() {
         const int i = DrawCardTemplate();
-        Card& card = factory->CreateObject<Card>(rawCardList.at(i), leftToolSpawnPosition,
-                                                 math::kIdentity);
-        if (rawCardList.size() >= 2) rawCardList.erase(rawCardList.begin() + i);
+        Card& card =
+            factory->CreateObject<Card>(rawCardList.at(i), leftToolSpawnPosition, math::kIdentity);
+        if (rawCardList.size() >= 2)
+            rawCardList.erase(rawCardList.begin() + i);
         return card;
     }
     template <class Grinder = GrinderWithRotator>

@@ -61,7 +61,8 @@ public:
 class TypingStageContract {
 public:
     virtual ~TypingStageContract() = default;
-    virtual Task<> StartTypingStageAsync(CreditCardContract& card, Texture* texture, IDCard* id) = 0;
+    virtual Task<> StartTypingStageAsync(CreditCardContract& card, Texture* texture,
+                                         IDCard* id) = 0;
     virtual void CleanStage() = 0;
     bool StageCleaned = false;
     Event<CreditCardContract&> FinishTypingStageEvent;

@@ -58,7 +58,8 @@ void StageSwitcher::StartChipStage(CreditCardContract& card) {
 
 void StageSwitcher::StartPaintStage() {
     creditCard->TurnOffChipLine();
-    if (tutorial->tutorialStarted) tutorial->FinishTutorialWithoutSaving();
+    if (tutorial->tutorialStarted)
+        tutorial->FinishTutorialWithoutSaving();
     paintStage->StartStageAsync(*creditCard).Forget();
 }
 
@@ -75,14 +76,16 @@ Task<> StageSwitcher::RestartGameAsync() {
     Scheduler& scheduler = engine().scheduler();
     const CancellationToken token = DestroyToken();
     screenFader->FadeIn();
-    co_await WaitUntil(scheduler, [this] { return screenFader->isFullyFadedIn; }, token);
+    co_await WaitUntil(
+        scheduler, [this] { return screenFader->isFullyFadedIn; }, token);
     typingStage->CleanStage();
     checkStage->CleanStage();
     co_await rewardStage->ClearStage();
     co_await WaitUntil(
         scheduler, [this] { return typingStage->StageCleaned && checkStage->StageCleaned; }, token);
     screenFader->FadeOut();
-    co_await WaitUntil(scheduler, [this] { return screenFader->isFullyFadedOut; }, token);
+    co_await WaitUntil(
+        scheduler, [this] { return screenFader->isFullyFadedOut; }, token);
     checkStage->StartStageAsync().Forget();
 }
 

@@ -15,11 +15,13 @@ void UIHandlerBase::Reflect(Fields& f) {
 
 Task<> UIHandlerBase::EmergeWithScale() {
     for (const auto& e : elements)
-        if (e) e->transform().SetLocalScale(minScale);
+        if (e)
+            e->transform().SetLocalScale(minScale);
     gameObject().SetActive(true);
     auto& tweens = engine().RequireSystem<TweenSystem>();
     for (const auto& e : elements)
-        if (e) tweens.Scale(e->transform(), Vec3(1), animationDuration);
+        if (e)
+            tweens.Scale(e->transform(), Vec3(1), animationDuration);
     co_await Delay(engine().scheduler(), animationDuration, DestroyToken());
     isUIEnabled = true;
 }
@@ -27,7 +29,8 @@ Task<> UIHandlerBase::EmergeWithScale() {
 Task<> UIHandlerBase::DisappearWithScale() {
     auto& tweens = engine().RequireSystem<TweenSystem>();
     for (const auto& e : elements)
-        if (e) tweens.Scale(e->transform(), minScale, animationDuration);
+        if (e)
+            tweens.Scale(e->transform(), minScale, animationDuration);
     co_await Delay(engine().scheduler(), animationDuration, DestroyToken());
     gameObject().SetActive(false);
     isUIEnabled = false;

@@ -11,8 +11,10 @@ namespace {
 // Money never wraps around: a sum past the int range stops at its end.
 int SaturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (sum > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
     return static_cast<int>(sum);
 }
 }  // namespace
@@ -20,29 +22,34 @@ int SaturatingAdd(int a, int b) {
 Wallet::Wallet(di::Container& container) : store_(container.Resolve<KeyValueStore>(kTypeName)) {}
 
 int Wallet::Money() {
-    if (!isLoaded) Load();
+    if (!isLoaded)
+        Load();
     return money;
 }
 
 void Wallet::SetMoney(int value) {
-    if (!isLoaded) Load();
+    if (!isLoaded)
+        Load();
     money = value;
     Save();
 }
 
 void Wallet::AddMoney(int amount) {
-    if (!isLoaded) Load();
+    if (!isLoaded)
+        Load();
     SetMoney(SaturatingAdd(money, amount));
     Save();
     MoneyAmountChangedEvent.Raise(Money());
 }
 
 void Wallet::SpendMoney(int amount) {
-    if (!isLoaded) Load();
+    if (!isLoaded)
+        Load();
     SetMoney(SaturatingAdd(money, amount == std::numeric_limits<int>::min()
                                       ? std::numeric_limits<int>::max()
                                       : -amount));
-    if (Money() < 0) SetMoney(0);
+    if (Money() < 0)
+        SetMoney(0);
     Save();
     MoneyAmountChangedEvent.Raise(Money());
 }
@@ -53,7 +60,8 @@ void Wallet::Load() {
 }
 
 void Wallet::Save() {
-    if (!isLoaded) Load();
+    if (!isLoaded)
+        Load();
     store_.SetInt(std::string(MONEY), money);
 }
 

@@ -44,7 +44,8 @@ Task<> CameraMover::MoveAsync(const Ref<GameObject>& view, float time, const Ani
     Transform& camera = cam->transform();
     tweens.Move(camera, position, time).SetEase(curve);
     Tween turn = tweens.Rotate(camera, euler, time);
-    if (!defaultEaseForRotation) turn.SetEase(curve);
+    if (!defaultEaseForRotation)
+        turn.SetEase(curve);
     co_await turn.Await(DestroyToken());
     lookingAtRoom = lookingAtTable = lookingAtClient = lookingAtATM = lookingCloseAtATM =
         lookingAtClientAtEnd = false;

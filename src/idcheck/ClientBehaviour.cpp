@@ -52,7 +52,9 @@ void ClientBehaviour::OnCreate() {
     ct = DestroyToken();
 }
 
-void ClientBehaviour::OnStart() { WalkToPlayerAsync().Forget(); }
+void ClientBehaviour::OnStart() {
+    WalkToPlayerAsync().Forget();
+}
 
 bool ClientBehaviour::HasReached(Vec3 position, Vec3 target) {
     return static_cast<float>(math::Round(position.x)) == target.x &&
@@ -61,7 +63,9 @@ bool ClientBehaviour::HasReached(Vec3 position, Vec3 target) {
 
 Task<> ClientBehaviour::MoveToNextPoint(Vec3 target) {
     agent->SetDestination(target);
-    co_await WaitUntil(engine().scheduler(), [this, target] { return HasReached(transform().position(), target); }, ct);
+    co_await WaitUntil(
+        engine().scheduler(), [this, target] { return HasReached(transform().position(), target); },
+        ct);
     ct.ThrowIfCancelled();
 }
 
@@ -92,14 +96,17 @@ void ClientBehaviour::ShowID() {
         material = fakeIDMaterials.at(random.Range(0, static_cast<int>(fakeIDMaterials.size())));
         IsIDCorrect = false;
     }
-    if (auto* surface = idTemplate->GetComponentInChildren<MeshRenderer>(true)) surface->material = material;
+    if (auto* surface = idTemplate->GetComponentInChildren<MeshRenderer>(true))
+        surface->material = material;
     const Transform& holder = data->IDHolder->transform();
-    ID = Ref<IDCard>(&factory->CreateObject<IDCard>(idTemplate, holder.position(), holder.rotation()));
+    ID = Ref<IDCard>(
+        &factory->CreateObject<IDCard>(idTemplate, holder.position(), holder.rotation()));
     ShowedID = true;
 }
 
 void ClientBehaviour::HideID() {
-    if (IDCard* card = ID.Get()) scene().Destroy(card->gameObject());
+    if (IDCard* card = ID.Get())
+        scene().Destroy(card->gameObject());
     ShowedID = false;
 }
 
@@ -118,13 +125,25 @@ Task<> ClientBehaviour::WalkOutAsync() {
     animator->SetBool("IsWalkingSad", false);
 }
 
-Task<> ClientBehaviour::LookAtCopAsync() { co_await TurnToHeadingAsync(*this, 100, ct); }
+Task<> ClientBehaviour::LookAtCopAsync() {
+    co_await TurnToHeadingAsync(*this, 100, ct);
+}
 
-void ClientBehaviour::LookAround() { animator->SetTrigger("LookAround"); }
-void ClientBehaviour::GetBusted() { animator->SetTrigger("Busted"); }
-void ClientBehaviour::BeHappy() { animator->SetTrigger("Happy"); }
-void ClientBehaviour::BeOkay() { animator->SetTrigger("Okay"); }
-void ClientBehaviour::BeUnpleased() { animator->SetTrigger("Unpleased"); }
+void ClientBehaviour::LookAround() {
+    animator->SetTrigger("LookAround");
+}
+void ClientBehaviour::GetBusted() {
+    animator->SetTrigger("Busted");
+}
+void ClientBehaviour::BeHappy() {
+    animator->SetTrigger("Happy");
+}
+void ClientBehaviour::BeOkay() {
+    animator->SetTrigger("Okay");
+}
+void ClientBehaviour::BeUnpleased() {
+    animator->SetTrigger("Unpleased");
+}
 
 Task<> TurnToHeadingAsync(Component& character, float heading, CancellationToken ct) {
     Engine& engine = character.engine();

@@ -18,7 +18,9 @@ void CopBehaviour::Construct(IDCheckStage& stage, DataHolder& dataHolder) {
     client = stage.Client;
 }
 
-void CopBehaviour::Reflect(Fields& f) { f("playerScolded", playerScolded); }
+void CopBehaviour::Reflect(Fields& f) {
+    f("playerScolded", playerScolded);
+}
 
 void CopBehaviour::ReflectAnimationEvents(AnimationEvents& e) {
     e("OnPlayerScolded", [this] { OnPlayerScolded(); });
@@ -58,9 +60,12 @@ Task<> CopBehaviour::ScoldPlayerAsync() {
     animator->SetBool("IsWalking", false);
     animator->SetTrigger("Scold");
     ct.ThrowIfCancelled();
-    co_await WaitUntil(engine().scheduler(), [this] { return playerScolded; }, ct);
+    co_await WaitUntil(
+        engine().scheduler(), [this] { return playerScolded; }, ct);
 }
 
-Task<> CopBehaviour::LookAtPlayer() { co_await TurnToHeadingAsync(*this, 180, ct); }
+Task<> CopBehaviour::LookAtPlayer() {
+    co_await TurnToHeadingAsync(*this, 180, ct);
+}
 
 }  // namespace teller

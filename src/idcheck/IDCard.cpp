@@ -9,7 +9,9 @@ namespace teller {
 
 TELLER_REGISTER_COMPONENT(IDCard);
 
-void IDCard::Construct(DataHolder& dataHolder) { data = &dataHolder; }
+void IDCard::Construct(DataHolder& dataHolder) {
+    data = &dataHolder;
+}
 
 void IDCard::Reflect(Fields& f) {
     f("clientName", clientName);

@@ -17,7 +17,9 @@ TELLER_REGISTER_COMPONENT(MissedCriminalUI);
 TELLER_REGISTER_COMPONENT(RefusedClientUI);
 TELLER_REGISTER_COMPONENT(CopsGrabCriminalUI);
 
-void StartUI::Construct(IDCheckStage& stage) { checkStage = &stage; }
+void StartUI::Construct(IDCheckStage& stage) {
+    checkStage = &stage;
+}
 
 void StartUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);
@@ -27,7 +29,8 @@ void StartUI::Reflect(Fields& f) {
 
 Task<> StartUI::Emerge() {
     co_await EmergeWithScale();
-    if (shaker) shaker->ShakeScale();
+    if (shaker)
+        shaker->ShakeScale();
     // g++ 12 cannot take a braced list inside co_await; name the list first.
     std::vector<Ref<Button>> buttons{startButton};
     const Ref<Button> pressed = co_await WaitForInput(buttons);
@@ -59,7 +62,8 @@ Task<> IDCheckUI::Emerge() {
 }
 
 void IDCheckUI::OnDestroy() {
-    if (checkStage) checkStage->ClientArrivedEvent.Remove(onArrived_);
+    if (checkStage)
+        checkStage->ClientArrivedEvent.Remove(onArrived_);
 }
 
 void OutcomeUI::Reflect(Fields& f) {
@@ -78,11 +82,13 @@ void OutcomeUI::Listen(IDCheckStage& stage, Wallet& playerWallet, Event<>& shown
 }
 
 void OutcomeUI::OnDestroy() {
-    if (shownOn_) shownOn_->Remove(handler_);
+    if (shownOn_)
+        shownOn_->Remove(handler_);
 }
 
 Task<> OutcomeUI::Emerge() {
-    textLabel->text = money_ == Money::Spend ? fmt::format("-{}", moneyReward) : fmt::format("{}", moneyReward);
+    textLabel->text =
+        money_ == Money::Spend ? fmt::format("-{}", moneyReward) : fmt::format("{}", moneyReward);
     co_await EmergeWithScale();
     if (money_ == Money::Spend)
         wallet->SpendMoney(moneyReward);
@@ -90,7 +96,8 @@ Task<> OutcomeUI::Emerge() {
         wallet->AddMoney(moneyReward);
     std::vector<Ref<Button>> buttons{button};
     const Ref<Button> pressed = co_await WaitForInput(buttons);
-    if (pressed == button) checkStage->RestartStageAsync().Forget();
+    if (pressed == button)
+        checkStage->RestartStageAsync().Forget();
 }
 
 void MissedCriminalUI::Construct(IDCheckStage& stage, Wallet& wallet) {

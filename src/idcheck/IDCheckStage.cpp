@@ -17,8 +17,8 @@ namespace teller {
 
 TELLER_REGISTER_COMPONENT(IDCheckStage);
 
-void IDCheckStage::Construct(Spawner& spawnerService, ScreenFader& screenFader,
-                             CameraMover& mover, LevelCounter& levelCounter) {
+void IDCheckStage::Construct(Spawner& spawnerService, ScreenFader& screenFader, CameraMover& mover,
+                             LevelCounter& levelCounter) {
     spawner = &spawnerService;
     fader = &screenFader;
     cameraMover = &mover;
@@ -34,12 +34,13 @@ void IDCheckStage::Reflect(Fields& f) {
 Task<> IDCheckStage::StartStageAsync() {
     engine().RequireService<AnalyticsService>().ProgressionEvent(
         ProgressionStatus::Start, fmt::format("{}", counter->CompletedLevels()));
-    if (!cameraMover->lookingAtRoom) co_await cameraMover->LookAtRoomAsync();
+    if (!cameraMover->lookingAtRoom)
+        co_await cameraMover->LookAtRoomAsync();
     ClientBehaviour* client = &spawner->SpawnClient();
     Client = Ref<ClientBehaviour>(client);
     // Waits on the client end with its destruction, before the condition could read it again.
-    co_await WaitUntil(engine().scheduler(), [client] { return client->ShowedID; },
-                       client->DestroyToken());
+    co_await WaitUntil(
+        engine().scheduler(), [client] { return client->ShowedID; }, client->DestroyToken());
     co_await cameraMover->LookAtClientAsync();
     ClientArrivedEvent.Raise();
     StageCleaned = false;
@@ -75,8 +76,8 @@ Task<> IDCheckStage::MissedCriminalAsync() {
     cameraMover->LookAtRoomAsync().Forget();
     client->HideID();
     client->LookAround();
-    co_await WaitUntil(engine().scheduler(), [client] { return client->LookedAround; },
-                       client->DestroyToken());
+    co_await WaitUntil(
+        engine().scheduler(), [client] { return client->LookedAround; }, client->DestroyToken());
     co_await client->RunOutAsync();
     scene().Destroy(client->gameObject());
     Client.Reset();
@@ -98,13 +99,13 @@ Task<> IDCheckStage::CopsGrabCriminalAsync() {
     client->HideID();
     cameraMover->LookAtRoomAsync().Forget();
     client->LookAround();
-    co_await WaitUntil(engine().scheduler(), [client] { return client->LookedAround; },
-                       client->DestroyToken());
+    co_await WaitUntil(
+        engine().scheduler(), [client] { return client->LookedAround; }, client->DestroyToken());
     client->LookAtCopAsync().Forget();
     cop = Ref<CopBehaviour>(&spawner->SpawnArmedCop());
     co_await cop->CaptureCriminalAsync();
-    co_await WaitUntil(engine().scheduler(), [client] { return client->IsBusted; },
-                       client->DestroyToken());
+    co_await WaitUntil(
+        engine().scheduler(), [client] { return client->IsBusted; }, client->DestroyToken());
     ReportDesignEvent("Cops grabbed criminal", 0.0f);
     CopsGrabedCriminalEvent.Raise();
 }
@@ -113,17 +114,21 @@ Task<> IDCheckStage::RestartStageAsync() {
     const CancellationToken token = DestroyToken();
     Scheduler& scheduler = engine().scheduler();
     fader->FadeIn();
-    co_await WaitUntil(scheduler, [this] { return fader->isFullyFadedIn; }, token);
-    if (Client) Client->HideID();
+    co_await WaitUntil(
+        scheduler, [this] { return fader->isFullyFadedIn; }, token);
+    if (Client)
+        Client->HideID();
     co_await NextFrame(scheduler, token);
     if (cop) {
         scene().Destroy(cop->gameObject());
         cop.Reset();
     }
-    if (Client) scene().Destroy(Client->gameObject());
+    if (Client)
+        scene().Destroy(Client->gameObject());
     co_await NextFrame(scheduler, token);
     fader->FadeOut();
-    co_await WaitUntil(scheduler, [this] { return fader->isFullyFadedOut; }, token);
+    co_await WaitUntil(
+        scheduler, [this] { return fader->isFullyFadedOut; }, token);
     StartStageAsync().Forget();
 }
 

@@ -23,7 +23,9 @@ void IDCheckStageInstaller::InstallBindings(di::Container& c) {
     BindStageSwitcher(c);
 }
 
-void IDCheckStageInstaller::BindSpawnFactory(di::Container& c) { c.BindNew<SpawnFactory>(); }
+void IDCheckStageInstaller::BindSpawnFactory(di::Container& c) {
+    c.BindNew<SpawnFactory>();
+}
 
 void IDCheckStageInstaller::BindPanels(di::Container& c) {
     c.BindFromScene<IDCheckUI>();
@@ -32,15 +34,23 @@ void IDCheckStageInstaller::BindPanels(di::Container& c) {
     c.BindFromScene<RefusedClientUI>();
 }
 
-void IDCheckStageInstaller::BindDataHolder(di::Container& c) { c.BindFromScene<DataHolder>(); }
-void IDCheckStageInstaller::BindSpawner(di::Container& c) { c.BindFromScene<Spawner>(); }
+void IDCheckStageInstaller::BindDataHolder(di::Container& c) {
+    c.BindFromScene<DataHolder>();
+}
+void IDCheckStageInstaller::BindSpawner(di::Container& c) {
+    c.BindFromScene<Spawner>();
+}
 
 void IDCheckStageInstaller::BindIDCheckStage(di::Container& c) {
     c.BindFromScene<IDCheckStage>();
     c.BindFromScene<IDCheckStageContract>();
 }
 
-void IDCheckStageInstaller::BindScreenFader(di::Container& c) { c.BindFromScene<ScreenFader>(); }
-void IDCheckStageInstaller::BindStageSwitcher(di::Container& c) { c.BindFromScene<StageSwitcher>(); }
+void IDCheckStageInstaller::BindScreenFader(di::Container& c) {
+    c.BindFromScene<ScreenFader>();
+}
+void IDCheckStageInstaller::BindStageSwitcher(di::Container& c) {
+    c.BindFromScene<StageSwitcher>();
+}
 
 }  // namespace teller

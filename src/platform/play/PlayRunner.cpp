@@ -47,16 +47,19 @@ InspectValue ToInspect(const PlayValue& v) {
 // "Type.rest.of.path" split at the first dot.
 std::pair<std::string, std::string> SplitRoot(const std::string& path) {
     const auto dot = path.find('.');
-    if (dot == std::string::npos) return {path, {}};
+    if (dot == std::string::npos)
+        return {path, {}};
     return {path.substr(0, dot), path.substr(dot + 1)};
 }
 
 // Shown to the player: active and not scaled away, up to the canvas.
 bool IsShown(const GameObject& object) {
-    if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>()) return false;
+    if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>())
+        return false;
     for (const GameObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->parent()) {
         const Vec3 s = o->transform().localScale();
-        if (std::abs(s.x) < 0.01f || std::abs(s.y) < 0.01f) return false;
+        if (std::abs(s.x) < 0.01f || std::abs(s.y) < 0.01f)
+            return false;
     }
     return true;
 }
@@ -77,12 +80,17 @@ bool PushesInput(const PlayCommand& c) {
 
 PlayRunner::PlayRunner(Engine& engine, SceneManager& scenes, InputSystem& input,
                        std::vector<PlayCommand> commands, std::ostream& out)
-    : engine_(engine), scenes_(scenes), input_(input), commands_(std::move(commands)),
-      setMatched_(commands_.size(), false), out_(out) {}
+    : engine_(engine),
+      scenes_(scenes),
+      input_(input),
+      commands_(std::move(commands)),
+      setMatched_(commands_.size(), false),
+      out_(out) {}
 
 void PlayRunner::OnSceneActivated(Engine&, Scene& scene) {
     for (const PlayCommand& c : commands_)
-        if (c.kind == PlayCommand::Kind::Set) ApplySet(c, scene);
+        if (c.kind == PlayCommand::Kind::Set)
+            ApplySet(c, scene);
 }
 
 void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
@@ -92,7 +100,8 @@ void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
     auto apply = [&](GameObject& object) {
         object.ForEachInTree([&](GameObject& o) {
             for (const auto& component : o.components()) {
-                if (component->TypeName() != type) continue;
+                if (component->TypeName() != type)
+                    continue;
                 try {
                     Write(InspectRoot::Of(*component), rest, ToInspect(c.value));
                     setMatched_[&c - commands_.data()] = true;
@@ -102,18 +111,25 @@ void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
             }
         });
     };
-    for (const auto& root : scene.roots()) apply(*root);
-    for (const auto& t : scene.templates()) apply(*t);
+    for (const auto& root : scene.roots())
+        apply(*root);
+    for (const auto& t : scene.templates())
+        apply(*t);
 }
 
 PlayValue PlayRunner::ReadPath(const std::string& path) const {
-    if (path == "scene") return {scenes_.activeSceneName()};
+    if (path == "scene")
+        return {scenes_.activeSceneName()};
     const auto [rootName, rest] = SplitRoot(path);
-    const auto root = di::FindInspectRoot(scenes_.sceneContainer(), engine_.activeScene(), rootName);
-    if (!root) throw InspectError("nothing is called " + rootName);
+    const auto root =
+        di::FindInspectRoot(scenes_.sceneContainer(), engine_.activeScene(), rootName);
+    if (!root)
+        throw InspectError("nothing is called " + rootName);
     if (rest.empty()) {
-        if (root->object) return {root->object->Path()};
-        if (root->component) return {root->component->gameObject().Path()};
+        if (root->object)
+            return {root->object->Path()};
+        if (root->component)
+            return {root->component->gameObject().Path()};
         return {root->typeName};
     }
     return FromInspect(Read(*root, rest));
@@ -122,18 +138,21 @@ PlayValue PlayRunner::ReadPath(const std::string& path) const {
 GameObject* PlayRunner::ObjectAtPath(const std::string& path) const {
     const PlayValue v = ReadPath(path);
     const auto* objectPath = std::get_if<std::string>(&v.value);
-    if (!objectPath || !engine_.activeScene()) return nullptr;
+    if (!objectPath || !engine_.activeScene())
+        return nullptr;
     return engine_.activeScene()->FindObject(*objectPath);
 }
 
 void PlayRunner::Fail(const PlayCommand& c, const std::string& what) {
-    if (exitCode_) return;
+    if (exitCode_)
+        return;
     out_ << "play: line " << c.line << ": " << what << std::endl;
     exitCode_ = 1;
 }
 
 void PlayRunner::OnUpdate(Engine& engine) {
-    if (exitCode_) return;
+    if (exitCode_)
+        return;
     // A script that sets a field of a type no scene has is a typo, not a designer's override.
     while (next_ < commands_.size()) {
         const PlayCommand& c = commands_[next_];
@@ -143,7 +162,8 @@ void PlayRunner::OnUpdate(Engine& engine) {
         } catch (const std::exception& e) {
             Fail(c, e.what());
         }
-        if (exitCode_) return;
+        if (exitCode_)
+            return;
         if (!done) {
             elapsed_ += engine.time().deltaTime();
             return;
@@ -152,12 +172,13 @@ void PlayRunner::OnUpdate(Engine& engine) {
         elapsed_ = 0;
         // Input pushed now is dispatched at the start of the next frame; the next command checks
         // what it did, as a player sees the result of a tap only afterwards.
-        if (PushesInput(c)) return;
+        if (PushesInput(c))
+            return;
     }
     for (std::size_t i = 0; i < commands_.size(); ++i)
         if (commands_[i].kind == PlayCommand::Kind::Set && !setMatched_[i]) {
-            Fail(commands_[i], "set: no " + SplitRoot(commands_[i].path).first +
-                                   " in any scene or template");
+            Fail(commands_[i],
+                 "set: no " + SplitRoot(commands_[i].path).first + " in any scene or template");
             return;
         }
     out_ << "play: ok" << std::endl;
@@ -167,8 +188,10 @@ void PlayRunner::OnUpdate(Engine& engine) {
 bool PlayRunner::Step(const PlayCommand& c) {
     using Kind = PlayCommand::Kind;
     switch (c.kind) {
-        case Kind::Set: return true;  // applied as scenes arrive
-        case Kind::Wait: return elapsed_ + 1e-6f >= c.seconds;
+        case Kind::Set:
+            return true;  // applied as scenes arrive
+        case Kind::Wait:
+            return elapsed_ + 1e-6f >= c.seconds;
         case Kind::Print:
             out_ << c.path << " = " << ReadPath(c.path).ToString() << std::endl;
             return true;
@@ -176,8 +199,8 @@ bool PlayRunner::Step(const PlayCommand& c) {
             const PlayValue actual = ReadPath(c.path);
             const auto holds = Compare(actual, c.op, c.value);
             if (!holds)
-                Fail(c, fmt::format("expect {} {} {}: cannot compare with {}", c.path, ToString(c.op),
-                                    c.value.ToString(), actual.ToString()));
+                Fail(c, fmt::format("expect {} {} {}: cannot compare with {}", c.path,
+                                    ToString(c.op), c.value.ToString(), actual.ToString()));
             else if (!*holds)
                 Fail(c, fmt::format("expect {} {} {} failed: it is {}", c.path, ToString(c.op),
                                     c.value.ToString(), actual.ToString()));
@@ -187,20 +210,24 @@ bool PlayRunner::Step(const PlayCommand& c) {
             const PlayValue actual = ReadPath(c.path);
             const auto holds = Compare(actual, c.op, c.value);
             if (!holds) {
-                Fail(c, fmt::format("until {} {} {}: cannot compare with {}", c.path, ToString(c.op),
-                                    c.value.ToString(), actual.ToString()));
+                Fail(c, fmt::format("until {} {} {}: cannot compare with {}", c.path,
+                                    ToString(c.op), c.value.ToString(), actual.ToString()));
                 return true;
             }
-            if (*holds) return true;
+            if (*holds)
+                return true;
             if (elapsed_ >= c.seconds)
-                Fail(c, fmt::format("until {} {} {} timed out after {} s: it is {}", c.path,
-                                    ToString(c.op), c.value.ToString(), c.seconds,
-                                    actual.ToString()));
+                Fail(c,
+                     fmt::format("until {} {} {} timed out after {} s: it is {}", c.path,
+                                 ToString(c.op), c.value.ToString(), c.seconds, actual.ToString()));
             return false;
         }
-        case Kind::Tap: return StepTap(c);
-        case Kind::Joystick: return StepJoystick(c);
-        case Kind::Key: return StepKey(c);
+        case Kind::Tap:
+            return StepTap(c);
+        case Kind::Joystick:
+            return StepJoystick(c);
+        case Kind::Key:
+            return StepKey(c);
         case Kind::Screenshot:
             if (!screenshot_) {
                 Fail(c, "screenshot: this run draws nothing (headless)");
@@ -220,7 +247,8 @@ bool PlayRunner::StepTap(const PlayCommand& c) {
         // The panel may not exist yet; keep waiting like for a hidden button.
     }
     if (button && IsReadyForTap(*button)) {
-        if (!TapElement(input_, *button)) Fail(c, "tap: " + c.path + " is not on screen");
+        if (!TapElement(input_, *button))
+            Fail(c, "tap: " + c.path + " is not on screen");
         return true;
     }
     if (elapsed_ >= kTapWaitSeconds)
@@ -235,7 +263,8 @@ bool PlayRunner::StepJoystick(const PlayCommand& c) {
     FloatingJoystick* stick = scene ? scene->FindComponent<FloatingJoystick>(false) : nullptr;
     if (joystickPointer_ < 0) {
         if (!stick || !IsShown(stick->gameObject())) {
-            if (elapsed_ >= kTapWaitSeconds) Fail(c, "joystick: no joystick is shown");
+            if (elapsed_ >= kTapWaitSeconds)
+                Fail(c, "joystick: no joystick is shown");
             return false;
         }
         const auto& rect = *stick->gameObject().GetComponent<RectTransform>();
@@ -250,7 +279,8 @@ bool PlayRunner::StepJoystick(const PlayCommand& c) {
         elapsed_ = 0;
         return false;
     }
-    if (elapsed_ + 1e-6f < c.seconds) return false;
+    if (elapsed_ + 1e-6f < c.seconds)
+        return false;
     input_.Release(joystickPointer_);
     joystickPointer_ = -1;
     return true;
@@ -259,14 +289,16 @@ bool PlayRunner::StepJoystick(const PlayCommand& c) {
 bool PlayRunner::StepKey(const PlayCommand& c) {
     Scene* scene = engine_.activeScene();
     std::string key;
-    if (c.character < 0x80) key = std::string(1, static_cast<char>(c.character));
+    if (c.character < 0x80)
+        key = std::string(1, static_cast<char>(c.character));
     if (scene)
         for (Button* b : scene->FindComponents<Button>(false))
             if (!key.empty() && b->key == key && IsReadyForTap(b->gameObject())) {
                 TapElement(input_, b->gameObject());
                 return true;
             }
-    if (elapsed_ >= kTapWaitSeconds) Fail(c, "key: no on-screen key " + key + " is shown");
+    if (elapsed_ >= kTapWaitSeconds)
+        Fail(c, "key: no on-screen key " + key + " is shown");
     return false;
 }
 

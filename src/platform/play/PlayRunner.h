@@ -60,7 +60,7 @@ private:
     std::ostream& out_;
     ScreenshotWriter screenshot_;
     std::size_t next_ = 0;
-    float elapsed_ = 0;     // game time in the current command
+    float elapsed_ = 0;  // game time in the current command
     int joystickPointer_ = -1;
     std::optional<int> exitCode_;
 };

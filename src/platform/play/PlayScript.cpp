@@ -12,7 +12,8 @@ namespace {
 
 std::string Trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
+    if (b == std::string::npos)
+        return {};
     const auto e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
 }
@@ -20,18 +21,22 @@ std::string Trim(const std::string& s) {
 // Splits off the first word; quoted strings stay whole.
 std::string NextWord(std::string& rest) {
     rest = Trim(rest);
-    if (rest.empty()) return {};
+    if (rest.empty())
+        return {};
     std::size_t end = 0;
     if (rest[0] == '"') {
         end = 1;
         while (end < rest.size() && rest[end] != '"') {
-            if (rest[end] == '\\') ++end;
+            if (rest[end] == '\\')
+                ++end;
             ++end;
         }
-        if (end < rest.size()) ++end;
+        if (end < rest.size())
+            ++end;
     } else {
         end = rest.find_first_of(" \t");
-        if (end == std::string::npos) end = rest.size();
+        if (end == std::string::npos)
+            end = rest.size();
     }
     std::string word = rest.substr(0, end);
     rest = rest.substr(end);
@@ -39,7 +44,8 @@ std::string NextWord(std::string& rest) {
 }
 
 bool ParseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     std::size_t used = 0;
     try {
         out = std::stod(text, &used);
@@ -50,18 +56,26 @@ bool ParseNumber(const std::string& text, double& out) {
 }
 
 std::optional<CompareOp> ParseOp(const std::string& w) {
-    if (w == "==") return CompareOp::Equal;
-    if (w == "!=") return CompareOp::NotEqual;
-    if (w == "<") return CompareOp::Less;
-    if (w == ">") return CompareOp::Greater;
-    if (w == "<=") return CompareOp::LessEqual;
-    if (w == ">=") return CompareOp::GreaterEqual;
+    if (w == "==")
+        return CompareOp::Equal;
+    if (w == "!=")
+        return CompareOp::NotEqual;
+    if (w == "<")
+        return CompareOp::Less;
+    if (w == ">")
+        return CompareOp::Greater;
+    if (w == "<=")
+        return CompareOp::LessEqual;
+    if (w == ">=")
+        return CompareOp::GreaterEqual;
     return std::nullopt;
 }
 
 std::optional<double> AsNumber(const PlayValue& v) {
-    if (auto* i = std::get_if<long long>(&v.value)) return static_cast<double>(*i);
-    if (auto* d = std::get_if<double>(&v.value)) return *d;
+    if (auto* i = std::get_if<long long>(&v.value))
+        return static_cast<double>(*i);
+    if (auto* d = std::get_if<double>(&v.value))
+        return *d;
     return std::nullopt;
 }
 
@@ -69,8 +83,10 @@ std::optional<double> AsNumber(const PlayValue& v) {
 std::string StripComment(const std::string& line) {
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
-        if (line[i] == '#' && !quoted) return line.substr(0, i);
+        if (line[i] == '"' && (i == 0 || line[i - 1] != '\\'))
+            quoted = !quoted;
+        if (line[i] == '#' && !quoted)
+            return line.substr(0, i);
     }
     return line;
 }
@@ -78,18 +94,31 @@ std::string StripComment(const std::string& line) {
 char32_t DecodeOne(const std::string& s, int line) {
     // The key's character: one UTF-8 code point, or a quoted one.
     std::string t = s;
-    if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
-    if (t.empty()) throw PlayScriptError(line, "key needs a character");
+    if (t.size() >= 2 && t.front() == '"' && t.back() == '"')
+        t = t.substr(1, t.size() - 2);
+    if (t.empty())
+        throw PlayScriptError(line, "key needs a character");
     const auto c = static_cast<unsigned char>(t[0]);
     char32_t cp;
     std::size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c >> 5) == 0x6) { cp = c & 0x1f; len = 2; }
-    else if ((c >> 4) == 0xe) { cp = c & 0x0f; len = 3; }
-    else if ((c >> 3) == 0x1e) { cp = c & 0x07; len = 4; }
-    else throw PlayScriptError(line, "key: not a UTF-8 character: " + s);
-    if (t.size() != len) throw PlayScriptError(line, "key takes one character, got " + s);
-    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(t[i]) & 0x3f);
+    if (c < 0x80) {
+        cp = c;
+        len = 1;
+    } else if ((c >> 5) == 0x6) {
+        cp = c & 0x1f;
+        len = 2;
+    } else if ((c >> 4) == 0xe) {
+        cp = c & 0x0f;
+        len = 3;
+    } else if ((c >> 3) == 0x1e) {
+        cp = c & 0x07;
+        len = 4;
+    } else
+        throw PlayScriptError(line, "key: not a UTF-8 character: " + s);
+    if (t.size() != len)
+        throw PlayScriptError(line, "key takes one character, got " + s);
+    for (std::size_t i = 1; i < len; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(t[i]) & 0x3f);
     return cp;
 }
 
@@ -108,13 +137,17 @@ std::string PlayValue::ToString() const {
 
 PlayValue ParsePlayValue(const std::string& raw) {
     const std::string text = Trim(raw);
-    if (text == "null") return PlayValue::Null();
-    if (text == "true") return {true};
-    if (text == "false") return {false};
+    if (text == "null")
+        return PlayValue::Null();
+    if (text == "true")
+        return {true};
+    if (text == "false")
+        return {false};
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
         std::string out;
         for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-            if (text[i] == '\\' && i + 2 < text.size()) ++i;
+            if (text[i] == '\\' && i + 2 < text.size())
+                ++i;
             out += text[i];
         }
         return {out};
@@ -123,13 +156,16 @@ PlayValue ParsePlayValue(const std::string& raw) {
         try {
             std::size_t used = 0;
             const long long i = std::stoll(text, &used);
-            if (used == text.size()) return {i};
+            if (used == text.size())
+                return {i};
         } catch (const std::exception&) {
         }
     }
     double d = 0;
-    if (ParseNumber(text, d)) return {d};
-    throw std::invalid_argument("not a value: " + text + " (use a number, true, false, null or \"text\")");
+    if (ParseNumber(text, d))
+        return {d};
+    throw std::invalid_argument("not a value: " + text +
+                                " (use a number, true, false, null or \"text\")");
 }
 
 std::optional<bool> Compare(const PlayValue& actual, CompareOp op, const PlayValue& expected) {
@@ -137,27 +173,41 @@ std::optional<bool> Compare(const PlayValue& actual, CompareOp op, const PlayVal
     const auto e = AsNumber(expected);
     if (a && e) {
         switch (op) {
-            case CompareOp::Equal: return *a == *e || std::abs(*a - *e) <= 1e-6 * std::max(1.0, std::abs(*e));
-            case CompareOp::NotEqual: return !(*a == *e || std::abs(*a - *e) <= 1e-6 * std::max(1.0, std::abs(*e)));
-            case CompareOp::Less: return *a < *e;
-            case CompareOp::Greater: return *a > *e;
-            case CompareOp::LessEqual: return *a <= *e;
-            case CompareOp::GreaterEqual: return *a >= *e;
+            case CompareOp::Equal:
+                return *a == *e || std::abs(*a - *e) <= 1e-6 * std::max(1.0, std::abs(*e));
+            case CompareOp::NotEqual:
+                return !(*a == *e || std::abs(*a - *e) <= 1e-6 * std::max(1.0, std::abs(*e)));
+            case CompareOp::Less:
+                return *a < *e;
+            case CompareOp::Greater:
+                return *a > *e;
+            case CompareOp::LessEqual:
+                return *a <= *e;
+            case CompareOp::GreaterEqual:
+                return *a >= *e;
         }
     }
-    if (op == CompareOp::Equal) return actual == expected;
-    if (op == CompareOp::NotEqual) return !(actual == expected);
+    if (op == CompareOp::Equal)
+        return actual == expected;
+    if (op == CompareOp::NotEqual)
+        return !(actual == expected);
     return std::nullopt;
 }
 
 const char* ToString(CompareOp op) {
     switch (op) {
-        case CompareOp::Equal: return "==";
-        case CompareOp::NotEqual: return "!=";
-        case CompareOp::Less: return "<";
-        case CompareOp::Greater: return ">";
-        case CompareOp::LessEqual: return "<=";
-        case CompareOp::GreaterEqual: return ">=";
+        case CompareOp::Equal:
+            return "==";
+        case CompareOp::NotEqual:
+            return "!=";
+        case CompareOp::Less:
+            return "<";
+        case CompareOp::Greater:
+            return ">";
+        case CompareOp::LessEqual:
+            return "<=";
+        case CompareOp::GreaterEqual:
+            return ">=";
     }
     return "?";
 }
@@ -170,13 +220,15 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
     while (std::getline(in, raw)) {
         ++lineNo;
         std::string rest = Trim(StripComment(raw));
-        if (rest.empty()) continue;
+        if (rest.empty())
+            continue;
         PlayCommand c;
         c.line = lineNo;
         const std::string verb = NextWord(rest);
         auto need = [&](const char* what) {
             std::string w = NextWord(rest);
-            if (w.empty()) throw PlayScriptError(lineNo, verb + ": missing " + what);
+            if (w.empty())
+                throw PlayScriptError(lineNo, verb + ": missing " + what);
             return w;
         };
         auto seconds = [&](const std::string& w) {
@@ -195,7 +247,8 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
         if (verb == "set") {
             c.kind = PlayCommand::Kind::Set;
             c.path = need("path");
-            if (NextWord(rest) != "=") throw PlayScriptError(lineNo, "set: expected '=' after the path");
+            if (NextWord(rest) != "=")
+                throw PlayScriptError(lineNo, "set: expected '=' after the path");
             c.value = value(Trim(rest));
             rest.clear();
         } else if (verb == "tap") {
@@ -209,14 +262,16 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
             c.path = need("path");
             const std::string op = need("operator");
             const auto parsed = ParseOp(op);
-            if (!parsed) throw PlayScriptError(lineNo, verb + ": unknown operator " + op);
+            if (!parsed)
+                throw PlayScriptError(lineNo, verb + ": unknown operator " + op);
             c.op = *parsed;
             c.value = value(need("value"));
             c.seconds = 60;
             if (verb == "until") {
                 const std::string within = NextWord(rest);
                 if (!within.empty()) {
-                    if (within != "within") throw PlayScriptError(lineNo, "until: expected 'within', got " + within);
+                    if (within != "within")
+                        throw PlayScriptError(lineNo, "until: expected 'within', got " + within);
                     c.seconds = seconds(need("seconds"));
                 }
             }
@@ -241,7 +296,8 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
         } else {
             throw PlayScriptError(lineNo, "unknown command: " + verb);
         }
-        if (!Trim(rest).empty()) throw PlayScriptError(lineNo, verb + ": unexpected text: " + Trim(rest));
+        if (!Trim(rest).empty())
+            throw PlayScriptError(lineNo, verb + ": unexpected text: " + Trim(rest));
         commands.push_back(std::move(c));
     }
     return commands;
@@ -249,7 +305,8 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
 
 std::vector<PlayCommand> LoadPlayScript(const std::string& file) {
     std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read play script " + file);
+    if (!in)
+        throw std::runtime_error("cannot read play script " + file);
     std::stringstream buffer;
     buffer << in.rdbuf();
     return ParsePlayScript(buffer.str());

@@ -7,6 +7,8 @@ AttributionService& AttributionService::InstanceFor(const std::string& key) {
     return *this;
 }
 
-void AttributionService::Connect() { ++connections_; }
+void AttributionService::Connect() {
+    ++connections_;
+}
 
 }  // namespace teller

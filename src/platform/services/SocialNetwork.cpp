@@ -2,14 +2,17 @@
 
 namespace teller {
 
-void SocialNetworkService::Initialize(InitCallback onInitialized, VisibilityCallback onVisibilityChanged) {
+void SocialNetworkService::Initialize(InitCallback onInitialized,
+                                      VisibilityCallback onVisibilityChanged) {
     onVisibility_ = std::move(onVisibilityChanged);
     initialized_ = !failInit_;
-    if (onInitialized) onInitialized();
+    if (onInitialized)
+        onInitialized();
 }
 
 void SocialNetworkService::SimulateVisibility(bool isGameShown) {
-    if (onVisibility_) onVisibility_(isGameShown);
+    if (onVisibility_)
+        onVisibility_(isGameShown);
 }
 
 }  // namespace teller
