@@ -17,7 +17,7 @@ struct Options {
     std::optional<std::string> assets;
     std::optional<long long> frames;  // stop after this many frames
     std::optional<std::string> play;  // play-script file
-    std::optional<std::string> screenshot;
+    std::optional<std::string> screenshot;  // PNG of the last frame; needs a window
 };
 
 class OptionsError : public std::runtime_error {
