@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "core/BootstrapInstaller.h"
 #include "platform/anim/AnimationClip.h"
@@ -16,9 +16,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/play/PlayRunner.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
-#include "platform/play/PlayRunner.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/AssetRoot.h"
@@ -39,7 +39,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
-void RequestStop(int) { stopRequested = true; }
+void RequestStop(int) {
+    stopRequested = true;
+}
 
 constexpr const char* kBootScene = "Boot";
 
@@ -74,7 +76,8 @@ int RunGame(const Options& options) {
         // GL context to the end.
         std::unique_ptr<Device> device;
         EngineOptions engineOptions;
-        if (options.seed) engineOptions = {*options.seed, true};
+        if (options.seed)
+            engineOptions = {*options.seed, true};
         Engine engine(engineOptions);
         engine.ProvideService<KeyValueStore>(store);
         engine.ProvideService<AnalyticsService>(analytics);
@@ -98,11 +101,13 @@ int RunGame(const Options& options) {
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         Renderer& renderer = device->Attach(engine);
 
-        const AssetRoot root = options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
+        const AssetRoot root =
+            options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
         auto& scenes = engine.EmplaceSystem<SceneManager>(engine, root);
         RegisterAssetKinds(scenes.assets(), root);
         // Bad data is refused before anything starts, with the file, object and field named.
-        if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0) return 1;
+        if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0)
+            return 1;
 
         di::Container& project = scenes.projectContainer();
         project.BindInstance<KeyValueStore>(store);
@@ -112,7 +117,8 @@ int RunGame(const Options& options) {
         bool screenshotFailed = false;
         auto capture = [&](const std::string& file) {
             CaptureNextFrameToPng(engine, renderer, file, [&screenshotFailed](bool written) {
-                if (!written) screenshotFailed = true;
+                if (!written)
+                    screenshotFailed = true;
             });
         };
 
@@ -121,21 +127,26 @@ int RunGame(const Options& options) {
             runner = &engine.EmplaceSystem<PlayRunner>(engine, scenes, input,
                                                        LoadPlayScript(*options.play), std::cout);
             // Without one the runner fails the script's screenshot lines as headless.
-            if (renderer.drawsPixels()) runner->SetScreenshotWriter(capture);
+            if (renderer.drawsPixels())
+                runner->SetScreenshotWriter(capture);
         }
         scenes.LoadScene(kBootScene);
 
         bool screenshotRequested = false;
         for (long long frame = 0;; ++frame) {
-            if (stopRequested || device->quitRequested()) break;
-            if (options.frames && frame >= *options.frames) break;
-            if (runner && runner->finished()) break;
+            if (stopRequested || device->quitRequested())
+                break;
+            if (options.frames && frame >= *options.frames)
+                break;
+            if (runner && runner->finished())
+                break;
             if (options.screenshot && options.frames && frame + 1 == *options.frames) {
                 capture(*options.screenshot);
                 screenshotRequested = true;
             }
             // A window runs at the display's rate with real time; headless steps 1/60 s.
-            if (device->RunFrames(engine, 1) == 0) break;
+            if (device->RunFrames(engine, 1) == 0)
+                break;
             // Headless frames take no real time; a scene read on another thread does. Pacing
             // the frames meanwhile keeps a load from looking slow in game time.
             if (!device->hasWindow() && scenes.isLoading())

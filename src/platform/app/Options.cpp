@@ -35,7 +35,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw OptionsError(flag + " needs a value");
+            if (i + 1 >= args.size())
+                throw OptionsError(flag + " needs a value");
             return args[++i];
         };
         if (flag == "--headless")
