@@ -1,6 +1,7 @@
 #include "core/DataHolder.h"
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 
@@ -23,6 +24,11 @@ void DataHolder::Reflect(Fields& f) {
     f("IntermediateCardSpot2", IntermediateCardSpot2);
     f("CardReciever", CardReciever);
     f("ChipSpawnPoint", ChipSpawnPoint);
+}
+
+void DataHolder::Validate(FieldErrors& errors) const {
+    if (MoveInPoints.empty())
+        errors.Add("MoveInPoints", "needs at least one point (the place at the counter)");
 }
 
 }  // namespace teller

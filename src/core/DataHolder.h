@@ -13,6 +13,8 @@ class DataHolder : public Component {
 public:
     TELLER_COMPONENT(DataHolder)
     void Reflect(Fields& f) override;
+    // The walk in ends at the last move-in point and the unarmed cop stops there, so it needs one.
+    void Validate(FieldErrors& errors) const override;
 
     Ref<GameObject> ClientSpawnPoint;
     std::vector<Ref<GameObject>> MoveInPoints;

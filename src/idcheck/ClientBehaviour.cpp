@@ -7,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
+#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 
@@ -28,6 +29,14 @@ void ClientBehaviour::Reflect(Fields& f) {
     f("coorectIDMaterial", coorectIDMaterial);
     f("fakeIDMaterials", fakeIDMaterials);
     f("idTemplates", idTemplates);
+}
+
+void ClientBehaviour::Validate(FieldErrors& errors) const {
+    if (idTemplates.empty())
+        errors.Add("idTemplates", "needs at least one ID card template");
+    if (chanceOfShowingFakeID > 0 && fakeIDMaterials.empty())
+        errors.Add("fakeIDMaterials",
+                   "needs at least one material when chanceOfShowingFakeID is above 0");
 }
 
 void ClientBehaviour::ReflectAnimationEvents(AnimationEvents& e) {

@@ -28,6 +28,8 @@ public:
     void Construct(DataHolder& data, SpawnFactory& factory);
     void Reflect(Fields& f) override;
     void ReflectAnimationEvents(AnimationEvents& e) override;
+    // ShowID draws from idTemplates always, and from fakeIDMaterials whenever the chance is above 0.
+    void Validate(FieldErrors& errors) const override;
 
     bool IsIDCorrect = false;
     bool ShowedID = false;

@@ -64,15 +64,14 @@ TEST(LevelCounter, CountsEveryLevelAndReportsCompletionOrFailure) {
 
     const auto rows = f.Rows();
     const std::vector<std::tuple<std::string, std::string, std::string>> expected = {
-        {"progression", "complete", "1"}, {"design", "", "Good"},
-        {"progression", "fail", "2"},     {"progression", "complete", "3"},
-        {"design", "", "Bad"},            {"progression", "complete", "4"},
+        {"progression", "complete", "1"}, {"design", "", "Good"}, {"progression", "fail", "2"},
+        {"progression", "complete", "3"}, {"design", "", "Bad"},  {"progression", "complete", "4"},
         {"design", "", "Medium"}};
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(std::tie(rows[i].kind, rows[i].status, rows[i].name),
-                  std::tie(std::get<0>(expected[i]), std::get<1>(expected[i]),
-                           std::get<2>(expected[i])))
+        EXPECT_EQ(
+            std::tie(rows[i].kind, rows[i].status, rows[i].name),
+            std::tie(std::get<0>(expected[i]), std::get<1>(expected[i]), std::get<2>(expected[i])))
             << "row " << i;
     }
     EXPECT_DOUBLE_EQ(rows[1].value, 1.0);

@@ -22,14 +22,22 @@ protected:
         struct Setter : FieldVisitor {
             void Visit(std::string_view name, FieldRef field) override {
                 static const std::map<std::string_view, int> table = {
-                    {"minPointsNededForGoodResult", 20}, {"minPointsNededForMediumResult", 10},
-                    {"g_pointsIfLessThan25", 4},         {"g_pointsIfLessThan50", 3},
-                    {"g_pointsIfLessThan75", 2},         {"g_pointsIfLessThan95", 1},
-                    {"p_pointsIfMoreThan90", 40},        {"p_pointsIfMoreThan70", 30},
-                    {"p_pointsIfMoreThan45", 20},        {"p_pointsIfMoreThan20", 10},
-                    {"n_pointsIf100", 400},              {"n_pointsIf75", 300},
-                    {"n_pointsIf50", 200},               {"n_pointsIf20", 100}};
-                if (auto it = table.find(name); it != table.end()) *std::get<int*>(field.value) = it->second;
+                    {"minPointsNededForGoodResult", 20},
+                    {"minPointsNededForMediumResult", 10},
+                    {"g_pointsIfLessThan25", 4},
+                    {"g_pointsIfLessThan50", 3},
+                    {"g_pointsIfLessThan75", 2},
+                    {"g_pointsIfLessThan95", 1},
+                    {"p_pointsIfMoreThan90", 40},
+                    {"p_pointsIfMoreThan70", 30},
+                    {"p_pointsIfMoreThan45", 20},
+                    {"p_pointsIfMoreThan20", 10},
+                    {"n_pointsIf100", 400},
+                    {"n_pointsIf75", 300},
+                    {"n_pointsIf50", 200},
+                    {"n_pointsIf20", 100}};
+                if (auto it = table.find(name); it != table.end())
+                    *std::get<int*>(field.value) = it->second;
             }
         } setter;
         Fields fields(setter);
@@ -40,7 +48,8 @@ protected:
         struct Setter : FieldVisitor {
             int total;
             void Visit(std::string_view name, FieldRef field) override {
-                if (name == "result") *std::get<int*>(field.value) = total;
+                if (name == "result")
+                    *std::get<int*>(field.value) = total;
             }
         } setter;
         setter.total = total;
@@ -62,8 +71,8 @@ protected:
 TEST_F(Scoring, GrindingPointsFollowThePercentageLeft) {
     const struct {
         int max, left, added;
-    } cases[] = {{20, 0, 4}, {20, 5, 4}, {3, 1, 3}, {20, 10, 3}, {20, 15, 2},
-                 {20, 19, 1}, {20, 20, 0}, {4, 3, 2}};
+    } cases[] = {{20, 0, 4},  {20, 5, 4},  {3, 1, 3},   {20, 10, 3},
+                 {20, 15, 2}, {20, 19, 1}, {20, 20, 0}, {4, 3, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(Added([&] { points->CountGrindingStage(c.max, c.left); }), c.added)
             << c.left << " of " << c.max;
@@ -72,8 +81,8 @@ TEST_F(Scoring, GrindingPointsFollowThePercentageLeft) {
 TEST_F(Scoring, PaintPointsApplyToTheRangeEndingAtTheirNumber) {
     const struct {
         int all, painted, added;
-    } cases[] = {{100, 0, 10}, {100, 20, 10}, {100, 21, 20}, {100, 45, 20}, {100, 70, 30},
-                 {100, 90, 40}, {100, 91, 0}, {100, 100, 0}};
+    } cases[] = {{100, 0, 10},  {100, 20, 10}, {100, 21, 20}, {100, 45, 20},
+                 {100, 70, 30}, {100, 90, 40}, {100, 91, 0},  {100, 100, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(Added([&] { points->CountPaintStage(c.all, c.painted); }), c.added)
             << c.painted << " of " << c.all;
@@ -107,8 +116,8 @@ TEST_F(Scoring, GradeUsesBothThresholdsAndResetStartsOver) {
     const struct {
         int total;
         Result grade;
-    } cases[] = {{0, Result::Bad}, {9, Result::Bad}, {10, Result::Medium}, {19, Result::Medium},
-                 {20, Result::Good}, {500, Result::Good}};
+    } cases[] = {{0, Result::Bad},     {9, Result::Bad},   {10, Result::Medium},
+                 {19, Result::Medium}, {20, Result::Good}, {500, Result::Good}};
     for (const auto& c : cases) {
         SetTotal(c.total);
         EXPECT_EQ(points->GetResult(), c.grade) << c.total;
@@ -120,8 +129,8 @@ TEST_F(Scoring, GradeUsesBothThresholdsAndResetStartsOver) {
 
 TEST_F(Scoring, ReportsLevelCountPlusThousandthsAndLogsTheTotal) {
     f.store.SetInt("LEVELS", 3);
-    points->CountGrindingStage(20, 0);   // 100 % ground away
-    points->CountPaintStage(100, 46);    // under the grinding name
+    points->CountGrindingStage(20, 0);  // 100 % ground away
+    points->CountPaintStage(100, 46);   // under the grinding name
     points->CountPointsName(u"MARIA", u"MARIA");
     const auto rows = f.Rows();
     ASSERT_EQ(rows.size(), 3u);

@@ -58,8 +58,18 @@ bool NavigationSystem::Build() {
         return false;
     }
     if (!mesh_)
-        engine_.log().Warning("navigation: the scene has nothing to walk on");
+        WarnNothingToWalkOn();
     return mesh_ != nullptr;
+}
+
+void NavigationSystem::WarnNothingToWalkOn() const {
+    // A scene without a surface or agents (a loading screen) wants no navigation at all.
+    const Scene* scene = engine_.activeScene();
+    const bool expected =
+        std::any_of(agents_.begin(), agents_.end(), [](const Ref<NavMeshAgent>& a) { return a.Get() != nullptr; }) ||
+        (scene && !scene->FindComponents<NavMeshSurface>(false).empty());
+    if (expected)
+        engine_.log().Warning("navigation: the scene has nothing to walk on");
 }
 
 void NavigationSystem::RebuildAsync() {
@@ -121,7 +131,7 @@ void NavigationSystem::OnEndOfFrame(Engine&) {
         std::unique_ptr<NavMesh> mesh = done.result.get();
         if (done.generation == generation_) {
             if (!mesh)
-                engine_.log().Warning("navigation: the scene has nothing to walk on");
+                WarnNothingToWalkOn();
             PutInPlace(std::move(mesh));
         }
     } catch (const std::exception& e) {

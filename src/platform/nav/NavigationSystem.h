@@ -68,6 +68,8 @@ private:
     void Register(NavMeshAgent& agent);
     void Unregister(NavMeshAgent& agent);
     void PutInPlace(std::unique_ptr<NavMesh> mesh);
+    // Only where walkable ground is expected: the scene has a surface or agents.
+    void WarnNothingToWalkOn() const;
     void StartBackgroundBuild();
 
     struct PendingBuild {

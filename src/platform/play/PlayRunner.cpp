@@ -68,6 +68,11 @@ bool IsReadyForTap(const GameObject& object) {
     return IsShown(object) && (!button || button->onClick.HasHandlers());
 }
 
+bool PushesInput(const PlayCommand& c) {
+    using Kind = PlayCommand::Kind;
+    return c.kind == Kind::Tap || c.kind == Kind::Key || c.kind == Kind::Joystick;
+}
+
 }  // namespace
 
 PlayRunner::PlayRunner(Engine& engine, SceneManager& scenes, InputSystem& input,
@@ -81,7 +86,9 @@ void PlayRunner::OnSceneActivated(Engine&, Scene& scene) {
 }
 
 void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
-    const auto [type, rest] = SplitRoot(c.path);
+    const auto split = SplitRoot(c.path);
+    const std::string& type = split.first;
+    const std::string& rest = split.second;
     auto apply = [&](GameObject& object) {
         object.ForEachInTree([&](GameObject& o) {
             for (const auto& component : o.components()) {
@@ -143,6 +150,9 @@ void PlayRunner::OnUpdate(Engine& engine) {
         }
         ++next_;
         elapsed_ = 0;
+        // Input pushed now is dispatched at the start of the next frame; the next command checks
+        // what it did, as a player sees the result of a tap only afterwards.
+        if (PushesInput(c)) return;
     }
     for (std::size_t i = 0; i < commands_.size(); ++i)
         if (commands_[i].kind == PlayCommand::Kind::Set && !setMatched_[i]) {

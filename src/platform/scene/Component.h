@@ -19,6 +19,7 @@
 namespace teller {
 
 class AnimationEvents;
+class FieldErrors;
 class Engine;
 class GameObject;
 class Scene;
@@ -38,6 +39,8 @@ public:
     virtual void Reflect(Fields&) {}
     // Lists the operations that animation clips may call by name (platform/anim/AnimationEvents.h).
     virtual void ReflectAnimationEvents(AnimationEvents&) {}
+    // Checks the authored fields once they and their references are read (FieldErrors.h).
+    virtual void Validate(FieldErrors&) const {}
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;

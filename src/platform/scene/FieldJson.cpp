@@ -5,18 +5,14 @@
 #include <limits>
 #include <set>
 
+#include "platform/base/Overloaded.h"
+#include "platform/base/Utf8.h"
 #include "platform/scene/Json.h"
 
 namespace teller {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 using nlohmann::json;
 
@@ -154,21 +150,6 @@ char16_t ReadChar16(const json& v, const DataLocation& where) {
     return static_cast<char16_t>(code);
 }
 
-std::string WriteChar16(char16_t c) {
-    std::string out;
-    const auto code = static_cast<std::uint32_t>(c);
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
 
 // The shortest decimal that reads back as the same float, so files stay readable.
 double Shortest(float f) {
@@ -400,7 +381,7 @@ json WriteFieldValue(const FieldRef& field, FieldWriteContext& context, const Da
             [&](const IntegerField& i) -> json { return i.get(i.value); },
             [&](float* f) -> json { return Shortest(*f); },
             [&](double* d) -> json { return *d; },
-            [&](char16_t* c) -> json { return WriteChar16(*c); },
+            [&](char16_t* c) -> json { return EncodeUtf8(*c); },
             [&](std::string* s) -> json { return *s; },
             [&](Vec2* p) -> json { return WriteVector<2>(*p); },
             [&](Vec3* p) -> json { return WriteVector<3>(*p); },

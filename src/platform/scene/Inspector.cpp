@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/base/Overloaded.h"
+#include "platform/base/Utf8.h"
 #include "platform/scene/FieldJson.h"
 #include "platform/scene/GameObject.h"
 
@@ -12,12 +14,6 @@ namespace teller {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 struct FieldsNode {
     std::string typeName;
@@ -38,27 +34,17 @@ struct ConstNode {
     InspectValue value;
 };
 struct NullNode {};
-using Node = std::variant<FieldsNode, ObjectNode, ValueNode, FlagNode, ConstNode, NullNode>;
+// A read-only pose value of an object (its position), read when the path is evaluated.
+struct PoseNode {
+    Vec3 value;
+};
+using Node =
+    std::variant<FieldsNode, ObjectNode, ValueNode, FlagNode, ConstNode, NullNode, PoseNode>;
 
 std::string Number(double d) {
     return fmt::format("{}", d);
 }
 
-std::string Utf8(char16_t c) {
-    std::string out;
-    const auto code = static_cast<std::uint32_t>(c);
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
 
 template <int N>
 std::string Tuple(const float* v) {
@@ -145,6 +131,8 @@ private:
                         if (name == "active" || name == "gameObject")
                             return Step(ObjectNode{&c->gameObject()},
                                         name == "active" ? "active" : "");
+                        if (name == "localPosition" || name == "position")
+                            return Step(ObjectNode{&c->gameObject()}, name);
                     }
                     Fail("no field \"" + std::string(name) + "\" on " + n.typeName);
                 },
@@ -159,6 +147,10 @@ private:
                         return FlagNode{[o] { return o->activeInHierarchy(); }, {}};
                     if (name == "name")
                         return ConstNode{o->name()};
+                    if (name == "localPosition")
+                        return PoseNode{o->transform().localPosition()};
+                    if (name == "position")
+                        return PoseNode{o->transform().position()};
                     for (const auto& c : o->components())
                         if (c->TypeName() == name)
                             return OfComponent(*c);
@@ -195,6 +187,11 @@ private:
                         n.field.value);
                 },
                 [&](const NullNode&) -> Node { return NullNode{}; },
+                [&](const PoseNode& n) -> Node {
+                    if (name.size() == 1 && name[0] >= 'x' && name[0] <= 'z')
+                        return ConstNode{static_cast<double>(n.value[name[0] - 'x'])};
+                    Fail("no part \"" + std::string(name) + "\" (parts: xyz)");
+                },
                 [&](const auto&) -> Node {
                     Fail("\"" + std::string(name) + "\": the value before it has no fields");
                 },
@@ -234,7 +231,7 @@ InspectValue ValueOf(const FieldRef& field, const Walker& walker) {
                           [](const IntegerField& i) -> InspectValue { return i.get(i.value); },
                           [](float* f) -> InspectValue { return static_cast<double>(*f); },
                           [](double* d) -> InspectValue { return *d; },
-                          [](char16_t* c) -> InspectValue { return Utf8(*c); },
+                          [](char16_t* c) -> InspectValue { return EncodeUtf8(*c); },
                           [](std::string* s) -> InspectValue { return *s; },
                           [](Vec2* v) -> InspectValue { return Tuple<2>(&v->x); },
                           [](Vec3* v) -> InspectValue { return Tuple<3>(&v->x); },
@@ -389,6 +386,7 @@ InspectValue Read(const InspectRoot& root, std::string_view path) {
             [](const ConstNode& n) { return n.value; },
             [](const NullNode&) -> InspectValue { return std::monostate{}; },
             [](const ObjectNode& n) -> InspectValue { return n.object->Path(); },
+            [](const PoseNode& n) -> InspectValue { return Tuple<3>(&n.value.x); },
             [&](const FieldsNode& n) -> InspectValue {
                 if (n.component)
                     return n.component->gameObject().Path();

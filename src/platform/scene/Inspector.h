@@ -10,7 +10,8 @@
 //
 // A derived class's Reflect lists its base's fields too, so base fields are reached the same way.
 // Pseudo-fields: `active` (an object's own active flag; of a component, its object's),
-// `activeInHierarchy` and `name` of an object, `enabled` of a component, `count` of a list,
+// `activeInHierarchy`, `name`, and the read-only `localPosition` and `position` of an object (of a
+// component, its object's), `enabled` of a component, `count` of a list,
 // `x y z w` of a vector and `r g b a` of a colour. After an object, a component type name or a
 // child name goes on to that component or child. Reading through an empty reference gives null.
 //

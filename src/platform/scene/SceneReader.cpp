@@ -6,6 +6,7 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/di/Installer.h"
 #include "platform/di/TypeName.h"
+#include "platform/scene/FieldErrors.h"
 #include "platform/scene/FieldJson.h"
 #include "platform/scene/Json.h"
 
@@ -127,6 +128,8 @@ public:
         }
         for (const PendingRef& r : refs_)
             Resolve(r);
+        for (const Checked& c : checked_)
+            Validate(c);
         Report(0.9f);
 
         for (auto& t : templateOrder_)
@@ -327,6 +330,21 @@ private:
             c.SetEnabled(false);
         if (fields)
             pending_.push_back({&c, fields, where, &doc});
+        checked_.push_back({&c, where});
+    }
+
+    struct Checked {
+        Component* component;
+        DataLocation where;
+    };
+
+    static void Validate(const Checked& c) {
+        FieldErrors errors;
+        c.component->Validate(errors);
+        if (errors.empty())
+            return;
+        const FieldErrors::Entry& first = errors.entries().front();
+        Fail({c.where.file, c.where.object, c.where.field + "." + first.field}, first.what);
     }
 
     // Every object of the document at a path; more than one when names repeat.
@@ -407,6 +425,7 @@ private:
     const ReadProgress& progress_;
     std::vector<std::unique_ptr<Document>> docs_;
     std::vector<PendingFields> pending_;
+    std::vector<Checked> checked_;
     std::vector<PendingRef> refs_;
     std::map<std::string, Template> templates_;
     std::vector<std::string> templateOrder_;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/base/Overloaded.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/scene/FieldJson.h"
 
@@ -10,12 +11,6 @@ namespace teller {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 using Remap = std::unordered_map<const Object*, Object*>;
 

@@ -10,6 +10,7 @@ std::vector<std::string>& Probe::Log() {
 TELLER_REGISTER_COMPONENT(Target);
 TELLER_REGISTER_COMPONENT(DerivedTarget);
 TELLER_REGISTER_COMPONENT(AllKinds);
+TELLER_REGISTER_COMPONENT(Checked);
 TELLER_REGISTER_COMPONENT(Probe);
 
 }  // namespace teller::datatest

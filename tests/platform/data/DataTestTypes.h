@@ -12,6 +12,7 @@
 #include "platform/scene/Asset.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/FieldErrors.h"
 
 namespace teller::datatest {
 enum class Mood { Calm, Angry, Sleepy };
@@ -58,6 +59,27 @@ public:
     void Reflect(Fields& f) override {
         Target::Reflect(f);
         f("extra", extra);
+    }
+};
+
+// Refuses an empty point list, and a positive share without a target (a reference, so the check
+// must run after references are resolved).
+class Checked : public Component {
+public:
+    TELLER_COMPONENT(DataChecked)
+    std::vector<Ref<GameObject>> points;
+    float share = 0;
+    Ref<GameObject> target;
+    void Reflect(Fields& f) override {
+        f("points", points);
+        f("share", share);
+        f("target", target);
+    }
+    void Validate(FieldErrors& errors) const override {
+        if (points.empty())
+            errors.Add("points", "needs at least one point");
+        if (share > 0 && !target)
+            errors.Add("target", "needs a target when share is above 0");
     }
 };
 

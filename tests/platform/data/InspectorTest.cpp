@@ -71,6 +71,23 @@ TEST_F(Inspect, ReachesABaseClassFieldThroughTheDerivedReflect) {
     EXPECT_EQ(Read(InspectRoot::Of(d), "extra"), InspectValue(false));
 }
 
+TEST_F(Inspect, ReadsAnObjectsPositionButCannotSetIt) {
+    GameObject& parent = scene->CreateObject("Frame");
+    parent.transform().SetPosition({10, 0, 0});
+    GameObject& leaf = scene->CreateObject("Leaf");
+    leaf.transform().SetParent(&parent.transform(), false);
+    leaf.transform().SetLocalPosition({-0.5f, 1, 2});
+    auto& d = leaf.AddComponent<DerivedTarget>();
+    const InspectRoot root = InspectRoot::Of(parent);
+    EXPECT_EQ(FormatInspectValue(Read(root, "Leaf.localPosition")), "(-0.5, 1, 2)");
+    EXPECT_EQ(Read(root, "Leaf.localPosition.x"), InspectValue(-0.5));
+    EXPECT_EQ(Read(root, "Leaf.position.x"), InspectValue(9.5));
+    // Through a component: its object's position.
+    EXPECT_EQ(Read(InspectRoot::Of(d), "localPosition.z"), InspectValue(2.0));
+    EXPECT_THROW(Write(root, "Leaf.localPosition.x", 1.0), InspectError);
+    EXPECT_THROW(Read(root, "Leaf.localPosition.w"), InspectError);
+}
+
 TEST_F(Inspect, SetsFieldsAndFlags) {
     auto& kinds = *scene->FindObject("Everything")->GetComponent<AllKinds>();
     Write(everything, "count", std::int64_t{5});

@@ -155,6 +155,14 @@ TEST(SceneReader, EveryFieldKindSurvivesAWriteAndARead) {
     EXPECT_EQ(WriteSceneJson(secondScene, {"DataTestInstaller"}), written);
 }
 
+TEST(SceneReader, AcceptsFieldsThatTheirComponentFindsSound) {
+    TempAssets assets;
+    assets.Write("scenes/Sound.scene.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "DataChecked", "fields": {"points": ["A"], "share": 0.5, "target": "A"}}]}]})");
+    TestLibrary library(assets.root());
+    EXPECT_NO_THROW(ReadScene(library, "Sound"));
+}
+
 TEST(SceneReader, AcceptsTheOtherWrittenFormsOfValues) {
     TempAssets assets;
     assets.Write("scenes/Forms.scene.json", R"({
@@ -255,6 +263,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a number where an integer goes",
                 {{kScene, SceneWith(R"({"type": "DataTarget", "fields": {"value": 1.5}})")}},
                 kFile + ": A: DataTarget.value: expected an integer, found a number 1.5"},
+        BadCase{"a component refuses its own fields",
+                {{kScene, SceneWith(R"({"type": "DataChecked"})")}},
+                kFile + ": A: DataChecked.points: needs at least one point"},
+        BadCase{"a component refuses its fields once references are resolved",
+                {{kScene, SceneWith(R"({"type": "DataChecked", "fields": {"points": ["A"],
+                                        "share": 0.5, "target": null}})")}},
+                kFile + ": A: DataChecked.target: needs a target when share is above 0"},
+        BadCase{"a template's component refuses its fields",
+                {{kScene, R"({"templates": ["T"]})"},
+                 {"templates/T.template.json",
+                  R"({"name": "T", "components": [{"type": "DataChecked"}]})"}},
+                "assets/templates/T.template.json: T: DataChecked.points: needs at least one "
+                "point"},
         BadCase{"integer out of range",
                 {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"small": 300}})")}},
                 kFile + ": A: DataAllKinds.small: integer 300 is out of range [0, 255]"},

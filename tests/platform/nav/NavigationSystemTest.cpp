@@ -92,6 +92,22 @@ TEST_F(NavSystem, BuildSettingsComeFromTheScenesSurface) {
     EXPECT_NEAR(marginFromEdge(), 0.8f, 0.14f);
 }
 
+TEST_F(NavSystem, WarnsOfNothingToWalkOnOnlyWhereWalkingIsExpected) {
+    auto sink = std::make_shared<MemoryLogSink>();
+    engine.log().AddSink(sink);
+    engine.log().SetStderr(false);
+    geometry.walkable.clear();
+
+    Frames(3);  // a scene with neither surface nor agents, such as a loading screen
+    EXPECT_EQ(nav->navMesh(), nullptr);
+    EXPECT_FALSE(sink->Contains("nothing to walk on"));
+
+    scene->CreateObject("Surface").AddComponent<NavMeshSurface>();
+    nav->RebuildAsync();
+    ASSERT_TRUE(FramesUntilBuilt());
+    EXPECT_TRUE(sink->Contains("nothing to walk on"));
+}
+
 TEST_F(NavSystem, NothingToWalkOnLeavesAgentsWaitingUntilThereIs) {
     auto sink = std::make_shared<MemoryLogSink>();
     engine.log().AddSink(sink);

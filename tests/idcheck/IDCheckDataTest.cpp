@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "idcheck/ClientBehaviour.h"
+#include "idcheck/GameRun.h"
+
+namespace teller::idchecktest {
+namespace {
+
+using nlohmann::json;
+
+json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return json::parse(in);
+}
+
+json& ComponentOf(json& object, const std::string& type) {
+    for (json& c : object["components"])
+        if (c["type"] == type)
+            return c;
+    throw std::runtime_error("no " + type);
+}
+
+// Finds the first object (depth first) that carries a component of the type.
+json* ObjectWith(json& objects, const std::string& type) {
+    for (json& o : objects) {
+        if (o.contains("components"))
+            for (json& c : o["components"])
+                if (c["type"] == type)
+                    return &o;
+        if (o.contains("children"))
+            if (json* found = ObjectWith(o["children"], type))
+                return found;
+    }
+    return nullptr;
+}
+
+struct BadDataCase {
+    const char* what;
+    std::string file;  // under the assets folder
+    std::function<void(json&)> spoil;
+    std::string message;  // a part of the one error line
+};
+
+class IDCheckBadData : public ::testing::TestWithParam<BadDataCase> {};
+
+TEST_P(IDCheckBadData, IsRefusedBeforeTheGameStartsNamingObjectAndField) {
+    const BadDataCase& c = GetParam();
+    GameRun run;
+    const auto assets = run.folder.path() / "assets";
+    std::filesystem::copy(GameAssets(), assets, std::filesystem::copy_options::recursive);
+    json doc = ReadJson(assets / c.file);
+    c.spoil(doc);
+    std::ofstream(assets / c.file) << doc.dump(2);
+
+    EXPECT_EQ(run.Play("tap StartUI.startButton\n", assets), 1) << c.what;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ":\n" << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IDCheckBadData,
+    ::testing::Values(
+        BadDataCase{
+            "a client without ID templates", "templates/ClientAnna.template.json",
+            [](json& t) { ComponentOf(t, "ClientBehaviour")["fields"].erase("idTemplates"); },
+            "templates/ClientAnna.template.json: ClientAnna: ClientBehaviour.idTemplates: "
+            "needs at least one ID card template"},
+        BadDataCase{"a fake chance without fake materials", "templates/ClientBoris.template.json",
+                    [](json& t) {
+                        json& f = ComponentOf(t, "ClientBehaviour")["fields"];
+                        f["chanceOfShowingFakeID"] = 0.25;
+                        f["fakeIDMaterials"] = json::array();
+                    },
+                    "templates/ClientBoris.template.json: ClientBoris: "
+                    "ClientBehaviour.fakeIDMaterials: needs at least one material when "
+                    "chanceOfShowingFakeID is above 0"},
+        BadDataCase{"no way in to the counter", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* holder = ObjectWith(s["objects"], "DataHolder");
+                        ComponentOf(*holder, "DataHolder")["fields"]["MoveInPoints"] =
+                            json::array();
+                    },
+                    "DataHolder.MoveInPoints: needs at least one point"}));
+
+TEST(IDCheckBadData, NoFakeMaterialsAreNeededWhenEveryIDIsGenuine) {
+    GameRun run;
+    const auto assets = run.folder.path() / "assets";
+    std::filesystem::copy(GameAssets(), assets, std::filesystem::copy_options::recursive);
+    for (const char* name : {"ClientAnna", "ClientBoris", "ClientChen"}) {
+        const auto file = assets / "templates" / (std::string(name) + ".template.json");
+        json t = ReadJson(file);
+        json& f = ComponentOf(t, "ClientBehaviour")["fields"];
+        f["chanceOfShowingFakeID"] = 0;
+        f["fakeIDMaterials"] = json::array();
+        std::ofstream(file) << t.dump(2);
+    }
+    EXPECT_EQ(run.Play("tap StartUI.startButton\nuntil IDCheckUI.isUIEnabled == true\n"
+                       "expect IDCheckStage.Client.IsIDCorrect == true\n",
+                       assets),
+              0)
+        << run.output;
+}
+
+// Arrival on a walking point: x and z rounded half to even must equal the point's own values.
+TEST(ClientArrival, RoundsThePositionHalfToEvenButNeverTheTarget) {
+    const struct {
+        Vec3 position, target;
+        bool reached;
+    } cases[] = {
+        {{2.5f, 0, 0}, {2, 0, 0}, true},
+        {{2.5f, 0, 0}, {3, 0, 0}, false},
+        {{3.5f, 0, 0}, {4, 0, 0}, true},
+        {{2.5f, 0, 0}, {2.5f, 0, 0}, false},   // a target off the grid is never reached
+        {{1.9f, 7, -3.4f}, {2, 0, -3}, true},  // the height is not compared
+        {{2, 0, -2.5f}, {2, 0, -3}, false},
+        {{2, 0, -2.5f}, {2, 0, -2}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClientBehaviour::HasReached(c.position, c.target), c.reached)
+            << c.position.x << "," << c.position.z << " -> " << c.target.x << "," << c.target.z;
+}
+
+}  // namespace
+}  // namespace teller::idchecktest
