@@ -11,12 +11,14 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationFiles.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/device/Device.h"
 #include "platform/di/Container.h"
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/AssetRoot.h"
@@ -57,6 +59,10 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
 int RunGame(const Options& options) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
+    if (options.screenshot && options.headless) {
+        std::cerr << "teller: --screenshot needs a window; a headless run draws nothing\n";
+        return 1;
+    }
     try {
         const DataDirectory data =
             DataDirectory::Open(options.dataDir, DataDirectoryEnvironment::FromProcess());
@@ -66,6 +72,9 @@ int RunGame(const Options& options) {
         SocialNetworkService social;
         Haptics haptics;
 
+        // Declared before the engine so that it goes after it: the renderer needs the device's
+        // GL context to the end.
+        std::unique_ptr<Device> device;
         EngineOptions engineOptions;
         if (options.seed)
             engineOptions = {*options.seed, true};
@@ -76,11 +85,21 @@ int RunGame(const Options& options) {
         engine.ProvideService<SocialNetworkService>(social);
         engine.ProvideService<Haptics>(haptics);
 
+        DeviceOptions deviceOptions;
+        deviceOptions.headless = options.headless;
+        device = CreateDevice(deviceOptions, engine.log());
+        if (options.screenshot && !device->hasWindow()) {
+            std::cerr << "teller: --screenshot needs a window, and none could be opened\n";
+            return 1;
+        }
+
         engine.EmplaceSystem<TweenSystem>(engine);
         engine.EmplaceSystem<PhysicsWorld>();
         engine.EmplaceSystem<NavigationSystem>(engine);
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
+        // The GLES renderer in a window, the null one headless: the same scene runs under both.
+        Renderer& renderer = device->Attach(engine);
 
         const AssetRoot root =
             options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
@@ -95,23 +114,55 @@ int RunGame(const Options& options) {
         project.BindInstance<AnalyticsService>(analytics);
         BootstrapInstaller{}.InstallBindings(project);
 
+        bool screenshotFailed = false;
+        auto capture = [&](const std::string& file) {
+            CaptureNextFrameToPng(engine, renderer, file, [&screenshotFailed](bool written) {
+                if (!written)
+                    screenshotFailed = true;
+            });
+        };
+
         PlayRunner* runner = nullptr;
-        if (options.play)
+        if (options.play) {
             runner = &engine.EmplaceSystem<PlayRunner>(engine, scenes, input,
                                                        LoadPlayScript(*options.play), std::cout);
+            // Without one the runner fails the script's screenshot lines as headless.
+            if (renderer.drawsPixels())
+                runner->SetScreenshotWriter(capture);
+        }
         scenes.LoadScene(kBootScene);
 
-        constexpr float kHeadlessStep = 1.0f / 60.0f;
-        for (long long frame = 0; !stopRequested; ++frame) {
+        bool screenshotRequested = false;
+        for (long long frame = 0;; ++frame) {
+            if (stopRequested || device->quitRequested())
+                break;
             if (options.frames && frame >= *options.frames)
                 break;
             if (runner && runner->finished())
                 break;
-            engine.Frame(kHeadlessStep);
+            if (options.screenshot && options.frames && frame + 1 == *options.frames) {
+                capture(*options.screenshot);
+                screenshotRequested = true;
+            }
+            // A window runs at the display's rate with real time; headless steps 1/60 s.
+            if (device->RunFrames(engine, 1) == 0)
+                break;
             // Headless frames take no real time; a scene read on another thread does. Pacing
             // the frames meanwhile keeps a load from looking slow in game time.
-            if (scenes.isLoading())
+            if (!device->hasWindow() && scenes.isLoading())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Stopped early (a script that ended, Ctrl+C): the shot is of one more frame.
+        if (options.screenshot && !screenshotRequested) {
+            capture(*options.screenshot);
+            if (device->RunFrames(engine, 1) == 0) {
+                std::cerr << "teller: the window closed before the screenshot was taken\n";
+                return 1;
+            }
+        }
+        if (screenshotFailed) {
+            std::cerr << "teller: a screenshot could not be written\n";
+            return 1;
         }
         if (runner) {
             if (!runner->finished()) {

@@ -18,13 +18,15 @@ T ParseNumber(const std::string& flag, const std::string& text, T min) {
 
 const char* Usage() {
     return "usage: teller [options]\n"
-           "  --headless        run without a window (1/60 s of game time per frame)\n"
+           "  --headless        run without a window, 1/60 s of game time per frame as fast\n"
+           "                    as it goes (a window runs at the display's rate)\n"
            "  --seed N          seed the game's random source\n"
            "  --data-dir DIR    keep save data in DIR (default $XDG_DATA_HOME/teller)\n"
            "  --assets DIR      read scenes and templates from DIR\n"
            "  --frames N        stop after N frames\n"
            "  --play FILE       play the commands of a play script, then stop\n"
-           "  --screenshot FILE write a PNG of the window when stopping\n"
+           "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
+           "                    needs a window\n"
            "  --help            show this text\n";
 }
 
@@ -33,7 +35,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw OptionsError(flag + " needs a value");
+            if (i + 1 >= args.size())
+                throw OptionsError(flag + " needs a value");
             return args[++i];
         };
         if (flag == "--headless")

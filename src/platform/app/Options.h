@@ -15,9 +15,9 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
-    std::optional<long long> frames;  // stop after this many frames
-    std::optional<std::string> play;  // play-script file
-    std::optional<std::string> screenshot;
+    std::optional<long long> frames;        // stop after this many frames
+    std::optional<std::string> play;        // play-script file
+    std::optional<std::string> screenshot;  // PNG of the last frame; needs a window
 };
 
 class OptionsError : public std::runtime_error {

@@ -1,0 +1,162 @@
+// Start-up: the whole game process, from its start to the first frame that shows the start
+// panel (a play script that ends there), on a fresh save each time; and, for scale, to its
+// first frame of all. Headless, and in a window on a virtual X server (started once here, when
+// Xvfb is installed). The boot screen's fades take game time: real time in a window, next to
+// none headless.
+//
+//     build/bench/startup_bench --benchmark_repetitions=10
+//
+// The game binary is found next to the bench folder (build/teller), or at $TELLER_BINARY.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path GameBinary() {
+    if (const char* set = std::getenv("TELLER_BINARY"))
+        return set;
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "teller";
+}
+
+fs::path MakeTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "teller-startup-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+}
+
+// Runs a program with its output thrown away; returns its exit code (-1 when it did not run).
+int RunQuietly(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A virtual X server for the window runs, with the portrait screen the project's scripts use.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1080x1920x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // Xvfb writes its display number once it takes connections.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (!number.empty())
+            name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const std::optional<std::string>& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<std::string> name_;
+};
+
+enum class Until { StartPanel, FirstFrame };
+
+void MeasureStartup(benchmark::State& state, bool window, Until until) {
+    const fs::path dir = MakeTempDir();
+    if (dir.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const fs::path script = dir / "start.play";
+    std::ofstream(script) << "until scene == \"Game\"\nuntil StartUI.isUIEnabled == true\n";
+
+    std::optional<VirtualDisplay> display;
+    if (window) {
+        display.emplace();
+        if (!display->name()) {
+            state.SkipWithError("no virtual X server (is Xvfb installed?)");
+            fs::remove_all(dir);
+            return;
+        }
+        setenv("DISPLAY", display->name()->c_str(), 1);
+    }
+    int run = 0;
+    for (auto _ : state) {
+        const fs::path data = dir / ("data" + std::to_string(run++));
+        std::vector<std::string> args = {GameBinary().string(), "--data-dir", data.string()};
+        if (until == Until::StartPanel)
+            args.insert(args.end(), {"--play", script.string()});
+        else
+            args.insert(args.end(), {"--frames", "1"});
+        if (!window)
+            args.push_back("--headless");
+        if (RunQuietly(args) != 0) {
+            state.SkipWithError("the game did not reach the start panel");
+            break;
+        }
+    }
+    if (window)
+        unsetenv("DISPLAY");
+    fs::remove_all(dir);
+}
+
+void BM_StartPanelHeadless(benchmark::State& s) {
+    MeasureStartup(s, false, Until::StartPanel);
+}
+void BM_StartPanelWindow(benchmark::State& s) {
+    MeasureStartup(s, true, Until::StartPanel);
+}
+void BM_FirstFrameHeadless(benchmark::State& s) {
+    MeasureStartup(s, false, Until::FirstFrame);
+}
+void BM_FirstFrameWindow(benchmark::State& s) {
+    MeasureStartup(s, true, Until::FirstFrame);
+}
+
+BENCHMARK(BM_StartPanelHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StartPanelWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_FirstFrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_FirstFrameWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
