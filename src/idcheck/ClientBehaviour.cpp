@@ -89,7 +89,9 @@ void ClientBehaviour::ShowID() {
         idTemplates.at(random.Range(0, static_cast<int>(idTemplates.size())));
     const float v = random.Value();
     Asset<Material> material;
-    if (v > chanceOfShowingFakeID) {
+    // A draw of exactly 0 counts as fake even at chance 0; with no fake look to show, the ID is
+    // genuine instead of failing.
+    if (v > chanceOfShowingFakeID || fakeIDMaterials.empty()) {
         material = coorectIDMaterial;
         IsIDCorrect = true;
     } else {
@@ -149,7 +151,8 @@ Task<> TurnToHeadingAsync(Component& character, float heading, CancellationToken
     Engine& engine = character.engine();
     Transform& t = character.transform();
     const Quat target = math::FromEuler({0, heading, 0});
-    while (math::Round(math::Heading(t.rotation())) != static_cast<int>(heading)) {
+    // Headings read in [0, 360): a heading that rounds up to 360 is the heading 0.
+    while (math::Round(math::Heading(t.rotation())) % 360 != static_cast<int>(heading) % 360) {
         ct.ThrowIfCancelled();
         t.SetRotation(math::Slerp(t.rotation(), target, 2 * engine.time().deltaTime()));
         co_await NextFrame(engine.scheduler(), ct);

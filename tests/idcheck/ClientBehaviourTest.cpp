@@ -44,6 +44,14 @@ TEST_F(Client, TurnsToTheCopsUntilItsRoundedHeadingIs100) {
     }
 }
 
+TEST_F(Client, ATurnToHeadingZeroEndsFromJustBelowAFullTurn) {
+    ClientBehaviour& client = StandingClient();
+    client.transform().SetEulerAngles({0, 340, 0});
+    Task<> turn = TurnToHeadingAsync(client, 0, client.DestroyToken());
+    ASSERT_TRUE(RunUntil([&] { return turn.IsDone(); }, 60 * 10))
+        << "a heading that rounds to 360 is the heading 0";
+}
+
 TEST_F(Client, SadWalkOutLowersTheAgentsSpeedByTwoForGood) {
     for (const float speed : {3.5f, 5.0f, 2.0f}) {
         ClientBehaviour& client = StandingClient();

@@ -343,7 +343,8 @@ void Animator::Update() {
     // Held for the frame: an event's operation may replace the controller.
     const std::shared_ptr<void> keep = controller_.data;
     EnsureSetUp();
-    if (!setUpFor_)
+    // A controller with no states (one built in code) has nothing to play.
+    if (!setUpFor_ || setUpFor_->states.empty())
         return;
     const double dt = static_cast<double>(engine().time().deltaTime()) * std::max(0.0f, speed_);
     if (dt <= 0) {

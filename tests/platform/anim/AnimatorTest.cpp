@@ -70,6 +70,13 @@ protected:
     Animator& animator = figure.AddComponent<Animator>();
 };
 
+TEST_F(AnimatorTest, AControllerWithNoStatesPlaysNothing) {
+    auto empty = std::make_shared<AnimatorController>();
+    animator.SetController(Asset<AnimatorController>::Of(std::move(empty), "empty"));
+    Run(5, 1 / 60.0f);
+    EXPECT_FALSE(animator.GetBool("IsWalking"));
+}
+
 TEST_F(AnimatorTest, EventFiresOnceAtItsTimeAndNeverWhileTimeIsFrozen) {
     UseClip(R"({"length": 1, "events": [{"time": 0.5, "call": "Hit"}]})");
     Run(3, 0.125f);
