@@ -13,15 +13,10 @@
 #include "platform/services/StoredAnalytics.h"
 #include "platform/store/Database.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/services/AnalyticsRows.h"
 #include "platform/store/StoreTestSupport.h"  // tests/platform/store
 
 namespace teller::testing {
-
-struct AnalyticsRow {
-    std::string kind, status, name;
-    double value = 0;
-    bool hasValue = false;
-};
 
 class GameFixture {
 public:
@@ -38,17 +33,7 @@ public:
         engine.NewScene("Test");
     }
 
-    std::vector<AnalyticsRow> Rows() {
-        Database db(folder / "teller.db");
-        Statement select = db.Prepare(
-            "SELECT kind, IFNULL(status, ''), IFNULL(name, ''), value, value IS NOT NULL "
-            "FROM analytics_events ORDER BY id");
-        std::vector<AnalyticsRow> rows;
-        while (select.Step())
-            rows.push_back({select.ColumnText(0), select.ColumnText(1), select.ColumnText(2),
-                            select.ColumnReal(3), select.ColumnInt(4) != 0});
-        return rows;
-    }
+    std::vector<AnalyticsRow> Rows() { return ReadAnalyticsRows(folder / "teller.db"); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);

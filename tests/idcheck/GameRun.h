@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/AnalyticsRows.h"
 #include "platform/store/Database.h"
 #include "platform/store/StoreTestSupport.h"  // tests/platform/store
 
 namespace teller::idchecktest {
 
-struct AnalyticsRow {
-    std::string kind, status, name;
-    double value = 0;
-};
+using testing::AnalyticsRow;
+using testing::ReadAnalyticsRows;
 
 class GameRun {
 public:
@@ -43,15 +42,7 @@ public:
     }
 
     std::vector<AnalyticsRow> Analytics() const {
-        Database db(folder.path() / "data" / "teller.db");
-        Statement select = db.Prepare(
-            "SELECT kind, IFNULL(status, ''), IFNULL(name, ''), IFNULL(value, 0) "
-            "FROM analytics_events ORDER BY id");
-        std::vector<AnalyticsRow> rows;
-        while (select.Step())
-            rows.push_back({select.ColumnText(0), select.ColumnText(1), select.ColumnText(2),
-                            select.ColumnReal(3)});
-        return rows;
+        return ReadAnalyticsRows(folder.path() / "data" / "teller.db");
     }
 
     testing::TempFolder folder;
