@@ -207,7 +207,16 @@ bool PlayRunner::Step(const PlayCommand& c) {
             return true;
         }
         case Kind::Until: {
-            const PlayValue actual = ReadPath(c.path);
+            PlayValue actual;
+            try {
+                actual = ReadPath(c.path);
+            } catch (const InspectError& e) {
+                // What the path names may come with a later scene or spawn; wait for it too.
+                if (elapsed_ < c.seconds) return false;
+                Fail(c, fmt::format("until {} {} {} timed out after {} s: {}", c.path,
+                                    ToString(c.op), c.value.ToString(), c.seconds, e.what()));
+                return true;
+            }
             const auto holds = Compare(actual, c.op, c.value);
             if (!holds) {
                 Fail(c, fmt::format("until {} {} {}: cannot compare with {}", c.path,

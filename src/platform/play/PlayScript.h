@@ -7,7 +7,8 @@
 //   set PATH = VALUE                      before the first frame, on every instance and template
 //   tap PATH                              press and release on that button's on-screen centre
 //   wait SECONDS                          game time
-//   until PATH OP VALUE [within SECONDS]  wait until it holds (default 60 s)
+//   until PATH OP VALUE [within SECONDS]  wait until it holds (default 60 s), and until what
+//                                         PATH names exists
 //   expect PATH OP VALUE                  check now
 //   print PATH                            write `PATH = VALUE`
 //   joystick H V SECONDS                  hold the on-screen joystick at that deflection

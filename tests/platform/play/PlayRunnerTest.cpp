@@ -31,6 +31,10 @@ TEST(PlayRunner, EndsWithWhatItFoundAndAnExitCode) {
         {"until scene < 3\n", 1, "play: line 1: until scene < 3: cannot compare with \"Play\"\n",
          0},
         {"expect Nobody.level == 1\n", 1, "play: line 1: nothing is called Nobody\n", 0},
+        // until waits for what its path names to exist, up to its limit
+        {"until Nobody.level == 1 within 2\n", 1,
+         "play: line 1: until Nobody.level == 1 timed out after 2 s: nothing is called Nobody\n",
+         2},
         {"wait 0.5\nprint PlayProbe.level\nset Nobody.speed = 1\n", 1,
          "PlayProbe.level = 2\nplay: line 3: set: no Nobody in any scene or template\n", 0.5f},
         {"screenshot shot.png\n", 1,
