@@ -15,23 +15,19 @@ struct View {
     const char* timeField;
     const char* curveField;
     const char* transformField;
-    Task<> (CameraMover::*move)();
     bool CameraMover::*flag;
 };
 
 const std::array<View, 6> kViews = {{
-    {"Room", "toRoomTime", "toRoomCurve", "lookAtRoomTransform", &CameraMover::LookAtRoomAsync,
-     &CameraMover::lookingAtRoom},
-    {"Table", "toTableTime", "toTableCurve", "lookAtTableTransform", &CameraMover::LookAtTableAsync,
-     &CameraMover::lookingAtTable},
+    {"Room", "toRoomTime", "toRoomCurve", "lookAtRoomTransform", &CameraMover::lookingAtRoom},
+    {"Table", "toTableTime", "toTableCurve", "lookAtTableTransform", &CameraMover::lookingAtTable},
     {"Client", "toClientTime", "toClientCurve", "lookAtClientTransform",
-     &CameraMover::LookAtClientAsync, &CameraMover::lookingAtClient},
-    {"ATM", "toATMTime", "toATMCurve", "lookAtATMTransform", &CameraMover::LookAtATMAsync,
-     &CameraMover::lookingAtATM},
+     &CameraMover::lookingAtClient},
+    {"ATM", "toATMTime", "toATMCurve", "lookAtATMTransform", &CameraMover::lookingAtATM},
     {"CloseATM", "closeToATMTime", "closeToATMCurve", "lookCloseAtATMTransform",
-     &CameraMover::LookCloseAtATMAsync, &CameraMover::lookingCloseAtATM},
+     &CameraMover::lookingCloseAtATM},
     {"ClientAtEnd", "toClientAtEndTime", "toClientAtEndCurve", "lookAtClientAtEndTransform",
-     &CameraMover::LookAtClientAtEndAsync, &CameraMover::lookingAtClientAtEnd},
+     &CameraMover::lookingAtClientAtEnd},
 }};
 
 class Camera : public ::testing::Test, public IDCheckWorld {
@@ -53,6 +49,23 @@ protected:
         }
     }
 
+    // Calls the view's move directly: g++ 12 corrupts the caller's frame when a coroutine is
+    // called through a pointer to member function.
+    Task<> StartMove(const View& v) {
+        const std::string name = v.name;
+        if (name == "Room")
+            return mover->LookAtRoomAsync();
+        if (name == "Table")
+            return mover->LookAtTableAsync();
+        if (name == "Client")
+            return mover->LookAtClientAsync();
+        if (name == "ATM")
+            return mover->LookAtATMAsync();
+        if (name == "CloseATM")
+            return mover->LookCloseAtATMAsync();
+        return mover->LookAtClientAtEndAsync();
+    }
+
     int FlagsUp() const {
         int up = 0;
         for (const View& v : kViews)
@@ -62,7 +75,7 @@ protected:
 
     // Runs the move to completion; the frames it took.
     int Move(const View& v) {
-        Task<> move = (mover->*v.move)();
+        Task<> move = StartMove(v);
         int frames = 0;
         while (!move.IsDone() && frames < 600) {
             f.engine.Frame(kDt);
@@ -102,7 +115,7 @@ TEST_F(Camera, AMoveToTheViewAlreadyShownStillTakesItsFullTime) {
     for (const View& v : kViews) {
         cam->transform().SetPosition(views[&v - kViews.data()]->transform().position());
         cam->transform().SetRotation(views[&v - kViews.data()]->transform().rotation());
-        Task<> move = (mover->*v.move)();
+        Task<> move = StartMove(v);
         Frames(27);
         EXPECT_FALSE(move.IsDone()) << v.name;
         ASSERT_TRUE(RunUntil([&] { return move.IsDone(); }, 5)) << v.name;
@@ -138,7 +151,7 @@ TEST_F(Camera, TheRoomViewTurnsByTheDefaultEaseAndMovesByItsCurve) {
         views[c.view]->transform().SetPosition({10, 2, 0});
         views[c.view]->transform().SetEulerAngles({0, 90, 0});
         testing::SetField<float>(*mover, v.timeField, 1.0f);
-        Task<> move = (mover->*v.move)();
+        Task<> move = StartMove(v);
         Frames(30);
         EXPECT_NEAR(cam->transform().position().x, 5, 0.25f) << v.name;
         EXPECT_NEAR(math::Heading(cam->transform().rotation()), c.heading, 2) << v.name;

@@ -6,6 +6,9 @@
 // on its own with `.Forget()`. A task that is neither awaited nor forgotten behaves as forgotten
 // when its Task object goes away. When a task that nobody awaits ends with an error, the error is
 // reported once to the unobserved-error handler; an OperationCanceled ends it silently.
+//
+// g++ 12: call coroutines directly, never through a pointer to member function (that call
+// corrupts the caller's frame), and see Awaiters.h for what a co_await operand may hold.
 
 #include <coroutine>
 #include <exception>
