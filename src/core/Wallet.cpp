@@ -1,5 +1,6 @@
 #include "core/Wallet.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/di/Container.h"
@@ -9,13 +10,9 @@ namespace teller {
 
 namespace {
 // Money never wraps around: a sum past the int range stops at its end.
-int SaturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
+int Saturate(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 }  // namespace
 
@@ -37,7 +34,7 @@ void Wallet::SetMoney(int value) {
 void Wallet::AddMoney(int amount) {
     if (!isLoaded)
         Load();
-    SetMoney(SaturatingAdd(money, amount));
+    SetMoney(Saturate(static_cast<long long>(money) + amount));
     Save();
     MoneyAmountChangedEvent.Raise(Money());
 }
@@ -45,9 +42,7 @@ void Wallet::AddMoney(int amount) {
 void Wallet::SpendMoney(int amount) {
     if (!isLoaded)
         Load();
-    SetMoney(SaturatingAdd(money, amount == std::numeric_limits<int>::min()
-                                      ? std::numeric_limits<int>::max()
-                                      : -amount));
+    SetMoney(Saturate(static_cast<long long>(money) - amount));
     if (Money() < 0)
         SetMoney(0);
     Save();

@@ -24,6 +24,17 @@ protected:
     }
 };
 
+// The two ways out, each with its animator flag. The walks are called directly: g++ 12
+// miscompiles coroutine calls through pointers to member functions.
+struct WayOut {
+    const char* flag;
+    bool running;
+    Task<> Leave(ClientBehaviour& client) const {
+        return running ? client.RunOutAsync() : client.WalkOutAsync();
+    }
+};
+constexpr WayOut kWaysOut[] = {{"IsRunning", true}, {"IsWalkingSad", false}};
+
 TEST_F(Client, TurnsToTheCopsUntilItsRoundedHeadingIs100) {
     const struct {
         float startHeading;
@@ -90,14 +101,7 @@ TEST_F(Client, HideIDDestroysTheShownCardAndKeepsTheVerdict) {
 // An empty way out ends at once; a controller that declares no parameters records each flag
 // the client touches as a warning, and the flag ends cleared.
 TEST_F(Client, AnEmptyWayOutEndsAtOnceWithItsFlagSetAndCleared) {
-    const struct {
-        const char* flag;
-        Task<> (ClientBehaviour::*leave)();
-    } cases[] = {
-        {"IsRunning", &ClientBehaviour::RunOutAsync},
-        {"IsWalkingSad", &ClientBehaviour::WalkOutAsync},
-    };
-    for (const auto& c : cases) {
+    for (const WayOut& c : kWaysOut) {
         ClientBehaviour& client = StandingClient();
         auto recorder = std::make_shared<AnimatorController>(AnimatorController::FromJson(
             nlohmann::json::parse(R"({"clips": {"idle": {"length": 1, "loop": true}},
@@ -106,7 +110,7 @@ TEST_F(Client, AnEmptyWayOutEndsAtOnceWithItsFlagSetAndCleared) {
             "recorder.animator.json"));
         AnimatorOf(client).SetController(Asset<AnimatorController>::Of(recorder));
         f.logSink->Clear();
-        Task<> leave = (client.*c.leave)();
+        Task<> leave = c.Leave(client);
         EXPECT_TRUE(leave.IsDone()) << c.flag;
         EXPECT_TRUE(f.logSink->Contains("declares no parameter \"" + std::string(c.flag) + "\""))
             << c.flag << " was never set";
@@ -117,18 +121,11 @@ TEST_F(Client, AnEmptyWayOutEndsAtOnceWithItsFlagSetAndCleared) {
 }
 
 TEST_F(Client, WalksTheWayOutWithItsFlagUpUntilTheLastPointIsReached) {
-    const struct {
-        const char* flag;
-        Task<> (ClientBehaviour::*leave)();
-    } cases[] = {
-        {"IsRunning", &ClientBehaviour::RunOutAsync},
-        {"IsWalkingSad", &ClientBehaviour::WalkOutAsync},
-    };
     testing::SetRefList(*data, "MoveOutPoints",
                         {&Anchor("Out1", {3, 0, 0}), &Anchor("Out2", {3, 0, 4})});
-    for (const auto& c : cases) {
+    for (const WayOut& c : kWaysOut) {
         ClientBehaviour& client = StandingClient();
-        Task<> leave = (client.*c.leave)();
+        Task<> leave = c.Leave(client);
         Frames(5);
         EXPECT_TRUE(AnimatorOf(client).GetBool(c.flag)) << c.flag;
         ASSERT_TRUE(RunUntil([&] { return leave.IsDone(); })) << c.flag;
