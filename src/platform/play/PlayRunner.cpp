@@ -8,6 +8,7 @@
 #include "platform/di/Container.h"
 #include "platform/di/InspectRoots.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/Inspector.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -54,6 +55,10 @@ std::pair<std::string, std::string> SplitRoot(const std::string& path) {
 
 // Shown to the player: active and not scaled away, up to the canvas.
 bool IsShown(const GameObject& object) {
+    // A 3D object that takes taps shows while it is active.
+    if (object.activeInHierarchy() && !object.GetComponent<RectTransform>() &&
+        object.GetComponent<Collider>())
+        return true;
     if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>())
         return false;
     for (const GameObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->parent()) {
@@ -120,6 +125,8 @@ void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
 PlayValue PlayRunner::ReadPath(const std::string& path) const {
     if (path == "scene")
         return {scenes_.activeSceneName()};
+    if (path == "timeScale")
+        return {static_cast<double>(engine_.time().timeScale())};
     const auto [rootName, rest] = SplitRoot(path);
     const auto root =
         di::FindInspectRoot(scenes_.sceneContainer(), engine_.activeScene(), rootName);
@@ -212,7 +219,8 @@ bool PlayRunner::Step(const PlayCommand& c) {
                 actual = ReadPath(c.path);
             } catch (const InspectError& e) {
                 // What the path names may come with a later scene or spawn; wait for it too.
-                if (elapsed_ < c.seconds) return false;
+                if (elapsed_ < c.seconds)
+                    return false;
                 Fail(c, fmt::format("until {} {} {} timed out after {} s: {}", c.path,
                                     ToString(c.op), c.value.ToString(), c.seconds, e.what()));
                 return true;
