@@ -22,15 +22,22 @@ void Tutorial::Construct(Ref<LevelManager> levelManager) {
 
 void Tutorial::OnStart() {
     FalseTutor();
+    LevelManager* m = levelManager_.Get();
+    if (!m)
+        return;
     if (_tutorOnLevelStart != 0)
-        if (LevelManager* m = levelManager_.Get())
-            startHandler_ =
-                m->OnLevelStart.Add([this](LevelManager&) { ShowTutor(_tutorOnLevelStart); });
+        startHandler_ =
+            m->OnLevelStart.Add([this](LevelManager&) { ShowTutor(_tutorOnLevelStart); });
+    winHandler_ = m->OnLevelWin.Add([this](LevelManager&) { FalseTutor(); });
+    lostHandler_ = m->OnLevelLost.Add([this](LevelManager&) { FalseTutor(); });
 }
 
 void Tutorial::OnDestroy() {
-    if (LevelManager* m = levelManager_.Get())
+    if (LevelManager* m = levelManager_.Get()) {
         m->OnLevelStart.Remove(startHandler_);
+        m->OnLevelWin.Remove(winHandler_);
+        m->OnLevelLost.Remove(lostHandler_);
+    }
 }
 
 void Tutorial::ShowTutor(int x) {

@@ -1,7 +1,8 @@
 #pragma once
 // Tutorial: two hints, each shown at most once per installation (stored under "_tutor1" and
 // "_tutor2"), and hidden again 5 seconds of game time after any ShowTutor. With
-// `_tutorOnLevelStart` set to 1 or 2, that hint is asked for when the level starts.
+// `_tutorOnLevelStart` set to 1 or 2, that hint is asked for when the level starts; a level
+// that ends hides the hints, since game time (and so their timer) then stands still.
 
 #include <string_view>
 
@@ -38,7 +39,7 @@ private:
     Ref<GameObject> _tutor2;
     int _tutorOnLevelStart = 0;
     Ref<LevelManager> levelManager_;
-    HandlerId startHandler_ = 0;
+    HandlerId startHandler_ = 0, winHandler_ = 0, lostHandler_ = 0;
 };
 
 }  // namespace teller
