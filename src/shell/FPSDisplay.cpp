@@ -34,8 +34,9 @@ const std::string& FPSDisplay::Label(int fps) const {
     return fps < kNumbers ? stringNumbers[static_cast<std::size_t>(fps)] : beyondNumbers;
 }
 
-::teller::Color FPSDisplay::ColorFor(int fps, ::teller::Color current) const {
-    for (const FPSColor& band : fpsColors)
+::teller::Color FPSDisplay::ColorFor(const std::vector<FPSColor>& bands, int fps,
+                                     ::teller::Color current) {
+    for (const FPSColor& band : bands)
         if (fps >= band.MinFPS)
             return band.Color;
     return current;
@@ -44,7 +45,7 @@ const std::string& FPSDisplay::Label(int fps) const {
 void FPSDisplay::Show(const Ref<Text>& text, int fps) const {
     if (Text* t = text.Get()) {
         t->text = Label(fps);
-        t->color = ColorFor(fps, t->color);
+        t->color = ColorFor(fpsColors, fps, t->color);
     }
 }
 

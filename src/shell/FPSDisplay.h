@@ -34,9 +34,10 @@ public:
     FPSDisplay();
     void Reflect(Fields& f) override;
 
-    // What a rate reads as, and the colour it takes (`current` when no band fits).
+    // What a rate reads as, and the colour that bands give it (`current` when no band fits).
     const std::string& Label(int fps) const;
-    ::teller::Color ColorFor(int fps, ::teller::Color current) const;
+    static ::teller::Color ColorFor(const std::vector<FPSColor>& bands, int fps,
+                                    ::teller::Color current);
 
 protected:
     void OnCreate() override;

@@ -75,7 +75,10 @@ protected:
 TEST_F(InGame, LineBarEmptiesAsItFillsUpAndTheKnobSlidesAcross) {
     const struct {
         float all, cur, fill, knobX;
-    } cases[] = {{10, 10, 0, -250}, {10, 0, 1, 250}, {10, 5, 0.5f, 0}, {10, 15, -0.5f, -250},
+    } cases[] = {{10, 10, 0, -250},
+                 {10, 0, 1, 250},
+                 {10, 5, 0.5f, 0},
+                 {10, 15, -0.5f, -250},
                  {0, 3, 1, 250}};
     for (const auto& c : cases) {
         ui->SetLinePBar(c.all, c.cur);
@@ -106,9 +109,7 @@ TEST_F(InGame, StageBarMarksTheStagesBeforeAndTheCurrentOneOnceDone) {
 }
 
 TEST_F(InGame, ArrowNeedleTurnsFrom500To220DegreesKeepingItsTilt) {
-    const struct {
-        float cur, z;
-    } cases[] = {{0, 140}, {10, 220}, {5, 0}, {20, 220}};
+    const struct { float cur, z; } cases[] = {{0, 140}, {10, 220}, {5, 0}, {20, 220}};
     for (const auto& c : cases) {
         ui->SetRadialBarArrow(10, c.cur);
         const Vec3 angles = Find("ImageRadialKnob")->transform().localEulerAngles();
@@ -144,8 +145,10 @@ TEST_F(InGame, LosingBarFaceAndColourFollowTheFill) {
         float fill;
         const char* face;
         Color color;
-    } cases[] = {{0, "_smileyLosingLosing", {1, 0, 0, 1}},   {0.1f, "_smileyLosingBead", {1, 0, 0, 1}},
-                 {0.5f, "_smileyLosingStart", {1, 0.7f, 0, 1}}, {0.9f, "_smileyLosingGood", {0, 1, 0, 1}},
+    } cases[] = {{0, "_smileyLosingLosing", {1, 0, 0, 1}},
+                 {0.1f, "_smileyLosingBead", {1, 0, 0, 1}},
+                 {0.5f, "_smileyLosingStart", {1, 0.7f, 0, 1}},
+                 {0.9f, "_smileyLosingGood", {0, 1, 0, 1}},
                  {1, "_smileyLosingHappy", {0, 1, 0, 1}}};
     for (const auto& c : cases) {
         ui->SetRadialBarLosing(c.fill);
@@ -177,11 +180,14 @@ TEST_F(InGame, RadialBarsHideTheOthersByName) {
     const struct {
         const char* type;
         bool arrow, simple, losing;
-    } cases[] = {{"simple", false, true, false}, {"losing", false, false, true},
-                 {"all", false, false, false},   {"", true, true, true},
+    } cases[] = {{"simple", false, true, false},
+                 {"losing", false, false, true},
+                 {"all", false, false, false},
+                 {"", true, true, true},
                  {"other", true, true, true}};
     for (const auto& c : cases) {
-        for (const char* r : {"RegionRadialBar", "_regionRadialBarSimple", "_regionRadialBarLosing"})
+        for (const char* r :
+             {"RegionRadialBar", "_regionRadialBarSimple", "_regionRadialBarLosing"})
             Find(r)->SetActive(true);
         ui->FalseRadialBars(c.type);
         EXPECT_EQ(Shown("RegionRadialBar"), c.arrow) << c.type;
