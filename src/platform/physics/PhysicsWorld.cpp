@@ -10,9 +10,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsListeners.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/world/Camera.h"
 
 namespace teller {
 
