@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/input/PointerEvent.h"
-#include "platform/render/Font.h"
+#include "platform/base/Utf8.h"
 
 namespace teller {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/render/Triangulate.h"
-#include "platform/scene/Mesh.h"
+#include "platform/world/Mesh.h"
 
 namespace teller {
 

@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/reflect/DataError.h"
+#include "platform/reflect/Json.h"
 #include "platform/render/Font.h"
 #include "platform/render/GlyphShapes.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/DataError.h"
-#include "platform/scene/Json.h"
 
 namespace teller {
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/reflect/DataError.h"
 #include "platform/render/Font.h"
 #include "platform/render/GlyphShapes.h"
 #include "platform/render/Material.h"
@@ -13,7 +14,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/AssetLibrary.h"
-#include "platform/scene/DataError.h"
 #include "platform/ui/Sprite.h"
 
 namespace teller {

@@ -15,7 +15,7 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Triangulate.h"
 #include "platform/scene/AssetLibrary.h"
-#include "platform/scene/DataError.h"
+#include "platform/reflect/DataError.h"
 
 namespace teller {
 namespace {
