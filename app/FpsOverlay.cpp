@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/di/Instantiate.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/world/Instantiate.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/runtime/Engine.h"
-#include "platform/scene/SceneReader.h"
+#include "platform/world/SceneReader.h"
 
 namespace teller {
 

@@ -12,7 +12,7 @@
 #include "platform/base/Object.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

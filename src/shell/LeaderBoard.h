@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/Object.h"
-#include "platform/scene/Asset.h"
+#include "platform/reflect/Asset.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/runtime/Engine.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/world/SceneManager.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace teller {

@@ -3,7 +3,7 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Invoke.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/world/SceneManager.h"
 #include "platform/services/Haptics.h"
 #include "platform/store/KeyValueStore.h"
 

@@ -8,7 +8,7 @@
 // installer binds it from the scene.
 
 #include "platform/base/Event.h"
-#include "platform/scene/Asset.h"
+#include "platform/reflect/Asset.h"
 #include "platform/scene/Component.h"
 #include "shell/LevelLoader.h"
 

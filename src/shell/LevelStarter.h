@@ -2,7 +2,7 @@
 // LevelStarter: the shell's entry scene. Before its first frame it asks its LevelLoader for the
 // scene of the stored level, so a player comes back to the level they left.
 
-#include "platform/scene/Asset.h"
+#include "platform/reflect/Asset.h"
 #include "platform/scene/Component.h"
 #include "shell/LevelLoader.h"
 

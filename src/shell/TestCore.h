@@ -5,7 +5,7 @@
 #include "platform/base/Object.h"
 #include "platform/input/PointerListener.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

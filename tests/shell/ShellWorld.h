@@ -1,21 +1,31 @@
 #pragma once
-// A small world for level-shell tests: the game-core fixture (engine, store, haptics, log) with
-// a scene manager over three tiny level scenes, and a level manager in the active scene.
+// A small world for level-shell tests: an engine with the player's store in a temporary folder,
+// haptics and a readable log, and a scene manager over three tiny level scenes.
 
 #include <string>
 
-#include "core/GameFixture.h"
-#include "core/SceneFields.h"
+#include <memory>
+
 #include "platform/data/TempAssets.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneFields.h"
+#include "platform/services/Haptics.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/store/StoreTestSupport.h"
+#include "platform/world/SceneManager.h"
 #include "shell/LevelManager.h"
 #include "shell/ShellAssets.h"
 
 namespace teller::testing {
 
-class ShellWorld : public GameFixture {
+class ShellWorld {
 public:
-    ShellWorld() {
+    ShellWorld() : store(folder / "teller.db") {
+        engine.ProvideService<KeyValueStore>(store);
+        engine.ProvideService<Haptics>(haptics);
+        engine.log().AddSink(logSink);
+        engine.log().SetStderr(false);
+        engine.NewScene("Test");
         for (const char* name : {"A", "B", "C"})
             assets.Write(std::string("scenes/") + name + ".scene.json",
                          std::string("{\"name\": \"") + name + "\", \"objects\": []}");
@@ -51,6 +61,16 @@ public:
         return m;
     }
     float timeScale() const { return engine.time().timeScale(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Frame(1.0f / 60.0f);
+    }
+
+    TempFolder folder;
+    KeyValueStore store;
+    Haptics haptics;
+    std::shared_ptr<MemoryLogSink> logSink = std::make_shared<MemoryLogSink>();
+    Engine engine{EngineOptions{7, true}};
 
     datatest::TempAssets assets;
     SceneManager* scenes = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/Camera.h"
+#include "platform/world/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 
