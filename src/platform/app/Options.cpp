@@ -28,7 +28,8 @@ const char* Usage() {
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
            "                    needs a window\n"
            "  --scene NAME      start in the scene NAME instead of the boot scene (the level\n"
-           "                    shell's demo: ShellLevel1, ShellLevel2, ShellLevel3)\n"
+           "                    shell's demo: ShellStart resumes the stored level;\n"
+           "                    ShellLevel1 to ShellLevel3 play one level)\n"
            "  --fps             show the frame-rate display over every scene\n"
            "  --help            show this text\n";
 }
