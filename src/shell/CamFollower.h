@@ -10,9 +10,9 @@
 #include "platform/base/Event.h"
 #include "platform/base/Math.h"
 #include "platform/base/Object.h"
+#include "platform/reflect/Fields.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Component.h"
-#include "platform/reflect/Fields.h"
 
 namespace teller {
 

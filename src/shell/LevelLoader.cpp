@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "platform/runtime/Engine.h"
-#include "platform/world/SceneManager.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 

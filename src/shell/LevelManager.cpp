@@ -3,9 +3,9 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Invoke.h"
-#include "platform/world/SceneManager.h"
 #include "platform/services/Haptics.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 

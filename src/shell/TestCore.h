@@ -4,8 +4,8 @@
 
 #include "platform/base/Object.h"
 #include "platform/input/PointerListener.h"
-#include "platform/scene/Component.h"
 #include "platform/reflect/Fields.h"
+#include "platform/scene/Component.h"
 
 namespace teller {
 

@@ -3,9 +3,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/Engine.h"
-#include "platform/world/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/world/Camera.h"
 
 namespace teller {
 
