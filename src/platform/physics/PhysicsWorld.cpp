@@ -899,7 +899,7 @@ struct PhysicsWorld::Impl {
             Component* c = components[i].get();
             if (!c->isActiveAndEnabled())
                 continue;
-            auto* listener = dynamic_cast<Listener*>(c);
+            auto* listener = ComponentCast<Listener>(c);
             if (!listener)
                 continue;
             try {

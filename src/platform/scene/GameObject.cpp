@@ -16,22 +16,27 @@ GameObject::~GameObject() {
     for (auto& c : components_) c->MarkDestroyed();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent())
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::UpdateActiveInHierarchy() {
+    const GameObject* up = parent();
+    const bool active = activeSelf_ && (!up || up->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;  // then its descendants are in line already
+    activeInHierarchy_ = active;
+    for (const auto& child : children_) child->UpdateActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    if (scene_ && live_) scene_->RefreshTree(*this);
+    const bool was = activeInHierarchy_;
+    UpdateActiveInHierarchy();
+    if (scene_ && live_ && was != activeInHierarchy_) scene_->RefreshTree(*this);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    if (scene_) scene_->index_.Add(c);
     if (scene_ && live_) scene_->Refresh(c);
 }
 
@@ -54,13 +59,17 @@ std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject& child) {
     auto& tc = transform_.children_;
     tc.erase(std::remove(tc.begin(), tc.end(), &child.transform_), tc.end());
     child.transform_.parent_ = nullptr;
+    child.UpdateActiveInHierarchy();
     return owned;
 }
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     child->transform_.parent_ = &transform_;
     transform_.children_.push_back(&child->transform_);
+    GameObject& adopted = *child;
     children_.push_back(std::move(child));
+    adopted.UpdateActiveInHierarchy();
+    if (scene_) scene_->TreeChanged();
 }
 
 void GameObject::Reparent(GameObject* newParent, bool keepWorld) {
@@ -85,6 +94,7 @@ void GameObject::Reparent(GameObject* newParent, bool keepWorld) {
         newParent->AdoptChild(std::move(self));
     } else {
         scene_->roots_.push_back(std::move(self));
+        scene_->TreeChanged();
     }
     if (keepWorld) {
         transform_.SetRotation(worldRot);

@@ -30,11 +30,36 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
 GameObject& Scene::Insert(std::unique_ptr<GameObject> root, GameObject* parent) {
     GameObject& object = *root;
     SetSceneOfTree(object, this, false);
+    IndexTree(object);
     if (parent)
         parent->AdoptChild(std::move(root));
     else
         roots_.push_back(std::move(root));
+    TreeChanged();
     return object;
+}
+
+void Scene::IndexTree(GameObject& root) {
+    root.ForEachInTree([&](GameObject& o) {
+        for (const auto& c : o.components_) index_.Add(*c);
+    });
+}
+
+void Scene::UnindexTree(GameObject& root) {
+    root.ForEachInTree([&](GameObject& o) {
+        for (const auto& c : o.components_) index_.Remove(*c);
+    });
+}
+
+std::uint64_t Scene::TreeEpoch() const {
+    if (treeChanged_) {
+        std::uint64_t next = 0;
+        for (const auto& root : roots_)
+            root->ForEachInTree([&](GameObject& o) { o.treeOrder_ = next++; });
+        treeChanged_ = false;
+        ++treeEpoch_;
+    }
+    return treeEpoch_;
 }
 
 void Scene::Awaken(GameObject& root) {
@@ -60,12 +85,14 @@ void Scene::Refresh(Component& c) {
     if (want && !c.lifecycleEnabled_) {
         c.lifecycleEnabled_ = true;
         live_.push_back(&c);
+        index_.Enabled(c);
         Call(c, &Component::OnEnable);
     } else if (!want && c.lifecycleEnabled_) {
         c.lifecycleEnabled_ = false;
         auto it = std::find(live_.begin(), live_.end(), &c);
         if (it != live_.end()) *it = nullptr;
         needsCompact_ = true;
+        index_.Disabled(c);
         Call(c, &Component::OnDisable);
     }
 }
@@ -110,6 +137,7 @@ void Scene::Teardown(GameObject& root) {
                 auto it = std::find(live_.begin(), live_.end(), c);
                 if (it != live_.end()) *it = nullptr;
                 needsCompact_ = true;
+                index_.Disabled(*c);
                 Call(*c, &Component::OnDisable);
             }
         }
@@ -121,6 +149,8 @@ void Scene::Teardown(GameObject& root) {
         for (auto& c : o->components_) c->MarkDestroyed();
         o->MarkDestroyed();
     }
+    // Last, so that components attached by the hooks above leave the index too.
+    UnindexTree(root);
 }
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
@@ -172,17 +202,17 @@ void Scene::Call(Component& component, Hook hook) {
     }
 }
 
-void Scene::RunEach(Hook hook) {
+void Scene::RunEach(Hook hook, unsigned char emptyBit) {
     // Components enabled during this pass are in the list but wait for the next pass.
     const std::size_t count = live_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
-        if (c && c->started_) Call(*c, hook);
+        if (c && c->started_ && !(c->emptyHooks_ & emptyBit)) Call(*c, hook);
     }
     Compact();
 }
 
-void Scene::RunFixedUpdate() { RunEach(&Component::FixedUpdate); }
+void Scene::RunFixedUpdate() { RunEach(&Component::FixedUpdate, Component::kNoFixedUpdate); }
 
 void Scene::RunUpdate() {
     const std::size_t count = live_.size();
@@ -193,10 +223,10 @@ void Scene::RunUpdate() {
             Call(*c, &Component::OnStart);
         }
     }
-    RunEach(&Component::Update);
+    RunEach(&Component::Update, Component::kNoUpdate);
 }
 
-void Scene::RunLateUpdate() { RunEach(&Component::LateUpdate); }
+void Scene::RunLateUpdate() { RunEach(&Component::LateUpdate, Component::kNoLateUpdate); }
 
 void Scene::Compact() {
     if (!needsCompact_) return;
