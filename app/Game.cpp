@@ -91,6 +91,9 @@ struct GameSession::Parts {
         di::Container& project = scenes->projectContainer();
         project.BindInstance<KeyValueStore>(store);
         project.BindInstance<AnalyticsService>(analytics);
+        project.BindInstance<AttributionService>(attribution);
+        project.BindInstance<SocialNetworkService>(social);
+        project.BindInstance<Haptics>(haptics);
         BootstrapInstaller{}.InstallBindings(project);
 
         if (options.play) {

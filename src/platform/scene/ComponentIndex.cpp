@@ -1,6 +1,7 @@
 #include "platform/scene/ComponentIndex.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/scene/GameObject.h"
 
@@ -88,9 +89,14 @@ void ComponentIndex::Order(std::vector<Entry>& entries, bool& ordered, std::uint
     if (ordered && orderedEpoch == epoch)
         return;
     // Components of one object keep the order they were attached in.
-    const auto before = [](const Entry& a, const Entry& b) {
-        return a.component->gameObject().treeOrder() < b.component->gameObject().treeOrder();
+    const auto key = [](const Entry& e) {
+        const GameObject& owner = e.component->gameObject();
+        std::size_t at = 0;
+        while (at < owner.components().size() && owner.components()[at].get() != e.component)
+            ++at;
+        return std::pair(owner.treeOrder(), at);
     };
+    const auto before = [&](const Entry& a, const Entry& b) { return key(a) < key(b); };
     if (!std::is_sorted(entries.begin(), entries.end(), before))
         std::stable_sort(entries.begin(), entries.end(), before);
     ordered = true;

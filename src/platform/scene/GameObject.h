@@ -50,23 +50,28 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = ComponentCast<T>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get()))
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()))
+                out.push_back(t);
         return out;
     }
     // Searches this object and its descendants, depth first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (const auto& child : children_)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
     template <class T>
@@ -102,7 +107,8 @@ public:
     template <class F>
     void ForEachInTree(F&& visit) {
         visit(*this);
-        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ForEachInTree(visit);
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i]->ForEachInTree(visit);
     }
 
 private:
@@ -111,10 +117,13 @@ private:
     void UpdateActiveInHierarchy();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (!includeInactive && !activeInHierarchy())
+            return;
         for (const auto& c : components_)
-            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
-        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+            if (auto* t = ComponentCast<T>(c.get()))
+                out.push_back(t);
+        for (const auto& child : children_)
+            child->CollectInChildren<T>(out, includeInactive);
     }
 
     std::string name_;
@@ -124,6 +133,7 @@ private:
     bool activeInHierarchy_ = true;
     bool live_ = false;
     bool destroyPending_ = false;
+    bool tearingDown_ = false;  // its components are being disabled and destroyed
     CancellationSource destroySource_;
     std::uint64_t treeOrder_ = 0;
     std::vector<std::unique_ptr<Component>> components_;

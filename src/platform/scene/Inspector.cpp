@@ -14,7 +14,6 @@ namespace teller {
 
 namespace {
 
-
 struct FieldsNode {
     std::string typeName;
     std::function<void(Fields&)> reflect;
@@ -44,7 +43,6 @@ using Node =
 std::string Number(double d) {
     return fmt::format("{}", d);
 }
-
 
 template <int N>
 std::string Tuple(const float* v) {
