@@ -22,8 +22,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/Mesh.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/world/Mesh.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 namespace {
