@@ -146,7 +146,8 @@ Camera* InputSystem::SceneCamera(Engine& engine) {
         return camera_.Get();
     Camera* found = nullptr;
     if (Scene* scene = engine.activeScene())
-        if (const std::vector<Camera*> cameras = scene->EnabledComponents<Camera>(); !cameras.empty())
+        if (const std::vector<Camera*> cameras = scene->EnabledComponents<Camera>();
+            !cameras.empty())
             found = cameras.front();
     camera_ = Ref<Camera>(found);
     return found;

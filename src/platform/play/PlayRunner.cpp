@@ -212,7 +212,8 @@ bool PlayRunner::Step(const PlayCommand& c) {
                 actual = ReadPath(c.path);
             } catch (const InspectError& e) {
                 // What the path names may come with a later scene or spawn; wait for it too.
-                if (elapsed_ < c.seconds) return false;
+                if (elapsed_ < c.seconds)
+                    return false;
                 Fail(c, fmt::format("until {} {} {} timed out after {} s: {}", c.path,
                                     ToString(c.op), c.value.ToString(), c.seconds, e.what()));
                 return true;

@@ -27,22 +27,28 @@ class PollAwaiter {
 public:
     PollAwaiter(Scheduler& scheduler, CancellationToken token, Scheduler::Poll poll,
                 bool testAtCall)
-        : scheduler_(scheduler), token_(std::move(token)), poll_(std::move(poll)),
+        : scheduler_(scheduler),
+          token_(std::move(token)),
+          poll_(std::move(poll)),
           testAtCall_(testAtCall) {}
 
     bool await_ready() {
         token_.ThrowIfCancelled();
-        if (!testAtCall_) return false;
+        if (!testAtCall_)
+            return false;
         const WaitState s = poll_();
-        if (s == WaitState::Cancelled) throw OperationCanceled();
+        if (s == WaitState::Cancelled)
+            throw OperationCanceled();
         return s == WaitState::Ready;
     }
     void await_suspend(std::coroutine_handle<> h) {
         scheduler_.Wait(h, token_, std::move(poll_), &outcome_, &error_);
     }
     void await_resume() const {
-        if (error_) std::rethrow_exception(error_);
-        if (outcome_ == WaitState::Cancelled) throw OperationCanceled();
+        if (error_)
+            std::rethrow_exception(error_);
+        if (outcome_ == WaitState::Cancelled)
+            throw OperationCanceled();
     }
 
 private:
@@ -55,7 +61,8 @@ private:
 };
 
 inline PollAwaiter NextFrame(Scheduler& scheduler, CancellationToken token = {}) {
-    return PollAwaiter(scheduler, std::move(token), [] { return WaitState::Ready; }, false);
+    return PollAwaiter(
+        scheduler, std::move(token), [] { return WaitState::Ready; }, false);
 }
 
 // The check below turns a g++ 12 double free into a compile error (docs/architecture.md).

@@ -31,9 +31,11 @@ namespace detail {
 struct CastAccess;
 }
 
-#define TELLER_COMPONENT(Type)                             \
-    static constexpr std::string_view kTypeName = #Type;   \
-    std::string_view TypeName() const override { return kTypeName; }
+#define TELLER_COMPONENT(Type)                           \
+    static constexpr std::string_view kTypeName = #Type; \
+    std::string_view TypeName() const override {         \
+        return kTypeName;                                \
+    }
 
 class Component : public Object {
 public:
@@ -100,7 +102,7 @@ private:
     friend class Scene;
     GameObject* owner_ = nullptr;
     std::size_t indexSlot_ = ~std::size_t{0};  // where the scene's index holds it
-    mutable void* castTable_ = nullptr;          // what ComponentCast knows of this class
+    mutable void* castTable_ = nullptr;        // what ComponentCast knows of this class
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

@@ -73,7 +73,8 @@ public:
         index_.Order(list.enabled, list.enabledOrdered, list.enabledEpoch, TreeEpoch());
         std::vector<T*> out;
         out.reserve(list.enabled.size());
-        for (const ComponentIndex::Entry& e : list.enabled) out.push_back(static_cast<T*>(e.as));
+        for (const ComponentIndex::Entry& e : list.enabled)
+            out.push_back(static_cast<T*>(e.as));
         return out;
     }
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;

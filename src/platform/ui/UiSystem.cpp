@@ -138,7 +138,8 @@ bool UiSystem::HandleKey(Engine& engine, const KeyEvent& event) {
         CollectDrawOrder(**c, objects);
         for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
             for (Button* b : (*o)->GetComponents<Button>()) {
-                if (!b->isActiveAndEnabled() || !b->interactable || !KeyEvent::Same(b->key, event.key))
+                if (!b->isActiveAndEnabled() || !b->interactable ||
+                    !KeyEvent::Same(b->key, event.key))
                     continue;
                 // Only a button the player could tap: a tap at its centre would reach it.
                 const RectTransform* rt = (*o)->GetComponent<RectTransform>();
