@@ -62,12 +62,6 @@ struct GameSession::Parts {
           store(data.databaseFile()),
           analytics(data.databaseFile()),
           engine(options.seed ? EngineOptions{*options.seed, true} : EngineOptions{}) {
-        engine.ProvideService<KeyValueStore>(store);
-        engine.ProvideService<AnalyticsService>(analytics);
-        engine.ProvideService<AttributionService>(attribution);
-        engine.ProvideService<SocialNetworkService>(social);
-        engine.ProvideService<Haptics>(haptics);
-
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
         device = CreateDevice(deviceOptions, engine.log());
@@ -89,6 +83,7 @@ struct GameSession::Parts {
             return;
 
         di::Container& project = scenes->projectContainer();
+        // The game reaches every service through its Construct, from here.
         project.BindInstance<KeyValueStore>(store);
         project.BindInstance<AnalyticsService>(analytics);
         project.BindInstance<AttributionService>(attribution);
