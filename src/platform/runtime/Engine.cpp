@@ -21,6 +21,7 @@ Engine::~Engine() {
     }
     scheduler_.CancelAll();
     systems_.clear();
+    lookups_.clear();
     RemoveUnobservedErrorHandler(this);
 }
 

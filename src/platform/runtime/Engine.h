@@ -88,6 +88,7 @@ public:
     S& AddSystem(std::unique_ptr<S> system) {
         S& ref = *system;
         systems_.push_back({typeid(S), std::move(system)});
+        lookups_.clear();
         SortSystems();
         return ref;
     }
@@ -95,15 +96,23 @@ public:
     S& EmplaceSystem(Args&&... args) {
         return AddSystem(std::make_unique<S>(std::forward<Args>(args)...));
     }
+    // A system by its class or by an interface it implements. Systems ask every frame, so the
+    // answer is kept until the next system is added.
     template <class S>
     S* GetSystem() const {
+        const std::type_index type(typeid(S));
+        if (auto it = lookups_.find(type); it != lookups_.end())
+            return static_cast<S*>(it->second);
+        S* found = nullptr;
         for (const auto& e : systems_)
-            if (e.type == typeid(S))
-                return static_cast<S*>(e.system.get());
-        for (const auto& e : systems_)
-            if (auto* s = dynamic_cast<S*>(e.system.get()))
-                return s;
-        return nullptr;
+            if (e.type == typeid(S)) {
+                found = static_cast<S*>(e.system.get());
+                break;
+            }
+        for (std::size_t i = 0; !found && i < systems_.size(); ++i)
+            found = dynamic_cast<S*>(systems_[i].system.get());
+        lookups_[type] = found;
+        return found;
     }
     // A system every caller relies on; a missing one is a wiring fault worth a clear message.
     template <class S>
@@ -149,6 +158,7 @@ private:
     Log log_;
     Screen screen_;
     std::vector<Entry> systems_;
+    mutable std::unordered_map<std::type_index, void*> lookups_;
     std::unique_ptr<Scene> scene_;
     std::unordered_map<std::type_index, void*> services_;
 };
