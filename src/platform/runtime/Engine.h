@@ -122,8 +122,9 @@ public:
         throw std::logic_error(std::string("the engine has no ") + typeid(S).name() + " system");
     }
 
-    // Platform services (store, analytics, haptics...) that components reach through their
-    // engine. The engine does not own them; the application keeps them alive longer.
+    // Services for the engine's own systems. Game classes never ask for them here: they get
+    // theirs through Construct, from the containers. The engine does not own them; the
+    // application keeps them alive longer.
     template <class S>
     void ProvideService(S& service) {
         services_[std::type_index(typeid(S))] = &service;
