@@ -11,6 +11,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationFiles.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/Audio.h"
 #include "platform/device/Device.h"
 #include "platform/di/Container.h"
 #include "platform/input/InputSystem.h"
@@ -52,6 +53,7 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
     assets.Register<AnimationClip>(
         [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
     RegisterRenderAssets(assets);
+    RegisterAudioAssets(assets);
 }
 
 }  // namespace
@@ -62,6 +64,14 @@ struct GameSession::Parts {
           store(data.databaseFile()),
           analytics(data.databaseFile()),
           engine(options.seed ? EngineOptions{*options.seed, true} : EngineOptions{}) {
+        // For the engine's own parts (the feedback players' haptics); the game gets its services
+        // through Construct, from the project container below.
+        engine.ProvideService<KeyValueStore>(store);
+        engine.ProvideService<AnalyticsService>(analytics);
+        engine.ProvideService<AttributionService>(attribution);
+        engine.ProvideService<SocialNetworkService>(social);
+        engine.ProvideService<Haptics>(haptics);
+
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
         device = CreateDevice(deviceOptions, engine.log());
@@ -71,6 +81,7 @@ struct GameSession::Parts {
         engine.EmplaceSystem<NavigationSystem>(engine);
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
+        engine.EmplaceSystem<Audio>();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         renderer = &device->Attach(engine);
 
