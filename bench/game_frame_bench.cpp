@@ -158,7 +158,12 @@ void IDCheckSoak(benchmark::State& state) {
     state.counters["game_s_per_visit"] =
         gameSeconds / (static_cast<double>(state.iterations()) * visits);
 }
-BENCHMARK(IDCheckSoak)->Arg(20)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(IDCheckSoak)
+    ->Arg(20)
+    ->Arg(100)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace teller
