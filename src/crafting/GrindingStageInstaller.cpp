@@ -13,7 +13,11 @@ void GrindingStageInstaller::InstallBindings(di::Container& c) {
     BindJoystick(c);
 }
 
-void GrindingStageInstaller::BindCameraMover(di::Container& c) { c.BindFromScene<CameraMover>(); }
-void GrindingStageInstaller::BindJoystick(di::Container& c) { c.BindFromScene<FloatingJoystick>(); }
+void GrindingStageInstaller::BindCameraMover(di::Container& c) {
+    c.BindFromScene<CameraMover>();
+}
+void GrindingStageInstaller::BindJoystick(di::Container& c) {
+    c.BindFromScene<FloatingJoystick>();
+}
 
 }  // namespace teller

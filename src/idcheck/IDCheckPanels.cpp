@@ -17,8 +17,9 @@ TELLER_REGISTER_COMPONENT(MissedCriminalUI);
 TELLER_REGISTER_COMPONENT(RefusedClientUI);
 TELLER_REGISTER_COMPONENT(CopsGrabCriminalUI);
 
-void StartUI::Construct(IDCheckStage& stage) {
+void StartUI::Construct(IDCheckStage& stage, AnalyticsService& analyticsService) {
     checkStage = &stage;
+    analytics = &analyticsService;
 }
 
 void StartUI::Reflect(Fields& f) {
@@ -36,7 +37,7 @@ Task<> StartUI::Emerge() {
     const Ref<Button> pressed = co_await WaitForInput(buttons);
     if (pressed == startButton) {
         checkStage->StartStageAsync().Forget();
-        engine().RequireService<AnalyticsService>().ProgressionEvent(ProgressionStatus::Start, "");
+        analytics->ProgressionEvent(ProgressionStatus::Start, "");
     }
 }
 

@@ -12,12 +12,13 @@ namespace teller {
 
 class IDCheckStage;
 class ScaleShaker;
+class AnalyticsService;
 class Wallet;
 
 class StartUI : public UIHandlerBase {
 public:
     TELLER_COMPONENT(StartUI)
-    void Construct(IDCheckStage& checkStage);
+    void Construct(IDCheckStage& checkStage, AnalyticsService& analytics);
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
@@ -28,6 +29,7 @@ private:
     Ref<Button> startButton;
     Ref<ScaleShaker> shaker;
     IDCheckStage* checkStage = nullptr;
+    AnalyticsService* analytics = nullptr;
 };
 
 class IDCheckUI : public UIHandlerBase {

@@ -7,8 +7,12 @@ namespace teller {
 
 TELLER_REGISTER_INSTALLER(RewardStageInstaller);
 
-void RewardStageInstaller::InstallBindings(di::Container& c) { BindPointCounter(c); }
+void RewardStageInstaller::InstallBindings(di::Container& c) {
+    BindPointCounter(c);
+}
 
-void RewardStageInstaller::BindPointCounter(di::Container& c) { c.BindFromScene<PointCounter>(); }
+void RewardStageInstaller::BindPointCounter(di::Container& c) {
+    c.BindFromScene<PointCounter>();
+}
 
 }  // namespace teller
