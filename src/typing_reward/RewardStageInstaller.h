@@ -10,6 +10,8 @@ public:
     void InstallBindings(di::Container& container) override;
 
 private:
+    void BindRewardStage(di::Container& c);
+    void BindWalletDisplayer(di::Container& c);
     void BindPointCounter(di::Container& c);
 };
 
