@@ -39,8 +39,10 @@ public:
     void CountStage();
 
     void FlyToSpotOnTable();
-    Task<> FlyToCameraSpotAsync();
-    Task<> FlyToATMAsync();
+    Task<> FlyToCameraSpotAsync() override;
+    Task<> FlyToATMAsync() override;
+    GameObject* LettersStartAnchor() const override { return LettersStart.Get(); }
+    GameObject* LettersEndAnchor() const override { return LettersEnd.Get(); }
 
     void TurnOnBarrier();
     void TurnOffBarrier();
