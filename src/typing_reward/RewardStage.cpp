@@ -2,7 +2,7 @@
 
 #include "core/LevelCounter.h"
 #include "core/PointCounter.h"
-#include "idcheck/CameraMover.h"
+#include "core/CameraMover.h"
 #include "platform/di/ComponentRegistry.h"
 
 namespace teller {

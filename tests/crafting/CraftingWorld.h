@@ -28,7 +28,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/TweenSystem.h"
-#include "platform/scene/Camera.h"
+#include "platform/world/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
