@@ -8,6 +8,7 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Analytics.h"
+#include "typing_reward/RewardStage.h"
 
 namespace teller {
 
@@ -17,8 +18,9 @@ TELLER_REGISTER_COMPONENT(MissedCriminalUI);
 TELLER_REGISTER_COMPONENT(RefusedClientUI);
 TELLER_REGISTER_COMPONENT(CopsGrabCriminalUI);
 
-void StartUI::Construct(IDCheckStage& stage) {
+void StartUI::Construct(IDCheckStage& stage, RewardStage& reward) {
     checkStage = &stage;
+    rewardStage = &reward;
 }
 
 void StartUI::Reflect(Fields& f) {
