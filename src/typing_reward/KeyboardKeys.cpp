@@ -13,10 +13,18 @@ TELLER_REGISTER_COMPONENT(NumbersBackspaceButton);
 TELLER_REGISTER_COMPONENT(KeyboardEnterButton);
 TELLER_REGISTER_COMPONENT(KeyboardNumberButton);
 
+void KeyboardKey::Reflect(Fields& f) {
+    f("clickFeedback", clickFeedback);
+}
+
 void KeyboardKey::OnCreate() {
     button = Ref<Button>(gameObject().GetComponent<Button>());
     if (button)
-        onClick_ = button->onClick.Add([this] { OnPressed(); });
+        onClick_ = button->onClick.Add([this] {
+            if (clickFeedback)
+                clickFeedback->Play();
+            OnPressed();
+        });
 }
 
 void KeyboardKey::OnDestroy() {
@@ -29,6 +37,7 @@ void KeyboardSymbolButton::Construct(TextTyper& textTyper) {
 }
 
 void KeyboardSymbolButton::Reflect(Fields& f) {
+    KeyboardKey::Reflect(f);
     f("correspondingLetterTemplate", correspondingLetterTemplate);
 }
 
@@ -42,6 +51,7 @@ void KeyboardBackspaceButton::Construct(TextTyper& textTyper) {
 }
 
 void KeyboardBackspaceButton::Reflect(Fields& f) {
+    KeyboardKey::Reflect(f);
     f("type", type);
 }
 
@@ -70,6 +80,7 @@ void KeyboardNumberButton::Construct(TextTyper& textTyper) {
 }
 
 void KeyboardNumberButton::Reflect(Fields& f) {
+    KeyboardKey::Reflect(f);
     f("correspondingNumberTemplate", correspondingNumberTemplate);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/base/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Button.h"
 #include "typing_reward/SymbolType.h"
 
@@ -17,8 +18,12 @@ class EmergingSymbol;
 class TextTyper;
 class TypingStage;
 
-// What every key shares: finding its button and keeping its press handler on it.
+// What every key shares: finding its button, keeping its press handler on it, and the click
+// it plays when pressed.
 class KeyboardKey : public Component {
+public:
+    void Reflect(Fields& f) override;
+
 protected:
     void OnCreate() override;
     void OnDestroy() override;
@@ -27,6 +32,7 @@ protected:
     Ref<Button> button;
 
 private:
+    Ref<FeedbackPlayer> clickFeedback;
     HandlerId onClick_ = 0;
 };
 

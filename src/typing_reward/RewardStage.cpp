@@ -31,6 +31,9 @@ void RewardStage::Construct(CameraMover& mover, PointCounter& points, NumberKeyb
 }
 
 void RewardStage::Reflect(Fields& f) {
+    f("atmFeedbacksGood", atmFeedbacksGood);
+    f("atmFeedbacksOkay", atmFeedbacksOkay);
+    f("atmFeedbacksBad", atmFeedbacksBad);
     f("rewardIfBad", rewardIfBad);
     f("rewardIfMedium", rewardIfMedium);
     f("rewardIfGood", rewardIfGood);

@@ -6,6 +6,7 @@
 #include "core/Result.h"
 #include "core/StageContracts.h"
 #include "platform/scene/Component.h"
+#include "platform/services/FeedbackPlayer.h"
 
 namespace teller {
 
@@ -39,6 +40,9 @@ private:
     void GoodResult();
     void StopFeedbacks();
 
+    Ref<FeedbackPlayer> atmFeedbacksGood;
+    Ref<FeedbackPlayer> atmFeedbacksOkay;
+    Ref<FeedbackPlayer> atmFeedbacksBad;
     int rewardIfBad = 0;
     int rewardIfMedium = 0;
     int rewardIfGood = 0;

@@ -32,6 +32,7 @@ void WalletDisplayerUI::Reflect(Fields& f) {
     f("loopsIfBad", loopsIfBad);
     f("loopsIfMedium", loopsIfMedium);
     f("loopsIfGood", loopsIfGood);
+    f("noteLandedFeedback", noteLandedFeedback);
 }
 
 void WalletDisplayerUI::OnCreate() {
@@ -90,6 +91,8 @@ Task<> WalletDisplayerUI::SpawnMoney(int amount, int reward) {
 
 void WalletDisplayerUI::ReciveMoney(int amount) {
     wallet->AddMoney(amount);
+    if (noteLandedFeedback)
+        noteLandedFeedback->Play();
     engine().RequireSystem<TweenSystem>().ShakeScale(transform(), 0.5f, 1.0f, 10, 90.0f, true);
 }
 

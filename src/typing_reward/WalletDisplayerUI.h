@@ -6,6 +6,7 @@
 #include "core/Result.h"
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
+#include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Text.h"
 
 namespace teller {
@@ -47,6 +48,7 @@ private:
     int loopsIfBad = 0;
     int loopsIfMedium = 0;
     int loopsIfGood = 0;
+    Ref<FeedbackPlayer> noteLandedFeedback;
     SpawnFactory* factory = nullptr;
     Wallet* wallet = nullptr;
     HandlerId onMoneyChanged_ = 0;
