@@ -3,7 +3,7 @@
 #include "core/Spawner.h"
 #include "crafting/CreditCardBehaviour.h"
 #include "crafting/GrinderWithRotator.h"
-#include "idcheck/CameraMover.h"
+#include "core/CameraMover.h"
 #include "platform/di/ComponentRegistry.h"
 
 namespace teller {

@@ -1,8 +1,8 @@
 #include "crafting/GrindingStageInstaller.h"
 
+#include "core/CameraMover.h"
 #include "crafting/CraftingPanels.h"
 #include "crafting/GrindingStage.h"
-#include "idcheck/CameraMover.h"
 #include "platform/di/Container.h"
 #include "platform/ui/FloatingJoystick.h"
 

@@ -8,7 +8,6 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Analytics.h"
-#include "typing_reward/RewardStage.h"
 
 namespace teller {
 
@@ -18,7 +17,7 @@ TELLER_REGISTER_COMPONENT(MissedCriminalUI);
 TELLER_REGISTER_COMPONENT(RefusedClientUI);
 TELLER_REGISTER_COMPONENT(CopsGrabCriminalUI);
 
-void StartUI::Construct(IDCheckStage& stage, RewardStage& reward) {
+void StartUI::Construct(IDCheckStage& stage, RewardStageContract& reward) {
     checkStage = &stage;
     rewardStage = &reward;
 }

@@ -11,7 +11,6 @@
 namespace teller {
 
 class IDCheckStage;
-class RewardStage;
 class ScaleShaker;
 class Wallet;
 
@@ -19,7 +18,7 @@ class StartUI : public UIHandlerBase {
 public:
     TELLER_COMPONENT(StartUI)
     // The reward stage is kept for the panel's part in a level's end; no step uses it yet.
-    void Construct(IDCheckStage& checkStage, RewardStage& rewardStage);
+    void Construct(IDCheckStage& checkStage, RewardStageContract& rewardStage);
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
@@ -30,7 +29,7 @@ private:
     Ref<Button> startButton;
     Ref<ScaleShaker> shaker;
     IDCheckStage* checkStage = nullptr;
-    RewardStage* rewardStage = nullptr;
+    RewardStageContract* rewardStage = nullptr;
 };
 
 class IDCheckUI : public UIHandlerBase {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

@@ -4,7 +4,7 @@
 
 #include "core/LevelCounter.h"
 #include "core/PointCounter.h"
-#include "idcheck/CameraMover.h"
+#include "core/CameraMover.h"
 #include "idcheck/ClientBehaviour.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Awaiters.h"

@@ -1,7 +1,7 @@
 #pragma once
 // SymbolType: the row a typed symbol belongs to: the name on the card or the PIN digits.
 
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

@@ -12,7 +12,7 @@
 #include "core/LevelCounter.h"
 #include "core/PointCounter.h"
 #include "core/Wallet.h"
-#include "idcheck/CameraMover.h"
+#include "core/CameraMover.h"
 #include "idcheck/IDCheckWorld.h"
 #include "platform/render/Primitives.h"
 #include "platform/ui/Button.h"

@@ -19,7 +19,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/Sound.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/Asset.h"
+#include "platform/reflect/Asset.h"
 
 namespace teller {
 

@@ -8,9 +8,9 @@
 #include "platform/paint/PaintSphere.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/FieldErrors.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Mesh.h"
+#include "platform/world/Mesh.h"
 
 namespace teller {
 

@@ -9,7 +9,7 @@
 #include "platform/paint/PaintableSurface.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/Camera.h"
+#include "platform/world/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 

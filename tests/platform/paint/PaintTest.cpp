@@ -15,7 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/Camera.h"
+#include "platform/world/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
