@@ -111,12 +111,15 @@ float Font::Kerning(char32_t left, char32_t right) const {
            scale_;
 }
 
-std::shared_ptr<Font> LoadFont(const std::string& path, float bakeSize) {
+std::vector<std::uint8_t> ReadFontFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error(path + ": cannot open the font file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    return std::make_shared<Font>(std::move(bytes), bakeSize, path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::shared_ptr<Font> LoadFont(const std::string& path, float bakeSize) {
+    return std::make_shared<Font>(ReadFontFile(path), bakeSize, path);
 }
 
 std::string FindFontFile(std::string_view fileName) {

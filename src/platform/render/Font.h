@@ -66,6 +66,8 @@ private:
 
 // Reads a TrueType file. Throws std::runtime_error naming the file when it cannot.
 std::shared_ptr<Font> LoadFont(const std::string& path, float bakeSize = 48);
+// A font file's bytes. Throws std::runtime_error naming the file when it cannot be read.
+std::vector<std::uint8_t> ReadFontFile(const std::string& path);
 // The path of a font file: looked for in $TELLER_FONT_DIR, the game's assets/fonts and the
 // system's DejaVu folder. Throws std::runtime_error when none has it.
 std::string FindFontFile(std::string_view fileName);
