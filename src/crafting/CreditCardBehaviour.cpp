@@ -49,6 +49,7 @@ void CreditCardBehaviour::Reflect(Fields& f) {
     f("chipLine", chipLine);
     f("materials", materials);
     f("cardRender", cardRender);
+    f("attachedGrindeables", attachedGrindeables);
 }
 
 void CreditCardBehaviour::OnStart() {

@@ -48,10 +48,11 @@ Task<> GrinderWithRotator::MoveToStartSpot() {
         rb->SetVelocity(Vec3(0));
     }
     ReadyToUse = false;
-    Tween flight = engine().RequireSystem<TweenSystem>().Move(
+    const Tween flight = engine().RequireSystem<TweenSystem>().Move(
         transform(), spot->transform().position(), timeToFlyIn);
-    flight.OnComplete([this] { scene().Destroy(gameObject()); });
     co_await flight.Await(DestroyToken());
+    // Removed at the end of this frame; whoever waits for the flight goes on now.
+    scene().Destroy(gameObject());
 }
 
 void GrinderWithRotator::FixedUpdate() {

@@ -1,7 +1,7 @@
 #include "typing_reward/PinStageUI.h"
 
-#include "core/StageContracts.h"
 #include "core/CameraMover.h"
+#include "core/StageContracts.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "core/CameraMover.h"
 #include "core/LevelCounter.h"
 #include "core/PointCounter.h"
-#include "core/CameraMover.h"
 #include "idcheck/ClientBehaviour.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Awaiters.h"

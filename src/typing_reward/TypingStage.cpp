@@ -1,5 +1,6 @@
 #include "typing_reward/TypingStage.h"
 
+#include "core/StageSwitcher.h"
 #include "idcheck/IDCard.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -12,7 +13,8 @@ namespace teller {
 TELLER_REGISTER_COMPONENT(TypingStage);
 
 void TypingStage::Construct(LetterKeyboardUI& keyboard, NumberKeyboardUI& numbers,
-                            TextTyper& textTyper) {
+                            TextTyper& textTyper, StageSwitcher& switcher) {
+    stageSwitcher = &switcher;
     letterKeyboard = &keyboard;
     numberKeyboard = &numbers;
     typer = &textTyper;

@@ -10,12 +10,14 @@ namespace teller {
 
 class LetterKeyboardUI;
 class NumberKeyboardUI;
+class StageSwitcher;
 class TextTyper;
 
 class TypingStage : public Component, public TypingStageContract {
 public:
     TELLER_COMPONENT(TypingStage)
-    void Construct(LetterKeyboardUI& keyboard, NumberKeyboardUI& numberKeyboard, TextTyper& typer);
+    void Construct(LetterKeyboardUI& keyboard, NumberKeyboardUI& numberKeyboard, TextTyper& typer,
+                   StageSwitcher& switcher);
     void Reflect(Fields& f) override;
 
     Task<> StartTypingStageAsync(CreditCardContract& card, Texture* texture, IDCard* id) override;
@@ -34,6 +36,7 @@ private:
     LetterKeyboardUI* letterKeyboard = nullptr;
     NumberKeyboardUI* numberKeyboard = nullptr;
     TextTyper* typer = nullptr;
+    StageSwitcher* stageSwitcher = nullptr;  // kept; the chain drives this stage, not the reverse
     bool finishing_ = false;
 };
 

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/CameraMover.h"
 #include "core/LevelCounter.h"
 #include "core/PointCounter.h"
+#include "core/StageSwitcher.h"
 #include "core/Wallet.h"
-#include "core/CameraMover.h"
 #include "idcheck/IDCheckWorld.h"
 #include "platform/render/Primitives.h"
 #include "platform/ui/Button.h"
@@ -107,6 +108,7 @@ public:
         testing::SetField<int>(*reward, "rewardIfMedium", 50);
         testing::SetField<int>(*reward, "rewardIfGood", 100);
 
+        container->BindInstance<StageSwitcher>(stageSwitcher);
         container->BindInstance<KeyValueStore>(f.store);
         container->BindInstance<AnalyticsService>(f.analytics);
         container->BindNew<Wallet>();
@@ -213,6 +215,7 @@ public:
     Wallet& playerWallet() { return container->Resolve<Wallet>(); }
     LevelCounter& levels() { return container->Resolve<LevelCounter>(); }
 
+    StageSwitcher stageSwitcher;  // kept by the typing stage, never started here
     GameObject* numStart = nullptr;
     GameObject* numEnd = nullptr;
     PointCounter* points = nullptr;

@@ -30,6 +30,7 @@ void PaintableSurface::Reflect(Fields& f) {
     f("width", width);
     f("height", height);
     f("startColor", startColor);
+    f("paintedShare", paintedShare);
 }
 
 void PaintableSurface::Validate(FieldErrors& errors) const {
@@ -52,6 +53,7 @@ void PaintableSurface::Build() {
     texture_->mipmaps = false;  // seen up close; mipmaps would be rebuilt at every stroke
     painted_.assign(static_cast<std::size_t>(width) * height, 0);
     paintedCount_ = 0;
+    paintedShare = 0;
     if (MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>())
         renderer->UniqueMaterial().texture = Asset<Texture>::Of(texture_, gameObject().Path());
 }
@@ -62,6 +64,7 @@ void PaintableSurface::Clear() {
     texture_->Fill(startColor);
     std::fill(painted_.begin(), painted_.end(), 0);
     paintedCount_ = 0;
+    paintedShare = 0;
 }
 
 float PaintableSurface::PaintedShare() const {
@@ -127,6 +130,7 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
     });
     if (count > 0)
         texture_->MarkChanged(changed);
+    paintedShare = PaintedShare();
     return count;
 }
 

@@ -31,6 +31,8 @@ public:
     int width = 256;
     int height = 256;
     Color startColor = Color::Clear();
+    // PaintedShare() as of the last stroke, for scripts and debug dumps; painting writes it.
+    float paintedShare = 0;
 
     void Reflect(Fields& f) override;
     void Validate(FieldErrors& errors) const override;
