@@ -18,8 +18,8 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/Sound.h"
-#include "platform/runtime/Engine.h"
 #include "platform/reflect/Asset.h"
+#include "platform/runtime/Engine.h"
 
 namespace teller {
 

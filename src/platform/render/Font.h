@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/Math.h"
+#include "platform/base/Utf8.h"
 #include "platform/render/Texture.h"
 
 namespace teller {
@@ -99,7 +100,5 @@ struct TextLayout {
 // the text aligns around the origin (centred text is centred on it, top text hangs below it).
 TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style,
                       Vec2 box = Vec2(0));
-
-std::u32string DecodeUtf8(std::string_view utf8);
 
 }  // namespace teller

@@ -83,6 +83,7 @@ void FeedbackPlayer::Play() {
     if (engine().GetSystem<TweenSystem>()) {
         punchState_.resize(scalePunches.size());
         flashState_.resize(flashes.size());
+        lightState_.resize(flashes.size());
         for (std::size_t i = 0; i < scalePunches.size(); ++i)
             PlayPunch(i);
         for (std::size_t i = 0; i < flashes.size(); ++i)
@@ -126,16 +127,15 @@ void FeedbackPlayer::PlayFlash(std::size_t index) {
     const FeedbackFlash& f = flashes[index];
     if (f.duration <= 0)
         return;
-    auto& state = flashState_[index];
-    if (!state)
-        state = std::make_shared<Written>();
+    auto& glowState = flashState_[index];
+    if (!glowState)
+        glowState = std::make_shared<Written>();
     TweenSystem& tweens = engine().RequireSystem<TweenSystem>();
     // One tween drives both: the renderer's glow and the light.
     const Ref<MeshRenderer> renderer = f.renderer;
     const Ref<DirectionalLight> light = f.light;
     const Vec3 glowBase =
-        renderer ? RestingValue(*state, Rgb(renderer->UniqueMaterial().emission)) : Vec3(0);
-    lightState_.resize(flashes.size());
+        renderer ? RestingValue(*glowState, Rgb(renderer->UniqueMaterial().emission)) : Vec3(0);
     auto& lightState = lightState_[index];
     if (!lightState)
         lightState = std::make_shared<Written>();
@@ -143,7 +143,7 @@ void FeedbackPlayer::PlayFlash(std::size_t index) {
     const Vec3 color = Rgb(f.color);
     const float intensity = f.intensity;
     Tween t = tweens.To([] { return 0.0f; },
-                        [renderer, light, glowState = state, lightState, glowBase, lightBase, color,
+                        [renderer, light, glowState, lightState, glowBase, lightBase, color,
                          intensity](float progress) {
                             const float k = FlashAt(progress);
                             if (MeshRenderer* r = renderer.Get()) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Audio.h"
+#include "platform/device/SdlAudio.h"
 #include "platform/runtime/EngineFixture.h"
 #include "platform/scene/AssetLibrary.h"
 
@@ -166,6 +170,27 @@ TEST_F(AudioSystem, WithoutADeviceASoundStillRunsItsLengthInRealTime) {
     EXPECT_FALSE(audio.IsPlaying(w)) << "voices stop with their scene";
     EXPECT_FALSE(audio.IsPlaying(audio.Play(Asset<Sound>{})));
     EXPECT_EQ(audio.played().size(), 2u);
+}
+
+// SDL's silent driver runs the device's audio thread as a sound card would.
+TEST(SdlAudioOutput, TheDevicePullsTheMixAndVoicesEndOnItsClock) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Log log;
+    log.SetStderr(false);
+    AudioMixer mixer;
+    std::unique_ptr<AudioOutput> output = OpenSdlAudio(mixer, log);
+    unsetenv("SDL_AUDIODRIVER");
+    if (!output)
+        GTEST_SKIP() << "SDL has no silent audio driver here";
+    const VoiceId v = mixer.Play(Constant(kMixRate / 20, 0.2f));  // 50 ms
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (mixer.IsPlaying(v) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(mixer.IsPlaying(v)) << "the device took the sound";
+    output.reset();
+    const VoiceId after = mixer.Play(Constant(kMixRate / 20, 0.2f));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(mixer.IsPlaying(after)) << "a closed device pulls nothing";
 }
 
 }  // namespace

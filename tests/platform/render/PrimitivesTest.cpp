@@ -9,13 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/reflect/DataError.h"
 #include "platform/render/GlyphShapes.h"
 #include "platform/render/MeshLoader.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Triangulate.h"
 #include "platform/scene/AssetLibrary.h"
-#include "platform/reflect/DataError.h"
 
 namespace teller {
 namespace {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "platform/audio/Audio.h"
+#include "platform/data/TempAssets.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/TweenFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/FeedbackPlayer.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 namespace {
@@ -146,6 +149,49 @@ TEST_F(Feedback, DestroyingThePlayerStopsItsEffects) {
     Frames(60);
     EXPECT_EQ(sign.transform().localScale(), stood);
     EXPECT_EQ(audio.mixer().voiceCount(), 0u);
+}
+
+TEST(FeedbackPlayerData, IsAuthoredInASceneFile) {
+    datatest::TempAssets files;
+    std::filesystem::create_directories(files.root().dir / "sounds");
+    std::filesystem::copy_file(AssetRoot::Default().File("sounds/CashGood.wav"),
+                               files.root().dir / "sounds/CashGood.wav");
+    files.Write("scenes/Bank.scene.json", R"({
+      "objects": [
+        { "name": "Sun", "components": [{ "type": "DirectionalLight" }] },
+        { "name": "ATM", "components": [{ "type": "FeedbackPlayer", "fields": {
+            "particles": ["ATM/Sparkles"],
+            "scalePunches": [{ "target": "ATM/Screen", "punch": [0.1, 0.2, 0.1], "duration": 0.4,
+                               "swings": 3 }],
+            "flashes": [{ "renderer": "ATM/Screen", "light": "Sun", "color": "#3FE07A",
+                          "intensity": 0.4, "duration": 0.5 }],
+            "haptics": ["Success", "Light"],
+            "sounds": [{ "clip": "sounds/CashGood.wav", "volume": 0.9 }] } }],
+          "children": [
+            { "name": "Screen", "components": [{ "type": "MeshRenderer" }] },
+            { "name": "Sparkles", "components": [{ "type": "ParticleSystem" }] } ] } ] })");
+    Engine engine;
+    auto& scenes = engine.EmplaceSystem<SceneManager>(engine, files.root());
+    RegisterAudioAssets(scenes.assets());
+    Scene& scene = scenes.LoadScene("Bank");
+    const auto& player = *scene.FindObject("ATM")->GetComponent<FeedbackPlayer>();
+    ASSERT_EQ(player.particles.size(), 1u);
+    EXPECT_EQ(player.particles[0].Get(),
+              scene.FindObject("ATM/Sparkles")->GetComponent<ParticleSystem>());
+    ASSERT_EQ(player.scalePunches.size(), 1u);
+    EXPECT_EQ(player.scalePunches[0].target.Get(), scene.FindObject("ATM/Screen"));
+    EXPECT_EQ(player.scalePunches[0].punch, Vec3(0.1f, 0.2f, 0.1f));
+    EXPECT_EQ(player.scalePunches[0].swings, 3);
+    ASSERT_EQ(player.flashes.size(), 1u);
+    EXPECT_EQ(player.flashes[0].renderer.Get(),
+              scene.FindObject("ATM/Screen")->GetComponent<MeshRenderer>());
+    EXPECT_EQ(player.flashes[0].light.Get(),
+              scene.FindObject("Sun")->GetComponent<DirectionalLight>());
+    EXPECT_EQ(player.haptics, (std::vector<HapticPulse>{HapticPulse::Success, HapticPulse::Light}));
+    ASSERT_EQ(player.sounds.size(), 1u);
+    ASSERT_TRUE(player.sounds[0].clip);
+    EXPECT_GT(player.sounds[0].clip->seconds(), 0.5f);
+    EXPECT_FLOAT_EQ(player.sounds[0].volume, 0.9f);
 }
 
 }  // namespace
