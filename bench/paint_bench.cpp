@@ -34,6 +34,7 @@ struct Card {
         GameObject& card = scene.CreateObject("Card");
         card.AddComponent<BoxCollider>().size = {0.86f, 0.01f, 0.54f};
         GameObject& face = scene.CreateObject("Face", &card);
+        face.SetActive(false);  // the surface is made, at its size, when it is first active
         face.transform().SetLocalPosition({0, 0.006f, 0});
         face.AddComponent<MeshFilter>().mesh =
             Asset<Mesh>::Of(std::make_shared<Mesh>(Primitives::Plane({0.86f, 0.54f}, 1)));
@@ -41,6 +42,7 @@ struct Card {
         surface = &face.AddComponent<PaintableSurface>();
         surface->width = 1024;
         surface->height = 1024;
+        face.SetActive(true);
         GameObject& b = scene.CreateObject("Brush");
         sphere = &b.AddComponent<PaintSphere>();
         sphere->radius = 0.05f;
@@ -51,7 +53,7 @@ struct Card {
                 design->SetPixel(x, y, {x / 1024.0f, y / 1024.0f, 0.5f, 1});
         sphere->SetTextureBlend(Asset<Texture>::Of(design), Color::White(), {1, 1, 1, 1});
         input = &b.AddComponent<ScreenHitInput>();
-        engine.Frame(1 / 60.0f);
+        for (int i = 0; i < 3; ++i) engine.Frame(1 / 60.0f);  // the colliders join the world
     }
     Vec2 ScreenOf(Vec3 world) const {
         return Vec2(camera->WorldToScreenPoint(world, engine.screen().size()));
@@ -80,7 +82,10 @@ void BM_StrokeSegment(benchmark::State& state) {
     }
     state.counters["painted"] = card.surface->PaintedShare();
 }
-BENCHMARK(BM_StrokeSegment)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StrokeSegment)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_BuildTexelMap(benchmark::State& state) {
     const Mesh face = Primitives::RoundedBox({0.86f, 0.01f, 0.54f}, 0.004f);

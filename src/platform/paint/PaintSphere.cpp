@@ -1,6 +1,7 @@
 #include "platform/paint/PaintSphere.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/di/ComponentRegistry.h"
 
@@ -39,6 +40,13 @@ float PaintSphere::StrengthAt(float distance) const {
         return 1;
     const float s = (t - hard) / (1 - hard);
     return 1 - s * s * (3 - 2 * s);
+}
+
+float PaintSphere::StrengthAtSquared(float distance2) const {
+    const float hard = std::clamp(hardness, 0.0f, 1.0f) * radius;
+    if (distance2 <= hard * hard && radius > 0)
+        return 1;
+    return StrengthAt(std::sqrt(distance2));
 }
 
 }  // namespace teller

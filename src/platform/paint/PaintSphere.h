@@ -39,6 +39,8 @@ public:
 
     // Strength at `distance` from the stroke, 0..1.
     float StrengthAt(float distance) const;
+    // The same from the squared distance, taking no root where the brush is at full strength.
+    float StrengthAtSquared(float distance2) const;
 };
 
 }  // namespace teller

@@ -6,9 +6,9 @@
 
 #include "platform/di/ComponentRegistry.h"
 #include "platform/paint/PaintSphere.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Engine.h"
-#include "platform/reflect/FieldErrors.h"
 #include "platform/scene/GameObject.h"
 #include "platform/world/Mesh.h"
 
@@ -73,6 +73,24 @@ float PaintableSurface::PaintedShare() const {
     return static_cast<float>(paintedCount_) / static_cast<float>(map_.mappedCount());
 }
 
+const std::uint8_t* PaintableSurface::PictureAtTexels(const Texture& picture) {
+    if (pictureOf_ != &picture || pictureVersion_ != picture.version() || picture_.empty()) {
+        picture_.resize(static_cast<std::size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Color c = picture.Sample((x + 0.5f) / width, (y + 0.5f) / height);
+                std::uint8_t* p = &picture_[(static_cast<std::size_t>(y) * width + x) * 4];
+                p[0] = ToByte(c.r);
+                p[1] = ToByte(c.g);
+                p[2] = ToByte(c.b);
+                p[3] = ToByte(c.a);
+            }
+        pictureOf_ = &picture;
+        pictureVersion_ = picture.version();
+    }
+    return picture_.data();
+}
+
 int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
     if (!texture_ || brush.radius <= 0)
         return 0;
@@ -90,46 +108,63 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
         regionFrame_ = frame;
     }
 
+    // The target of each texel: the brush's colour, or its picture at the texel's UV, tinted.
     const Texture* picture = brush.blend == PaintBlend::Texture ? brush.texture.Get() : nullptr;
-    const Vec4 weight = glm::clamp(brush.channelWeights, Vec4(0), Vec4(1));
+    const std::uint8_t* pictureTexels = picture ? PictureAtTexels(*picture) : nullptr;
     const Color tint = brush.color;
-    const int w = width;
+    const bool tinted = tint != Color::White();
+    const std::uint8_t plain[4] = {ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
+    float weight[4];
+    for (int ch = 0; ch < 4; ++ch)
+        weight[ch] = std::clamp(brush.channelWeights[ch], 0.0f, 1.0f);
+    const float tintOf[4] = {tint.r, tint.g, tint.b, tint.a};
+
+    const std::uint32_t w = static_cast<std::uint32_t>(width);
     std::uint8_t* pixels = texture_->mutablePixels().data();
-    TexelRect changed;
+    const float worldPerLocal2 = scale * scale;
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
     int count = 0;
-    map_.ForEachNear(a, b, brush.radius / scale, [&](std::uint32_t texel, float distance) {
-        const float strength = brush.StrengthAt(distance * scale);
+    map_.ForEachNear(a, b, brush.radius / scale, [&](std::uint32_t texel, float distance2) {
+        const float strength = brush.StrengthAtSquared(distance2 * worldPerLocal2);
         if (strength <= 0)
             return;
-        const int x = static_cast<int>(texel % static_cast<std::uint32_t>(w));
-        const int y = static_cast<int>(texel / static_cast<std::uint32_t>(w));
-        Color target = tint;
-        if (picture) {
-            const Color c = picture->Sample((x + 0.5f) / w, (y + 0.5f) / height);
-            target = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+        std::uint8_t goal[4];
+        if (pictureTexels) {
+            const std::uint8_t* g = pictureTexels + static_cast<std::size_t>(texel) * 4;
+            for (int ch = 0; ch < 4; ++ch)
+                goal[ch] = tinted ? ToByte(g[ch] / 255.0f * tintOf[ch]) : g[ch];
+        } else {
+            std::copy(plain, plain + 4, goal);
         }
-        const float goal[4] = {target.r, target.g, target.b, target.a};
         std::uint8_t* p = pixels + static_cast<std::size_t>(texel) * 4;
         bool any = false;
         for (int ch = 0; ch < 4; ++ch) {
-            const float now = p[ch] / 255.0f;
-            const std::uint8_t next = ToByte(now + (goal[ch] - now) * strength * weight[ch]);
-            if (next != p[ch]) {
-                p[ch] = next;
-                any = true;
-            }
+            if (p[ch] == goal[ch])
+                continue;
+            const float s = strength * weight[ch];
+            const std::uint8_t next =
+                s >= 0.999f ? goal[ch]
+                            : static_cast<std::uint8_t>(
+                                  p[ch] + (static_cast<float>(goal[ch]) - p[ch]) * s + 0.5f);
+            any |= next != p[ch];
+            p[ch] = next;
         }
         if (!any)
             return;
         ++count;
-        changed = changed.United({x, y, x + 1, y + 1});
+        const int x = static_cast<int>(texel % w);
+        const int y = static_cast<int>(texel / w);
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
         if (!painted_[texel]) {
             painted_[texel] = 1;
             ++paintedCount_;
         }
     });
     if (count > 0)
-        texture_->MarkChanged(changed);
+        texture_->MarkChanged(TexelRect{x0, y0, x1 + 1, y1 + 1});
     paintedShare = PaintedShare();
     return count;
 }

@@ -55,12 +55,17 @@ protected:
 
 private:
     void Build();
+    // The brush's picture read at each texel's UV, made once per picture and version.
+    const std::uint8_t* PictureAtTexels(const Texture& picture);
 
     TexelMap map_;
     std::shared_ptr<Texture> texture_;
     std::vector<std::uint8_t> painted_;
     std::size_t paintedCount_ = 0;
     std::int64_t regionFrame_ = -1;
+    std::vector<std::uint8_t> picture_;
+    const Texture* pictureOf_ = nullptr;
+    std::uint64_t pictureVersion_ = 0;
 };
 
 }  // namespace teller

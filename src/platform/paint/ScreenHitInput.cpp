@@ -9,9 +9,9 @@
 #include "platform/paint/PaintableSurface.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Engine.h"
-#include "platform/world/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/world/Camera.h"
 
 namespace teller {
 
@@ -84,26 +84,53 @@ int ScreenHitInput::StrokeAlong(Vec2 from, Vec2 to, int pointerId, bool fresh) {
     const int steps = std::clamp(static_cast<int>(std::ceil(glm::length(to - from) / spacing)), 1,
                                  kMaxSamplesPerFrame);
     int changed = 0;
-    // The first sample of a fresh press is its own dab; later ones join the hit before them.
+    // Hits in a row on one surface make one line; it is painted as few swept spheres as keep
+    // within a fraction of the radius of the points the rays found.
+    std::vector<Vec3> line;
+    PaintableSurface* lineSurface = nullptr;
+    auto paintLine = [&] {
+        if (line.empty())
+            return;
+        const float tolerance = brush->radius * 0.2f;
+        std::size_t anchor = 0;
+        for (std::size_t j = 2; j < line.size(); ++j) {
+            const Vec3 chord = line[j] - line[anchor];
+            const float length2 = glm::dot(chord, chord);
+            bool straight = true;
+            for (std::size_t k = anchor + 1; k < j && straight; ++k) {
+                const float t =
+                    length2 > 0
+                        ? glm::clamp(glm::dot(line[k] - line[anchor], chord) / length2, 0.0f, 1.0f)
+                        : 0.0f;
+                straight = glm::length(line[k] - (line[anchor] + chord * t)) <= tolerance;
+            }
+            if (!straight) {
+                changed += lineSurface->Paint(line[anchor], line[j - 1], *brush);
+                anchor = j - 1;
+            }
+        }
+        changed += lineSurface->Paint(line[anchor], line.back(), *brush);
+        line.clear();
+    };
+    // A pointer already on a surface goes on from where it was; a fresh press starts a dab.
+    if (const LastHit* last = Last(pointerId); last && last->surface) {
+        line.push_back(last->point);
+        lineSurface = last->surface.Get();
+    }
     for (int i = fresh ? 0 : 1; i <= steps; ++i) {
         const Vec2 at = from + (to - from) * (static_cast<float>(i) / steps);
         const std::optional<SurfaceHit> hit = HitAt(at);
-        LastHit* last = Last(pointerId);
-        if (!hit) {
-            if (last)
-                std::erase_if(lastHits_,
-                              [&](const LastHit& h) { return h.pointerId == pointerId; });
-            continue;
+        if (!hit || hit->surface != lineSurface) {
+            paintLine();
+            lineSurface = hit ? hit->surface : nullptr;
         }
-        const bool joins = last && last->surface.Get() == hit->surface;
-        changed += hit->surface->Paint(joins ? last->point : hit->point, hit->point, *brush);
-        if (last) {
-            last->surface = Ref<PaintableSurface>(hit->surface);
-            last->point = hit->point;
-        } else {
-            lastHits_.push_back({pointerId, Ref<PaintableSurface>(hit->surface), hit->point});
-        }
+        if (hit)
+            line.push_back(hit->point);
     }
+    std::erase_if(lastHits_, [&](const LastHit& h) { return h.pointerId == pointerId; });
+    if (!line.empty())
+        lastHits_.push_back({pointerId, Ref<PaintableSurface>(lineSurface), line.back()});
+    paintLine();
     return changed;
 }
 

@@ -36,8 +36,9 @@ public:
     const std::vector<Vec3>& points() const { return points_; }
     const std::vector<std::uint32_t>& texels() const { return texels_; }
 
-    // Calls visit(texel index y * width + x, distance) for every mapped texel whose point lies
-    // within `radius` of the segment from `a` to `b` (object space; a == b is a sphere).
+    // Calls visit(texel index y * width + x, squared distance) for every mapped texel whose
+    // point lies within `radius` of the segment from `a` to `b` (object space; a == b is a
+    // sphere).
     template <class Visit>
     void ForEachNear(Vec3 a, Vec3 b, float radius, Visit&& visit) const {
         if (points_.empty() || radius <= 0)
@@ -58,7 +59,7 @@ public:
                         const Vec3 d = p - (a + ab * t);
                         const float distance2 = glm::dot(d, d);
                         if (distance2 <= radius2)
-                            visit(texels_[i], std::sqrt(distance2));
+                            visit(texels_[i], distance2);
                     }
                 }
     }
