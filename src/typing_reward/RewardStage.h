@@ -6,31 +6,53 @@
 #include "core/Result.h"
 #include "core/StageContracts.h"
 #include "platform/scene/Component.h"
+#include "platform/services/FeedbackPlayer.h"
 
 namespace teller {
 
 class CameraMover;
+class ClientBehaviour;
 class LevelCounter;
+class NumberKeyboardUI;
 class PointCounter;
+class RewardUI;
+class TextTyper;
 
 class RewardStage : public Component, public RewardStageContract {
 public:
     TELLER_COMPONENT(RewardStage)
-    void Construct(CameraMover& cameraMover, PointCounter& pointCounter, LevelCounter& counter);
+    void Construct(CameraMover& cameraMover, PointCounter& pointCounter,
+                   NumberKeyboardUI& numberKeyboard, RewardUI& rewardUI, TextTyper& textTyper,
+                   LevelCounter& counter);
     void Reflect(Fields& f) override;
 
     Task<> StartRewardStageAsync(CreditCardContract& card, ClientContract& client) override;
+    Task<> ClientReactionAsync(Result result);
     Task<> ClearStage() override;
 
     Event<> ShowLevelCompletedUIEvent;
     Event<> ShowPinCheckFailedUIEvent;
 
 private:
+    Task<Result> GiveReward();
+    void BadResult();
+    void MediumResult();
+    void GoodResult();
+    void StopFeedbacks();
+
+    Ref<FeedbackPlayer> atmFeedbacksGood;
+    Ref<FeedbackPlayer> atmFeedbacksOkay;
+    Ref<FeedbackPlayer> atmFeedbacksBad;
     int rewardIfBad = 0;
     int rewardIfMedium = 0;
     int rewardIfGood = 0;
+    Ref<CreditCardContract> creditCard;
+    Ref<ClientBehaviour> client;
     CameraMover* cameraMover = nullptr;
     PointCounter* pointCounter = nullptr;
+    NumberKeyboardUI* numberKeyboard = nullptr;
+    RewardUI* rewardUI = nullptr;
+    TextTyper* textTyper = nullptr;
     LevelCounter* counter = nullptr;
 };
 

@@ -8,12 +8,21 @@
 
 namespace teller {
 
+class LetterKeyboardUI;
+class NumberKeyboardUI;
+class StageSwitcher;
+class TextTyper;
+
 class TypingStage : public Component, public TypingStageContract {
 public:
     TELLER_COMPONENT(TypingStage)
-    void Construct();
+    void Construct(LetterKeyboardUI& keyboard, NumberKeyboardUI& numberKeyboard, TextTyper& typer,
+                   StageSwitcher& switcher);
+    void Reflect(Fields& f) override;
 
     Task<> StartTypingStageAsync(CreditCardContract& card, Texture* texture, IDCard* id) override;
+    // Scores the typed name and hands the card on. Only the first press of a typing run counts:
+    // the enter key stays live while the keyboard scales out.
     Task<> FinishTypingStage();
     void CleanStage() override;
 
@@ -24,6 +33,11 @@ public:
 
 private:
     Ref<IDCard> id;
+    LetterKeyboardUI* letterKeyboard = nullptr;
+    NumberKeyboardUI* numberKeyboard = nullptr;
+    TextTyper* typer = nullptr;
+    StageSwitcher* stageSwitcher = nullptr;  // kept; the chain drives this stage, not the reverse
+    bool finishing_ = false;
 };
 
 }  // namespace teller

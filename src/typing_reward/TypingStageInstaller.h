@@ -12,6 +12,9 @@ public:
 
 private:
     void BindTypingStage(di::Container& c);
+    void BindLetterKeyboard(di::Container& c);
+    void BindTextTyper(di::Container& c);
+    void BindNumberKeyboard(di::Container& c);
 };
 
 }  // namespace teller

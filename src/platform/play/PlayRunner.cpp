@@ -5,10 +5,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/base/Utf8.h"
 #include "platform/di/Container.h"
 #include "platform/di/InspectRoots.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/Font.h"
 #include "platform/scene/Inspector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

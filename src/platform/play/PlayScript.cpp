@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/Utf8.h"
 #include "platform/input/PointerEvent.h"
-#include "platform/render/Font.h"
 
 namespace teller {
 
