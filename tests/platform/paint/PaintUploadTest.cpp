@@ -72,8 +72,7 @@ TEST_F(PaintUpload, ChangedRectanglesReachTheScreenAndEarlierOnesStay) {
     plane.AddComponent<MeshFilter>().mesh =
         Asset<Mesh>::Of(std::make_shared<Mesh>(Primitives::Plane({2, 2})));
     plane.AddComponent<MeshRenderer>().material = Asset<Material>::Of(material);
-    const Vec3 left{-0.5f, 0, 3}, right{0.5f, 0, 3}, rightTop{0.5f, 0.8f, 3},
-        rightBottom{0.5f, -0.8f, 3};
+    const Vec3 left{-0.5f, 0, 3}, rightTop{0.5f, 0.8f, 3}, rightBottom{0.5f, -0.8f, 3};
     PixelImage frame = Frame();
     ASSERT_FALSE(frame.empty());
     EXPECT_GT(PixelAt(frame, left).r, 0.9f);
@@ -82,8 +81,11 @@ TEST_F(PaintUpload, ChangedRectanglesReachTheScreenAndEarlierOnesStay) {
     FillRect(*tex, {0, 0, 32, 64}, {0, 1, 0, 1});
     tex->MarkChanged(TexelRect{0, 0, 32, 64});
     frame = Frame();
-    EXPECT_GT(PixelAt(frame, left).g, 0.9f);
-    EXPECT_GT(PixelAt(frame, right).r, 0.9f);
+    for (const float y : {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f})
+        for (const float x : {-0.8f, -0.5f, -0.2f}) {
+            EXPECT_GT(PixelAt(frame, {x, y, 3}).g, 0.9f) << x << "," << y;
+            EXPECT_GT(PixelAt(frame, {-x, y, 3}).r, 0.9f) << -x << "," << y;
+        }
 
     // A rectangle in the middle rows of the right half: an offset into the rows and columns.
     tex->StartChangedRegion();
@@ -91,7 +93,9 @@ TEST_F(PaintUpload, ChangedRectanglesReachTheScreenAndEarlierOnesStay) {
     tex->MarkChanged(TexelRect{40, 16, 64, 48});
     frame = Frame();
     EXPECT_GT(PixelAt(frame, left).g, 0.9f) << "the first rectangle stays";
-    EXPECT_GT(PixelAt(frame, right).b, 0.9f);
+    for (const float y : {-0.4f, -0.15f, 0.15f, 0.4f})
+        for (const float x : {0.4f, 0.6f, 0.9f})
+            EXPECT_GT(PixelAt(frame, {x, y, 3}).b, 0.9f) << x << "," << y;
     EXPECT_GT(PixelAt(frame, rightTop).r, 0.9f);
     EXPECT_GT(PixelAt(frame, rightBottom).r, 0.9f);
 }
