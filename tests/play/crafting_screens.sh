@@ -14,7 +14,7 @@ tap StartUI.startButton
 until IDCheckUI.isUIEnabled == true
 tap IDCheckUI.allowButton
 until GrindingStage.grinder != null
-wait 0.35
+wait 0.5
 screenshot $work/landing.png
 until CompleteGrindingUI.isUIEnabled == true
 joystick -1 0 0.3
