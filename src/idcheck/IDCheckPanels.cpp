@@ -17,8 +17,10 @@ TELLER_REGISTER_COMPONENT(MissedCriminalUI);
 TELLER_REGISTER_COMPONENT(RefusedClientUI);
 TELLER_REGISTER_COMPONENT(CopsGrabCriminalUI);
 
-void StartUI::Construct(IDCheckStage& stage, AnalyticsService& analyticsService) {
+void StartUI::Construct(IDCheckStage& stage, RewardStageContract& reward,
+                        AnalyticsService& analyticsService) {
     checkStage = &stage;
+    rewardStage = &reward;
     analytics = &analyticsService;
 }
 

@@ -18,7 +18,9 @@ class Wallet;
 class StartUI : public UIHandlerBase {
 public:
     TELLER_COMPONENT(StartUI)
-    void Construct(IDCheckStage& checkStage, AnalyticsService& analytics);
+    // The reward stage is kept for the panel's part in a level's end; no step uses it yet.
+    void Construct(IDCheckStage& checkStage, RewardStageContract& rewardStage,
+                   AnalyticsService& analytics);
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
@@ -29,6 +31,7 @@ private:
     Ref<Button> startButton;
     Ref<ScaleShaker> shaker;
     IDCheckStage* checkStage = nullptr;
+    RewardStageContract* rewardStage = nullptr;
     AnalyticsService* analytics = nullptr;
 };
 
