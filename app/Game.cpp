@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/FpsOverlay.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -33,6 +35,7 @@
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/world/SceneManager.h"
+#include "shell/ShellAssets.h"
 
 namespace teller {
 
@@ -53,6 +56,7 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
     assets.Register<AnimationClip>(
         [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
     RegisterRenderAssets(assets);
+    RegisterShellAssets(assets);
     RegisterAudioAssets(assets);
 }
 
@@ -111,6 +115,12 @@ int RunGame(const Options& options) {
         // Bad data is refused before anything starts, with the file, object and field named.
         if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0)
             return 1;
+        // Level shell: a named first scene, and the frame-rate overlay.
+        const std::string firstScene = options.scene.value_or(kBootScene);
+        if (options.scene && CheckScenes(scenes.assets(), {firstScene}, std::cerr) != 0)
+            return 1;
+        if (options.fps)
+            engine.EmplaceSystem<FpsOverlay>(scenes);
 
         di::Container& project = scenes.projectContainer();
         project.BindInstance<KeyValueStore>(store);
@@ -133,7 +143,7 @@ int RunGame(const Options& options) {
             if (renderer.drawsPixels())
                 runner->SetScreenshotWriter(capture);
         }
-        scenes.LoadScene(kBootScene);
+        scenes.LoadScene(firstScene);
 
         bool screenshotRequested = false;
         for (long long frame = 0;; ++frame) {

@@ -18,6 +18,10 @@ struct Options {
     std::optional<long long> frames;        // stop after this many frames
     std::optional<std::string> play;        // play-script file
     std::optional<std::string> screenshot;  // PNG of the last frame; needs a window
+
+    // Level shell: start in this scene instead of the boot scene; show the frame-rate overlay.
+    std::optional<std::string> scene;
+    bool fps = false;
 };
 
 class OptionsError : public std::runtime_error {
