@@ -30,6 +30,7 @@
 #include "platform/services/StoredAnalytics.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/SaveStatus.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
 
@@ -66,8 +67,11 @@ int RunGame(const Options& options) {
     try {
         const DataDirectory data =
             DataDirectory::Open(options.dataDir, DataDirectoryEnvironment::FromProcess());
+        // Held to the end: a second copy of the game on this folder would split the wallet.
+        const DataDirectoryLock dataLock(data.folder());
         KeyValueStore store(data.databaseFile());
         StoredAnalytics analytics(data.databaseFile());
+        SaveStatus saveStatus;
         AttributionService attribution;
         SocialNetworkService social;
         Haptics haptics;
@@ -79,6 +83,11 @@ int RunGame(const Options& options) {
         if (options.seed)
             engineOptions = {*options.seed, true};
         Engine engine(engineOptions);
+        Log& log = engine.log();
+        saveStatus.SetWarningWriter([&log](const std::string& line) { log.Warning(line); });
+        saveStatus.SetErrorWriter([&log](const std::string& line) { log.Error(line); });
+        analytics.SetFailureReport([&log](const std::string& line) { log.Warning(line); });
+        engine.ProvideService<SaveStatus>(saveStatus);
         engine.ProvideService<KeyValueStore>(store);
         engine.ProvideService<AnalyticsService>(analytics);
         engine.ProvideService<AttributionService>(attribution);
@@ -112,6 +121,7 @@ int RunGame(const Options& options) {
         di::Container& project = scenes.projectContainer();
         project.BindInstance<KeyValueStore>(store);
         project.BindInstance<AnalyticsService>(analytics);
+        project.BindInstance<SaveStatus>(saveStatus);
         BootstrapInstaller{}.InstallBindings(project);
 
         bool screenshotFailed = false;
@@ -140,6 +150,21 @@ int RunGame(const Options& options) {
                 break;
             if (runner && runner->finished())
                 break;
+            // Errors the game cannot go past: a scene that cannot be loaded or wired leaves the
+            // boot screen up for ever; headless, nobody is there to retry a save or to notice a
+            // sequence that died.
+            if (!scenes.firstFailure().empty()) {
+                std::cerr << "teller: " << scenes.firstFailure() << "\n";
+                return 1;
+            }
+            if (!device->hasWindow() && engine.unobservedErrors() > 0) {
+                std::cerr << "teller: stopped: a game sequence ended with an error (see the log)\n";
+                return 1;
+            }
+            if (!device->hasWindow() && !runner && saveStatus.hasProblem()) {
+                std::cerr << "teller: stopped: " << saveStatus.message() << "\n";
+                return 1;
+            }
             if (options.screenshot && options.frames && frame + 1 == *options.frames) {
                 capture(*options.screenshot);
                 screenshotRequested = true;
@@ -162,6 +187,10 @@ int RunGame(const Options& options) {
         }
         if (screenshotFailed) {
             std::cerr << "teller: a screenshot could not be written\n";
+            return 1;
+        }
+        if (engine.unobservedErrors() > 0) {
+            std::cerr << "teller: a game sequence ended with an error (see the log)\n";
             return 1;
         }
         if (runner) {

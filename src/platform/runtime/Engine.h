@@ -74,6 +74,10 @@ public:
 
     void Frame(float realDt);
 
+    // Errors of sequences that nobody awaited, logged since start: each one ended a sequence
+    // that the game may have been waiting for.
+    int unobservedErrors() const { return unobservedErrors_; }
+
     // Raised by the device when the application goes to the background (true) or comes back.
     Event<bool> ApplicationPauseEvent;
 
@@ -98,15 +102,18 @@ public:
     template <class S>
     S* GetSystem() const {
         for (const auto& e : systems_)
-            if (e.type == typeid(S)) return static_cast<S*>(e.system.get());
+            if (e.type == typeid(S))
+                return static_cast<S*>(e.system.get());
         for (const auto& e : systems_)
-            if (auto* s = dynamic_cast<S*>(e.system.get())) return s;
+            if (auto* s = dynamic_cast<S*>(e.system.get()))
+                return s;
         return nullptr;
     }
     // A system every caller relies on; a missing one is a wiring fault worth a clear message.
     template <class S>
     S& RequireSystem() const {
-        if (S* s = GetSystem<S>()) return *s;
+        if (S* s = GetSystem<S>())
+            return *s;
         throw std::logic_error(std::string("the engine has no ") + typeid(S).name() + " system");
     }
 
@@ -123,7 +130,8 @@ public:
     }
     template <class S>
     S& RequireService() const {
-        if (S* s = FindService<S>()) return *s;
+        if (S* s = FindService<S>())
+            return *s;
         throw std::logic_error(std::string("no platform service ") + typeid(S).name());
     }
 
@@ -135,7 +143,8 @@ private:
     void SortSystems();
     template <class F>
     void EachSystem(F&& f) {
-        for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].system);
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            f(*systems_[i].system);
     }
 
     Time time_;
@@ -146,6 +155,7 @@ private:
     std::vector<Entry> systems_;
     std::unique_ptr<Scene> scene_;
     std::unordered_map<std::type_index, void*> services_;
+    int unobservedErrors_ = 0;
 };
 
 }  // namespace teller
