@@ -3,6 +3,7 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
+#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 
@@ -33,6 +34,11 @@ Task<> ScreenFader::FadeOutAsync() {
         .Await(DestroyToken());
     gameObject().SetActive(false);
     isFullyFadedOut = true;
+}
+
+void ScreenFader::Validate(FieldErrors& errors) const {
+    // Callers wait for the flag a finished fade sets.
+    errors.RequireAbove("fadeDuration", fadeDuration, 0);
 }
 
 }  // namespace teller

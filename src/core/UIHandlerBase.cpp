@@ -4,6 +4,7 @@
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
+#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 
@@ -51,6 +52,10 @@ Task<Ref<TransitionButton>> UIHandlerBase::WaitForTransitionInput(
         engine(), token, std::move(buttons));
     co_await DisappearWithScale();
     co_return clicked;
+}
+
+void UIHandlerBase::Validate(FieldErrors& errors) const {
+    errors.RequireAtLeast("animationDuration", animationDuration, 0);
 }
 
 }  // namespace teller

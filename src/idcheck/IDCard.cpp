@@ -4,6 +4,7 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
+#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 
@@ -28,6 +29,10 @@ Task<> IDCard::FlyToCameraAsync() {
     tweens.Move(transform(), target, timeToMove);
     auto turn = tweens.RotateLocal(transform(), Vec3(0), timeToMove);
     co_await turn;
+}
+
+void IDCard::Validate(FieldErrors& errors) const {
+    errors.RequireAtLeast("timeToMove", timeToMove, 0);
 }
 
 }  // namespace teller
