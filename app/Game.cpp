@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/BootstrapInstaller.h"
 #include "platform/anim/AnimationClip.h"
@@ -63,6 +64,17 @@ int RunGame(const Options& options) {
     if (options.screenshot && options.headless) {
         std::cerr << "teller: --screenshot needs a window; a headless run draws nothing\n";
         return 1;
+    }
+    // A script that cannot be read or parsed is refused before anything starts, in the
+    // runner's words ("play: line N: ...").
+    std::vector<PlayCommand> script;
+    if (options.play) {
+        try {
+            script = LoadPlayScript(*options.play);
+        } catch (const std::runtime_error& e) {
+            std::cout << "play: " << e.what() << std::endl;
+            return 1;
+        }
     }
     try {
         const DataDirectory data =
@@ -134,8 +146,8 @@ int RunGame(const Options& options) {
 
         PlayRunner* runner = nullptr;
         if (options.play) {
-            runner = &engine.EmplaceSystem<PlayRunner>(engine, scenes, input,
-                                                       LoadPlayScript(*options.play), std::cout);
+            runner = &engine.EmplaceSystem<PlayRunner>(engine, scenes, input, std::move(script),
+                                                       std::cout);
             // Without one the runner fails the script's screenshot lines as headless.
             if (renderer.drawsPixels())
                 runner->SetScreenshotWriter(capture);

@@ -1,0 +1,90 @@
+// The game binary as a player or a script meets it: what it refuses at start, and with which
+// words and exit code.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "platform/store/StoreTestSupport.h"  // tests/platform/store
+
+namespace teller {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ProcessRun Teller(const std::string& arguments) {
+    const std::string command = std::string(TELLER_BINARY) + " --headless " + arguments + " 2>&1";
+    ProcessRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(GameProcess, RefusesWhatItCannotPlayWithOneLineAndExitCode1) {
+    testing::TempFolder folder;
+    const std::string data = " --data-dir " + (folder / "data").string();
+    testing::WriteFile(folder / "typo.play",
+                       "tap StartUI.startButton\nexpect Wallet..Money == 0\n");
+    testing::WriteFile(folder / "forever.play", "wait 1000000000\n");
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"--play " + folder.path().string() + data,
+         "play: cannot read play script " + folder.path().string() + ": it is a folder"},
+        {"--play " + (folder / "none.play").string() + data, ": no such file"},
+        {"--play " + (folder / "typo.play").string() + data,
+         "play: line 2: expect: \"Wallet..Money\" is not a path"},
+        {"--play " + (folder / "forever.play").string() + data,
+         "play: line 1: wait: 1000000000 s is longer than the 3600 s a script may wait"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun run = Teller(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr(c.message)) << c.arguments;
+        EXPECT_THAT(run.output, ::testing::Not(HasSubstr("play: ok")));
+    }
+}
+
+TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefused) {
+    testing::TempFolder folder;
+    const std::string data = (folder / "data").string();
+    const pid_t first = fork();
+    if (first == 0) {
+        execl(TELLER_BINARY, TELLER_BINARY, "--headless", "--data-dir", data.c_str(), "--frames",
+              "100000000", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The first copy holds the lock once its folder and database are there.
+    for (int i = 0; i < 500 && !std::filesystem::exists(folder / "data" / "teller.lock"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const ProcessRun second = Teller("--data-dir " + data + " --frames 10");
+    kill(first, SIGTERM);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_THAT(second.output,
+                HasSubstr("save-data folder '" + data + "' is in use by another copy of Teller"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy plays on";
+}
+
+}  // namespace
+}  // namespace teller
