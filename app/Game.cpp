@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AutoPlay.h"
 #include "core/BootstrapInstaller.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationFiles.h"
@@ -17,6 +18,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/play/AutoPlayer.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
@@ -152,6 +154,17 @@ int RunGame(const Options& options) {
             if (renderer.drawsPixels())
                 runner->SetScreenshotWriter(capture);
         }
+        // The bot, when asked for: headless it plays N levels as fast as it goes; in a window it
+        // is the attract mode, handing over at the player's first touch.
+        AutoPlayer* bot = nullptr;
+        if (options.autoplay) {
+            AutoPlayOptions botOptions;
+            botOptions.levels = options.levels;
+            botOptions.seed = options.seed.value_or(1);
+            botOptions.attract = device->hasWindow();
+            bot = &engine.EmplaceSystem<AutoPlayer>(engine, scenes, input, botOptions);
+            AddGameStrategies(*bot, botOptions.rightDecisions);
+        }
         scenes.LoadScene(kBootScene);
 
         bool screenshotRequested = false;
@@ -161,6 +174,8 @@ int RunGame(const Options& options) {
             if (options.frames && frame >= *options.frames)
                 break;
             if (runner && runner->finished())
+                break;
+            if (bot && bot->finished())
                 break;
             // Errors the game cannot go past: a scene that cannot be loaded or wired leaves the
             // boot screen up for ever; headless, nobody is there to retry a save or to notice a
@@ -173,7 +188,7 @@ int RunGame(const Options& options) {
                 std::cerr << "teller: stopped: a game sequence ended with an error (see the log)\n";
                 return 1;
             }
-            if (!device->hasWindow() && !runner && saveStatus.hasProblem()) {
+            if (!device->hasWindow() && !runner && !bot && saveStatus.hasProblem()) {
                 std::cerr << "teller: stopped: " << saveStatus.message() << "\n";
                 return 1;
             }
@@ -200,6 +215,11 @@ int RunGame(const Options& options) {
         if (screenshotFailed) {
             std::cerr << "teller: a screenshot could not be written\n";
             return 1;
+        }
+        if (bot) {
+            std::cout << bot->Summary() << std::endl;
+            if (bot->failed() || (!bot->finished() && !device->hasWindow()))
+                return 1;
         }
         if (engine.unobservedErrors() > 0) {
             std::cerr << "teller: a game sequence ended with an error (see the log)\n";

@@ -27,6 +27,10 @@ const char* Usage() {
            "  --play FILE       play the commands of a play script, then stop\n"
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
            "                    needs a window\n"
+           "  --autoplay        let the bot play (through the same taps and drags as a\n"
+           "                    player) and print a summary; in a window it hands over at\n"
+           "                    the first touch\n"
+           "  --levels N        with --autoplay: stop once N levels have ended (default 10)\n"
            "  --help            show this text\n";
 }
 
@@ -55,9 +59,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.play = value();
         else if (flag == "--screenshot")
             o.screenshot = value();
-        else
+        // The bot.
+        else if (flag == "--autoplay")
+            o.autoplay = true;
+        else if (flag == "--levels") {
+            o.levels = ParseNumber<int>(flag, value(), 1);
+            o.levelsGiven = true;
+        } else
             throw OptionsError("unknown option " + flag);
     }
+    if (o.levelsGiven && !o.autoplay)
+        throw OptionsError("--levels needs --autoplay");
+    if (o.autoplay && o.play)
+        throw OptionsError("--autoplay and --play both drive the game; give one");
     return o;
 }
 

@@ -18,6 +18,11 @@ struct Options {
     std::optional<long long> frames;        // stop after this many frames
     std::optional<std::string> play;        // play-script file
     std::optional<std::string> screenshot;  // PNG of the last frame; needs a window
+
+    // The bot: plays until `levels` levels have ended, then prints a summary.
+    bool autoplay = false;
+    int levels = 10;
+    bool levelsGiven = false;
 };
 
 class OptionsError : public std::runtime_error {

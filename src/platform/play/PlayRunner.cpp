@@ -8,6 +8,7 @@
 #include "platform/di/Container.h"
 #include "platform/di/InspectRoots.h"
 #include "platform/input/InputSystem.h"
+#include "platform/play/ScreenQuery.h"
 #include "platform/scene/Inspector.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -21,17 +22,6 @@ namespace teller {
 namespace {
 
 constexpr float kTapWaitSeconds = 30;
-
-PlayValue FromInspect(const InspectValue& v) {
-    struct Visitor {
-        PlayValue operator()(std::monostate) const { return PlayValue::Null(); }
-        PlayValue operator()(std::int64_t i) const { return {static_cast<long long>(i)}; }
-        PlayValue operator()(double d) const { return {d}; }
-        PlayValue operator()(bool b) const { return {b}; }
-        PlayValue operator()(const std::string& s) const { return {s}; }
-    };
-    return std::visit(Visitor{}, v);
-}
 
 InspectValue ToInspect(const PlayValue& v) {
     struct Visitor {
@@ -50,25 +40,6 @@ std::pair<std::string, std::string> SplitRoot(const std::string& path) {
     if (dot == std::string::npos)
         return {path, {}};
     return {path.substr(0, dot), path.substr(dot + 1)};
-}
-
-// Shown to the player: active and not scaled away, up to the canvas.
-bool IsShown(const GameObject& object) {
-    if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>())
-        return false;
-    for (const GameObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->parent()) {
-        const Vec3 s = o->transform().localScale();
-        if (std::abs(s.x) < 0.01f || std::abs(s.y) < 0.01f)
-            return false;
-    }
-    return true;
-}
-
-// A button is ready for a tap once it is shown and the game listens to it: panels start
-// listening when they have fully grown, as a player waits for them to.
-bool IsReadyForTap(const GameObject& object) {
-    const Button* button = object.GetComponent<Button>();
-    return IsShown(object) && (!button || button->onClick.HasHandlers());
 }
 
 bool PushesInput(const PlayCommand& c) {
@@ -118,29 +89,11 @@ void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
 }
 
 PlayValue PlayRunner::ReadPath(const std::string& path) const {
-    if (path == "scene")
-        return {scenes_.activeSceneName()};
-    const auto [rootName, rest] = SplitRoot(path);
-    const auto root =
-        di::FindInspectRoot(scenes_.sceneContainer(), engine_.activeScene(), rootName);
-    if (!root)
-        throw InspectError("nothing is called " + rootName);
-    if (rest.empty()) {
-        if (root->object)
-            return {root->object->Path()};
-        if (root->component)
-            return {root->component->gameObject().Path()};
-        return {root->typeName};
-    }
-    return FromInspect(Read(*root, rest));
+    return ReadPlayPath(engine_, scenes_, path);
 }
 
 GameObject* PlayRunner::ObjectAtPath(const std::string& path) const {
-    const PlayValue v = ReadPath(path);
-    const auto* objectPath = std::get_if<std::string>(&v.value);
-    if (!objectPath || !engine_.activeScene())
-        return nullptr;
-    return engine_.activeScene()->FindObject(*objectPath);
+    return ObjectAtPlayPath(engine_, scenes_, path);
 }
 
 void PlayRunner::Fail(const PlayCommand& c, const std::string& what) {
@@ -212,7 +165,8 @@ bool PlayRunner::Step(const PlayCommand& c) {
                 actual = ReadPath(c.path);
             } catch (const InspectError& e) {
                 // What the path names may come with a later scene or spawn; wait for it too.
-                if (elapsed_ < c.seconds) return false;
+                if (elapsed_ < c.seconds)
+                    return false;
                 Fail(c, fmt::format("until {} {} {} timed out after {} s: {}", c.path,
                                     ToString(c.op), c.value.ToString(), c.seconds, e.what()));
                 return true;
