@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -84,6 +85,38 @@ TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefused) {
     EXPECT_THAT(second.output,
                 HasSubstr("save-data folder '" + data + "' is in use by another copy of Teller"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy plays on";
+}
+
+TEST(GameProcess, TheBotPlaysLevelsThroughThePanelsAndKeepsTheBooks) {
+    testing::TempFolder folder;
+    const std::string data = " --data-dir " + (folder / "data").string();
+    const ProcessRun run = Teller("--autoplay --levels 12 --seed 4" + data);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(
+        run.output, summary,
+        std::regex(R"(autoplay: 12 levels \(.*\); money (\d+) \(expected \1\); errors 0;)")))
+        << run.output;
+    // The money the bot saw is what the next run finds.
+    testing::WriteFile(folder / "money.play", "until scene == \"Game\"\nprint Wallet.Money\n");
+    const ProcessRun next = Teller("--play " + (folder / "money.play").string() + data);
+    EXPECT_THAT(next.output, HasSubstr("Wallet.Money = " + summary[1].str() + "\n"));
+}
+
+TEST(GameProcess, BotOptionsAreCheckedBeforeAnythingStarts) {
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--levels 3", "--levels needs --autoplay"},
+        {"--autoplay --levels 0", "--levels needs a whole number above 0"},
+        {"--autoplay --play x.play", "--autoplay and --play both drive the game"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun run = Teller(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_THAT(run.output, HasSubstr(c.message)) << c.arguments;
+    }
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ int AutoPlayTurn::Pick(int count) {
 
 void AutoPlayTurn::LevelEnded(const std::string& outcome) {
     ++bot_.outcomes_[outcome];
-    if (++bot_.levels_ == 1)
+    // Measured a tenth of the way in, once caches and the allocator have settled.
+    if (++bot_.levels_ == std::max(1, bot_.options_.levels / 10))
         bot_.residentStartKb_ = ResidentMemoryKb();
 }
 

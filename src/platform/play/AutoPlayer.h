@@ -121,7 +121,7 @@ public:
     // "autoplay: 10 levels (caught 4, missed 3, refused 3); money 80 (expected 80); errors 0;
     //  resident memory 40 MB -> 41 MB" and the first error, if any.
     std::string Summary() const;
-    // Resident memory at the first level's end and now, in kB (0 where unknown).
+    // Resident memory a tenth of the way through the levels, in kB (0 where unknown).
     long residentAtStartKb() const { return residentStartKb_; }
 
 private:
