@@ -19,7 +19,10 @@ StoredAnalytics::StoredAnalytics(std::filesystem::path databaseFile, FailureRepo
     : database_(std::move(databaseFile), SaveFile::Check, SetUp),
       insert_(database_.Prepare(
           "INSERT INTO analytics_events(kind, status, name, value) VALUES (?1, ?2, ?3, ?4)")),
-      onFailure_(std::move(onFailure)) {}
+      onFailure_(std::move(onFailure)) {
+    // Play waits for nothing that analytics does: a locked file drops the event soon.
+    database_.SetBusyTimeout(kBusyTimeoutMs);
+}
 
 void StoredAnalytics::Insert(const std::function<void(Statement&)>& bind) {
     try {

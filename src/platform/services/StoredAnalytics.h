@@ -6,7 +6,7 @@
 // Events sent before Initialize are kept too; a remote service would queue them the same way.
 //
 // Analytics is best effort: an event that cannot be stored (disk full, the file locked for
-// longer than the busy timeout) is dropped, the first such failure is reported through
+// longer than its short busy timeout) is dropped, the first such failure is reported through
 // `onFailure` once, and play goes on. Opening the file still throws StoreError: a save file that
 // cannot be used at all stops the game before it starts.
 
@@ -22,6 +22,7 @@ namespace teller {
 class StoredAnalytics : public AnalyticsService {
 public:
     using FailureReport = std::function<void(const std::string& message)>;
+    static constexpr int kBusyTimeoutMs = 100;
 
     explicit StoredAnalytics(std::filesystem::path databaseFile, FailureReport onFailure = {});
 

@@ -205,6 +205,10 @@ void Database::TightenModes() const {
     }
 }
 
+void Database::SetBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(connection_, milliseconds);
+}
+
 std::int64_t Database::IntPragma(std::string_view name) {
     Statement read = Prepare(fmt::format("PRAGMA {}", name));
     const Statement::Scope reset(read);
@@ -246,6 +250,15 @@ StoreError Database::SqliteError(std::string_view doing) const {
         return Error("is not a database");
     if ((code & 0xff) == SQLITE_CORRUPT)
         return Error(fmt::format("is damaged ({})", sqlite3_errmsg(connection_)));
+    // What a player can act on, rather than the statement that met it.
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return Error("is in use by another program (the database is locked)");
+    if ((code & 0xff) == SQLITE_FULL)
+        return Error("cannot be written: the disk is full");
+    if ((code & 0xff) == SQLITE_READONLY)
+        return Error("cannot be written: it is read-only");
+    if ((code & 0xff) == SQLITE_IOERR)
+        return Error(fmt::format("cannot be written: {}", sqlite3_errmsg(connection_)));
     return Error(fmt::format("{}: {}", doing, sqlite3_errmsg(connection_)));
 }
 

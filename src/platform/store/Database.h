@@ -109,6 +109,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
+    // How long a write waits for another connection's lock before it fails (busyTimeoutMs at
+    // first).
+    void SetBusyTimeout(int milliseconds);
 
     // Runs SQL that carries no values: schema and pragmas. Values go through Prepare.
     void Exec(std::string_view sql);
