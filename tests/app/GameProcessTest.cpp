@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/services/StoredAnalytics.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/store/StoreTestSupport.h"  // tests/platform/store
 
 namespace teller {
@@ -85,6 +87,54 @@ TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefused) {
     EXPECT_THAT(second.output,
                 HasSubstr("save-data folder '" + data + "' is in use by another copy of Teller"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy plays on";
+}
+
+// Another program holds the save file's write lock for a while: the catch's payment cannot be
+// written, the player is told so and retries, and the money lands once the file is free.
+TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
+    testing::TempFolder folder;
+    const auto file = folder / "data" / "teller.db";
+    std::filesystem::create_directories(folder / "data");
+    {
+        // Set up already: opening it takes no write lock.
+        KeyValueStore store(file);
+        StoredAnalytics analytics(file);
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        Database other(file);
+        Transaction lock(other);
+        if (write(ready[1], "x", 1) != 1)
+            _exit(2);
+        // Longer than one busy wait (the failed payment), shorter than two (the retry).
+        std::this_thread::sleep_for(std::chrono::milliseconds(7500));
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    testing::WriteFile(folder / "save.play",
+                       "set ClientBehaviour.chanceOfShowingFakeID = 1\n"
+                       "tap StartUI.startButton\n"
+                       "until IDCheckUI.isUIEnabled == true\n"
+                       "tap IDCheckUI.denyButton\n"
+                       "until SaveProblemUI.isUIEnabled == true\n"
+                       "expect Wallet.Money == 0\n"
+                       "expect CopsGrabCriminalUI.isUIEnabled == true\n"
+                       "tap SaveProblemUI.retryButton\n"
+                       "until SaveProblemUI.isUIEnabled == false\n"
+                       "expect Wallet.Money == 40\n"
+                       "tap CopsGrabCriminalUI.nextLevelButton\n"
+                       "until IDCheckUI.isUIEnabled == true\n");
+    const ProcessRun run = Teller("--data-dir " + (folder / "data").string() + " --play " +
+                                  (folder / "save.play").string());
+    int status = 0;
+    waitpid(holder, &status, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Progress cannot be saved: save file '" + file.string() +
+                                      "' is in use by another program"));
+    EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), 40);
 }
 
 TEST(GameProcess, TheBotPlaysLevelsThroughThePanelsAndKeepsTheBooks) {

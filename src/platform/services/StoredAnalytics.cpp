@@ -7,10 +7,9 @@ namespace teller {
 namespace {
 
 void SetUp(Database& database) {
-    SaveFile::Mark(database);
-    database.Exec(
-        "CREATE TABLE IF NOT EXISTS analytics_events("
-        "id INTEGER PRIMARY KEY, kind TEXT, status TEXT, name TEXT, value REAL)");
+    SaveFile::SetUp(database, "analytics_events",
+                    "CREATE TABLE IF NOT EXISTS analytics_events("
+                    "id INTEGER PRIMARY KEY, kind TEXT, status TEXT, name TEXT, value REAL)");
 }
 
 }  // namespace

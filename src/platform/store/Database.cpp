@@ -154,11 +154,8 @@ Database::Database(std::filesystem::path file, const std::function<void(Database
         if (inspect)
             inspect(*this);
         TightenModes();
-        if (setUp) {
-            Transaction transaction(*this);
+        if (setUp)
             setUp(*this);
-            transaction.Commit();
-        }
         // Switching the journal mode is a write to the file, hence after the inspection.
         Exec("PRAGMA journal_mode=WAL");
     } catch (...) {

@@ -99,8 +99,9 @@ public:
     // is a folder, cannot be read and written, or holds something that is not a database.
     // `inspect` runs once the file is known to be a database and before anything is written to
     // it: an owner that refuses what it finds throws from there, and the file stays as it was.
-    // `setUp` then runs in one transaction (schema, marks), before the switch to the write-ahead
-    // log, so that a crash leaves a new file either empty or fully set up.
+    // `setUp` then runs (schema, marks; in a Transaction of its own, see SaveFile::SetUp) before
+    // the switch to the write-ahead log, so that a crash leaves a new file either empty or fully
+    // set up.
     explicit Database(std::filesystem::path file,
                       const std::function<void(Database&)>& inspect = {},
                       const std::function<void(Database&)>& setUp = {});

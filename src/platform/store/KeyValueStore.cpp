@@ -81,8 +81,9 @@ void Inspect(Database& database) {
 }
 
 void SetUp(Database& database) {
-    SaveFile::Mark(database);
-    database.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    SaveFile::SetUp(
+        database, "prefs",
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
 }
 
 int ClampToInt(std::int64_t value) {

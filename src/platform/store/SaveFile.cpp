@@ -53,4 +53,19 @@ void Mark(Database& database) {
         database.Exec(fmt::format("PRAGMA user_version = {}", schemaVersion));
 }
 
+void SetUp(Database& database, std::string_view table, std::string_view createSql) {
+    Statement exists =
+        database.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    exists.BindText(1, table);
+    const bool hasTable = exists.Step();
+    exists.Reset();
+    if (hasTable && database.IntPragma("application_id") == applicationId &&
+        database.IntPragma("user_version") >= schemaVersion)
+        return;
+    Transaction transaction(database);
+    Mark(database);
+    database.Exec(createSql);
+    transaction.Commit();
+}
+
 }  // namespace teller::SaveFile
