@@ -13,6 +13,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationFiles.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/Audio.h"
 #include "platform/device/Device.h"
 #include "platform/di/Container.h"
 #include "platform/input/InputSystem.h"
@@ -20,13 +21,12 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/play/AutoPlayer.h"
 #include "platform/play/PlayRunner.h"
+#include "platform/reflect/DataError.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/AssetRoot.h"
-#include "platform/scene/DataError.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/services/Attribution.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/SocialNetwork.h"
@@ -36,6 +36,7 @@
 #include "platform/store/SaveStatus.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 
@@ -56,6 +57,7 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
     assets.Register<AnimationClip>(
         [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
     RegisterRenderAssets(assets);
+    RegisterAudioAssets(assets);
 }
 
 }  // namespace
@@ -121,6 +123,7 @@ int RunGame(const Options& options) {
         engine.EmplaceSystem<NavigationSystem>(engine);
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
+        engine.EmplaceSystem<Audio>();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         Renderer& renderer = device->Attach(engine);
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/FieldJson.h"
-#include "platform/scene/Json.h"
+#include "platform/reflect/FieldJson.h"
+#include "platform/reflect/Json.h"
 
 namespace teller {
 
@@ -50,6 +50,7 @@ private:
 
 void Material::Reflect(Fields& f) {
     f("color", color);
+    f("emission", emission);
     f("texture", texture);
     f("opacity", opacity);
     f("lit", lit);
