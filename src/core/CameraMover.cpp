@@ -1,9 +1,9 @@
 #include "core/CameraMover.h"
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
-#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 

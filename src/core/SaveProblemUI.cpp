@@ -2,9 +2,9 @@
 
 #include "core/AsyncUtils.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/FieldErrors.h"
 #include "platform/store/SaveStatus.h"
 
 namespace teller {

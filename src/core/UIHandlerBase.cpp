@@ -1,10 +1,10 @@
 #include "core/UIHandlerBase.h"
 
 #include "core/AsyncUtils.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
-#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 

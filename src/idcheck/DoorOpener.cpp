@@ -3,9 +3,9 @@
 #include "idcheck/ClientBehaviour.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
-#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 

@@ -2,9 +2,9 @@
 
 #include "core/DataHolder.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
-#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 

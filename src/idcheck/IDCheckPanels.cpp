@@ -6,8 +6,8 @@
 #include "idcheck/IDCheckStage.h"
 #include "idcheck/ScaleShaker.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/FieldErrors.h"
 #include "platform/services/Analytics.h"
 
 namespace teller {

@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "platform/anim/AnimationJson.h"
-#include "platform/scene/DataError.h"
-#include "platform/scene/Json.h"
+#include "platform/reflect/DataError.h"
+#include "platform/reflect/Json.h"
 
 namespace teller {
 

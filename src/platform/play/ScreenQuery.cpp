@@ -5,10 +5,10 @@
 #include "platform/di/InspectRoots.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Inspector.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 
