@@ -45,6 +45,19 @@ TEST_F(KeyValueStoreTest, ValuesSurviveClosingAndReopening) {
     EXPECT_EQ(store.GetInt("highest"), INT_MAX);
 }
 
+TEST_F(KeyValueStoreTest, AnOldFileThatOthersMayReadIsClosedToThem) {
+    {
+        KeyValueStore store(file);
+        store.SetInt("MONEY", 7);
+    }
+    chmod(file.c_str(), 0644);
+    KeyValueStore store(file);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(store.GetInt("MONEY"), 7);
+}
+
 TEST_F(KeyValueStoreTest, ANewFileIsReadableByThePlayerAlone) {
     KeyValueStore store(file);
     store.SetInt("MONEY", 1);
