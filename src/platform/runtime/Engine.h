@@ -102,18 +102,15 @@ public:
     template <class S>
     S* GetSystem() const {
         for (const auto& e : systems_)
-            if (e.type == typeid(S))
-                return static_cast<S*>(e.system.get());
+            if (e.type == typeid(S)) return static_cast<S*>(e.system.get());
         for (const auto& e : systems_)
-            if (auto* s = dynamic_cast<S*>(e.system.get()))
-                return s;
+            if (auto* s = dynamic_cast<S*>(e.system.get())) return s;
         return nullptr;
     }
     // A system every caller relies on; a missing one is a wiring fault worth a clear message.
     template <class S>
     S& RequireSystem() const {
-        if (S* s = GetSystem<S>())
-            return *s;
+        if (S* s = GetSystem<S>()) return *s;
         throw std::logic_error(std::string("the engine has no ") + typeid(S).name() + " system");
     }
 
@@ -130,8 +127,7 @@ public:
     }
     template <class S>
     S& RequireService() const {
-        if (S* s = FindService<S>())
-            return *s;
+        if (S* s = FindService<S>()) return *s;
         throw std::logic_error(std::string("no platform service ") + typeid(S).name());
     }
 
@@ -143,8 +139,7 @@ private:
     void SortSystems();
     template <class F>
     void EachSystem(F&& f) {
-        for (std::size_t i = 0; i < systems_.size(); ++i)
-            f(*systems_[i].system);
+        for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].system);
     }
 
     Time time_;
