@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/FpsOverlay.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -37,6 +39,7 @@
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/world/SceneManager.h"
+#include "shell/ShellAssets.h"
 
 namespace teller {
 
@@ -57,6 +60,7 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
     assets.Register<AnimationClip>(
         [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
     RegisterRenderAssets(assets);
+    RegisterShellAssets(assets);
     RegisterAudioAssets(assets);
 }
 
@@ -134,6 +138,12 @@ int RunGame(const Options& options) {
         // Bad data is refused before anything starts, with the file, object and field named.
         if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0)
             return 1;
+        // Level shell: a named first scene, and the frame-rate overlay.
+        const std::string firstScene = options.scene.value_or(kBootScene);
+        if (options.scene && CheckScenes(scenes.assets(), {firstScene}, std::cerr) != 0)
+            return 1;
+        if (options.fps)
+            engine.EmplaceSystem<FpsOverlay>(scenes);
 
         di::Container& project = scenes.projectContainer();
         project.BindInstance<KeyValueStore>(store);
@@ -168,7 +178,7 @@ int RunGame(const Options& options) {
             bot = &engine.EmplaceSystem<AutoPlayer>(engine, scenes, input, botOptions);
             AddGameStrategies(*bot, botOptions.rightDecisions);
         }
-        scenes.LoadScene(kBootScene);
+        scenes.LoadScene(firstScene);
 
         bool screenshotRequested = false;
         for (long long frame = 0;; ++frame) {

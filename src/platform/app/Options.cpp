@@ -27,6 +27,10 @@ const char* Usage() {
            "  --play FILE       play the commands of a play script, then stop\n"
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
            "                    needs a window\n"
+           "  --scene NAME      start in the scene NAME instead of the boot scene (the level\n"
+           "                    shell's demo: ShellStart resumes the stored level;\n"
+           "                    ShellLevel1 to ShellLevel3 play one level)\n"
+           "  --fps             show the frame-rate display over every scene\n"
            "  --autoplay        let the bot play (through the same taps and drags as a\n"
            "                    player) and print a summary; in a window it hands over at\n"
            "                    the first touch\n"
@@ -59,6 +63,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.play = value();
         else if (flag == "--screenshot")
             o.screenshot = value();
+        // Level shell
+        else if (flag == "--scene")
+            o.scene = value();
+        else if (flag == "--fps")
+            o.fps = true;
         // The bot.
         else if (flag == "--autoplay")
             o.autoplay = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/di/InspectRoots.h"
+#include "platform/physics/Collider.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Inspector.h"
 #include "platform/ui/Button.h"
@@ -30,6 +31,8 @@ PlayValue FromInspect(const InspectValue& v) {
 PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const std::string& path) {
     if (path == "scene")
         return {scenes.activeSceneName()};
+    if (path == "timeScale")
+        return {static_cast<double>(engine.time().timeScale())};
     const auto dot = path.find('.');
     const std::string rootName = path.substr(0, dot);
     const std::string rest = dot == std::string::npos ? std::string() : path.substr(dot + 1);
@@ -56,6 +59,10 @@ GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
 }
 
 bool IsShown(const GameObject& object) {
+    // A 3D object that takes taps shows while it is active.
+    if (object.activeInHierarchy() && !object.GetComponent<RectTransform>() &&
+        object.GetComponent<Collider>())
+        return true;
     if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>())
         return false;
     for (const GameObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->parent()) {

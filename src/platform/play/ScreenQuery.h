@@ -15,7 +15,7 @@ class Engine;
 class GameObject;
 class SceneManager;
 
-// `scene` (the active scene's name), or a type (or object path) then reflected fields. A path
+// `scene` (the active scene's name), `timeScale` (the global time scale), or a type (or object path) then reflected fields. A path
 // that names a type or object alone reads as the object's path. Throws InspectError when
 // nothing answers to it.
 PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const std::string& path);
@@ -23,7 +23,8 @@ PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const s
 GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
                              const std::string& path);
 
-// Shown to the player: active and not scaled away, up to the canvas.
+// Shown to the player: active and not scaled away, up to the canvas; a 3D object with a
+// collider (something to tap in the scene) while it is active.
 bool IsShown(const GameObject& object);
 // A button is ready for a tap once it is shown and the game listens to it: panels start
 // listening when they have fully grown, as a player waits for them to.
