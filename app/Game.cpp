@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/AutoPlay.h"
 #include "app/FpsOverlay.h"
 
 #include <atomic>
@@ -8,9 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <thread>
-#include <vector>
 
-#include "app/AutoPlay.h"
 #include "core/BootstrapInstaller.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationFiles.h"
@@ -66,47 +65,19 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
 
 }  // namespace
 
-int RunGame(const Options& options) {
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    if (options.screenshot && options.headless) {
-        std::cerr << "teller: --screenshot needs a window; a headless run draws nothing\n";
-        return 1;
-    }
-    // A script that cannot be read or parsed is refused before anything starts, in the
-    // runner's words ("play: line N: ...").
-    std::vector<PlayCommand> script;
-    if (options.play) {
-        try {
-            script = LoadPlayScript(*options.play);
-        } catch (const std::runtime_error& e) {
-            std::cout << "play: " << e.what() << std::endl;
-            return 1;
-        }
-    }
-    try {
-        const DataDirectory data =
-            DataDirectory::Open(options.dataDir, DataDirectoryEnvironment::FromProcess());
-        // Held to the end: a second copy of the game on this folder would split the wallet.
-        const DataDirectoryLock dataLock(data.folder());
-        KeyValueStore store(data.databaseFile());
-        StoredAnalytics analytics(data.databaseFile());
-        SaveStatus saveStatus;
-        AttributionService attribution;
-        SocialNetworkService social;
-        Haptics haptics;
-
-        // Declared before the engine so that it goes after it: the renderer needs the device's
-        // GL context to the end.
-        std::unique_ptr<Device> device;
-        EngineOptions engineOptions;
-        if (options.seed)
-            engineOptions = {*options.seed, true};
-        Engine engine(engineOptions);
+struct GameSession::Parts {
+    Parts(const Options& options, std::ostream& out, std::ostream& errors)
+        : data(DataDirectory::Open(options.dataDir, DataDirectoryEnvironment::FromProcess())),
+          dataLock(data.folder()),
+          store(data.databaseFile()),
+          analytics(data.databaseFile()),
+          engine(options.seed ? EngineOptions{*options.seed, true} : EngineOptions{}) {
         Log& log = engine.log();
         saveStatus.SetWarningWriter([&log](const std::string& line) { log.Warning(line); });
         saveStatus.SetErrorWriter([&log](const std::string& line) { log.Error(line); });
         analytics.SetFailureReport([&log](const std::string& line) { log.Warning(line); });
+        // For the engine's own parts (the feedback players' haptics); the game gets its services
+        // through Construct, from the project container below.
         engine.ProvideService<SaveStatus>(saveStatus);
         engine.ProvideService<KeyValueStore>(store);
         engine.ProvideService<AnalyticsService>(analytics);
@@ -117,10 +88,6 @@ int RunGame(const Options& options) {
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
         device = CreateDevice(deviceOptions, engine.log());
-        if (options.screenshot && !device->hasWindow()) {
-            std::cerr << "teller: --screenshot needs a window, and none could be opened\n";
-            return 1;
-        }
 
         engine.EmplaceSystem<TweenSystem>(engine);
         engine.EmplaceSystem<PhysicsWorld>();
@@ -129,60 +96,164 @@ int RunGame(const Options& options) {
         engine.EmplaceSystem<UiSystem>();
         engine.EmplaceSystem<Audio>();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
-        Renderer& renderer = device->Attach(engine);
+        renderer = &device->Attach(engine);
 
         const AssetRoot root =
             options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
-        auto& scenes = engine.EmplaceSystem<SceneManager>(engine, root);
-        RegisterAssetKinds(scenes.assets(), root);
+        scenes = &engine.EmplaceSystem<SceneManager>(engine, root);
+        RegisterAssetKinds(scenes->assets(), root);
         // Bad data is refused before anything starts, with the file, object and field named.
-        if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0)
-            return 1;
+        if (CheckScenes(scenes->assets(), {kBootScene, "Game"}, errors) != 0)
+            return;
         // Level shell: a named first scene, and the frame-rate overlay.
         const std::string firstScene = options.scene.value_or(kBootScene);
-        if (options.scene && CheckScenes(scenes.assets(), {firstScene}, std::cerr) != 0)
-            return 1;
+        if (options.scene && CheckScenes(scenes->assets(), {firstScene}, errors) != 0)
+            return;
         if (options.fps)
-            engine.EmplaceSystem<FpsOverlay>(scenes);
+            engine.EmplaceSystem<FpsOverlay>(*scenes);
 
-        di::Container& project = scenes.projectContainer();
+        di::Container& project = scenes->projectContainer();
+        // The game reaches every service through its Construct, from here.
         project.BindInstance<KeyValueStore>(store);
         project.BindInstance<AnalyticsService>(analytics);
         project.BindInstance<SaveStatus>(saveStatus);
+        project.BindInstance<AttributionService>(attribution);
+        project.BindInstance<SocialNetworkService>(social);
+        project.BindInstance<Haptics>(haptics);
         BootstrapInstaller{}.InstallBindings(project);
 
-        bool screenshotFailed = false;
-        auto capture = [&](const std::string& file) {
-            CaptureNextFrameToPng(engine, renderer, file, [&screenshotFailed](bool written) {
-                if (!written)
-                    screenshotFailed = true;
-            });
-        };
-
-        PlayRunner* runner = nullptr;
         if (options.play) {
-            runner = &engine.EmplaceSystem<PlayRunner>(engine, scenes, input, std::move(script),
-                                                       std::cout);
+            runner = &engine.EmplaceSystem<PlayRunner>(engine, *scenes, input,
+                                                       LoadPlayScript(*options.play), out);
             // Without one the runner fails the script's screenshot lines as headless.
-            if (renderer.drawsPixels())
-                runner->SetScreenshotWriter(capture);
+            if (renderer->drawsPixels())
+                runner->SetScreenshotWriter([this](const std::string& file) { Capture(file); });
         }
         // The bot, when asked for: headless it plays N levels as fast as it goes; in a window it
         // is the attract mode, handing over at the player's first touch.
-        AutoPlayer* bot = nullptr;
         if (options.autoplay) {
             AutoPlayOptions botOptions;
             botOptions.levels = options.levels;
             botOptions.seed = options.seed.value_or(1);
             botOptions.attract = device->hasWindow();
-            bot = &engine.EmplaceSystem<AutoPlayer>(engine, scenes, input, botOptions);
+            bot = &engine.EmplaceSystem<AutoPlayer>(engine, *scenes, input, botOptions);
             AddGameStrategies(*bot, botOptions.rightDecisions);
         }
-        scenes.LoadScene(firstScene);
+        scenes->LoadScene(firstScene);
+        ready = true;
+    }
 
+    void Capture(const std::string& file) {
+        CaptureNextFrameToPng(engine, *renderer, file, [this](bool written) {
+            if (!written)
+                screenshotFailed = true;
+        });
+    }
+
+    DataDirectory data;
+    // Held to the end: a second copy of the game on this folder would split the wallet.
+    DataDirectoryLock dataLock;
+    KeyValueStore store;
+    StoredAnalytics analytics;
+    SaveStatus saveStatus;
+    AttributionService attribution;
+    SocialNetworkService social;
+    Haptics haptics;
+    // Declared before the engine so that it goes after it: the renderer needs the device's GL
+    // context to the end.
+    std::unique_ptr<Device> device;
+    Engine engine;
+    Renderer* renderer = nullptr;
+    SceneManager* scenes = nullptr;
+    PlayRunner* runner = nullptr;
+    AutoPlayer* bot = nullptr;
+    bool ready = false;
+    bool screenshotFailed = false;
+};
+
+GameSession::GameSession(const Options& options, std::ostream& out, std::ostream& errors)
+    : parts_(std::make_unique<Parts>(options, out, errors)) {}
+
+GameSession::~GameSession() = default;
+
+bool GameSession::ready() const {
+    return parts_->ready;
+}
+
+Engine& GameSession::engine() {
+    return parts_->engine;
+}
+
+Device& GameSession::device() {
+    return *parts_->device;
+}
+
+SceneManager& GameSession::scenes() {
+    return *parts_->scenes;
+}
+
+PlayRunner* GameSession::runner() {
+    return parts_->runner;
+}
+
+AutoPlayer* GameSession::bot() {
+    return parts_->bot;
+}
+
+const SaveStatus& GameSession::saveStatus() const {
+    return parts_->saveStatus;
+}
+
+bool GameSession::Frame() {
+    if (parts_->device->RunFrames(parts_->engine, 1) == 0)
+        return false;
+    // Headless frames take no real time; a scene read on another thread does. Pacing the frames
+    // meanwhile keeps a load from looking slow in game time.
+    if (!parts_->device->hasWindow() && parts_->scenes->isLoading())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void GameSession::CaptureNextFrame(const std::string& file) {
+    parts_->Capture(file);
+}
+
+bool GameSession::screenshotFailed() const {
+    return parts_->screenshotFailed;
+}
+
+int RunGame(const Options& options) {
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    if (options.screenshot && options.headless) {
+        std::cerr << "teller: --screenshot needs a window; a headless run draws nothing\n";
+        return 1;
+    }
+    // A script that cannot be read or parsed is refused before anything starts, in the
+    // runner's words ("play: line N: ...").
+    if (options.play) {
+        try {
+            LoadPlayScript(*options.play);
+        } catch (const std::runtime_error& e) {
+            std::cout << "play: " << e.what() << std::endl;
+            return 1;
+        }
+    }
+    try {
+        GameSession session(options, std::cout, std::cerr);
+        if (!session.ready())
+            return 1;
+        if (options.screenshot && !session.device().hasWindow()) {
+            std::cerr << "teller: --screenshot needs a window, and none could be opened\n";
+            return 1;
+        }
+        PlayRunner* runner = session.runner();
+        AutoPlayer* bot = session.bot();
+        Engine& engine = session.engine();
+        const bool headless = !session.device().hasWindow();
         bool screenshotRequested = false;
         for (long long frame = 0;; ++frame) {
-            if (stopRequested || device->quitRequested())
+            if (stopRequested || session.device().quitRequested())
                 break;
             if (options.frames && frame >= *options.frames)
                 break;
@@ -193,45 +264,41 @@ int RunGame(const Options& options) {
             // Errors the game cannot go past: a scene that cannot be loaded or wired leaves the
             // boot screen up for ever; headless, nobody is there to retry a save or to notice a
             // sequence that died.
-            if (!scenes.firstFailure().empty()) {
-                std::cerr << "teller: " << scenes.firstFailure() << "\n";
+            if (!session.scenes().firstFailure().empty()) {
+                std::cerr << "teller: " << session.scenes().firstFailure() << "\n";
                 return 1;
             }
-            if (!device->hasWindow() && engine.unobservedErrors() > 0) {
+            if (headless && engine.unobservedErrors() > 0) {
                 std::cerr << "teller: stopped: a game sequence ended with an error (see the log)\n";
                 return 1;
             }
-            if (!device->hasWindow() && !runner && !bot && saveStatus.hasProblem()) {
-                std::cerr << "teller: stopped: " << saveStatus.message() << "\n";
+            if (headless && !runner && !bot && session.saveStatus().hasProblem()) {
+                std::cerr << "teller: stopped: " << session.saveStatus().message() << "\n";
                 return 1;
             }
             if (options.screenshot && options.frames && frame + 1 == *options.frames) {
-                capture(*options.screenshot);
+                session.CaptureNextFrame(*options.screenshot);
                 screenshotRequested = true;
             }
             // A window runs at the display's rate with real time; headless steps 1/60 s.
-            if (device->RunFrames(engine, 1) == 0)
+            if (!session.Frame())
                 break;
-            // Headless frames take no real time; a scene read on another thread does. Pacing
-            // the frames meanwhile keeps a load from looking slow in game time.
-            if (!device->hasWindow() && scenes.isLoading())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         // Stopped early (a script that ended, Ctrl+C): the shot is of one more frame.
         if (options.screenshot && !screenshotRequested) {
-            capture(*options.screenshot);
-            if (device->RunFrames(engine, 1) == 0) {
+            session.CaptureNextFrame(*options.screenshot);
+            if (!session.Frame()) {
                 std::cerr << "teller: the window closed before the screenshot was taken\n";
                 return 1;
             }
         }
-        if (screenshotFailed) {
+        if (session.screenshotFailed()) {
             std::cerr << "teller: a screenshot could not be written\n";
             return 1;
         }
         if (bot) {
             std::cout << bot->Summary() << std::endl;
-            if (bot->failed() || (!bot->finished() && !device->hasWindow()))
+            if (bot->failed() || (!bot->finished() && headless))
                 return 1;
         }
         if (engine.unobservedErrors() > 0) {

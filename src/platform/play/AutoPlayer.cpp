@@ -35,6 +35,18 @@ std::optional<PlayValue> AutoPlayTurn::Read(const std::string& path) const {
     }
 }
 
+std::optional<std::string> AutoPlayTurn::Text(const std::string& path) const {
+    try {
+        return ReadPlayText(engine_, scenes_, path);
+    } catch (const InspectError&) {
+        return std::nullopt;
+    }
+}
+
+Vec2 AutoPlayTurn::ScreenSize() const {
+    return engine_.screen().size();
+}
+
 bool AutoPlayTurn::IsTrue(const std::string& path) const {
     const auto v = Read(path);
     return v && v->value == PlayValue{true}.value;
@@ -90,7 +102,7 @@ bool AutoPlayTurn::Key(const std::string& key) {
     if (!scene)
         return false;
     for (Button* b : scene->FindComponents<Button>(false))
-        if (b->key == key && IsReadyForTap(b->gameObject()))
+        if (KeyEvent::Same(b->key, key) && IsReadyForTap(b->gameObject()))
             return TapElement(input_, b->gameObject());
     return false;
 }
@@ -108,6 +120,10 @@ void AutoPlayTurn::LevelEnded(const std::string& outcome) {
     // Measured a tenth of the way in, once caches and the allocator have settled.
     if (++bot_.levels_ == std::max(1, bot_.options_.levels / 10))
         bot_.residentStartKb_ = ResidentMemoryKb();
+}
+
+void AutoPlayTurn::Outcome(const std::string& outcome) {
+    ++bot_.outcomes_[outcome];
 }
 
 void AutoPlayTurn::ExpectMoneyChange(int amount) {

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Math.h"
 #include "platform/play/PlayScript.h"
 #include "platform/runtime/Engine.h"
 
@@ -62,6 +63,10 @@ public:
     // A value by play-script path; empty when nothing answers to it (yet).
     std::optional<PlayValue> Read(const std::string& path) const;
     bool IsTrue(const std::string& path) const;
+    // What a path reads as text (a name, the digits of a PIN); empty when nothing answers.
+    std::optional<std::string> Text(const std::string& path) const;
+    // The screen in pixels, for drags.
+    Vec2 ScreenSize() const;
     std::optional<long long> Integer(const std::string& path) const;
     // The element a path names when it is shown and ready for a finger, else null.
     GameObject* Ready(const std::string& path) const;
@@ -72,7 +77,8 @@ public:
     bool HoldJoystick(const std::string& path, float horizontal, float vertical, float seconds);
     // Drags from one screen point to another (pixels, origin bottom-left).
     void Drag(float fromX, float fromY, float toX, float toY, float seconds);
-    // Taps the shown on-screen key bound to `key`; false when none is shown.
+    // Taps the shown on-screen key bound to `key` (a character, or a name: "Enter"); false when
+    // none is shown.
     bool Key(const std::string& key);
 
     bool Chance(double probability);
@@ -81,6 +87,9 @@ public:
     // Book-keeping: a level (or visit) ended with an outcome; the money it should have paid
     // (positive) or taken (negative, never below 0) is checked against `walletPath`.
     void LevelEnded(const std::string& outcome);
+    // An outcome within a level (an ID check visit that ends without a card): counted, but no
+    // level ends.
+    void Outcome(const std::string& outcome);
     void ExpectMoneyChange(int amount);
     // Checks the wallet now holds what the changes so far add up to.
     void CheckWallet();

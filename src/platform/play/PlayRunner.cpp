@@ -23,6 +23,7 @@ namespace teller {
 namespace {
 
 constexpr float kTapWaitSeconds = 30;
+const Vec2 kReferenceCanvas{1080, 1920};  // the canvas units of drag and press
 
 InspectValue ToInspect(const PlayValue& v) {
     struct Visitor {
@@ -46,7 +47,8 @@ std::pair<std::string, std::string> SplitRoot(const std::string& path) {
 bool PushesInput(const PlayCommand& c) {
     using Kind = PlayCommand::Kind;
     return c.kind == Kind::Tap || c.kind == Kind::Key || c.kind == Kind::Type ||
-           c.kind == Kind::Joystick;
+           c.kind == Kind::Joystick || c.kind == Kind::Drag || c.kind == Kind::Press ||
+           c.kind == Kind::Release;
 }
 
 }  // namespace
@@ -193,6 +195,12 @@ bool PlayRunner::Step(const PlayCommand& c) {
             return StepJoystick(c);
         case Kind::Key:
             return StepKey(c);
+        case Kind::Drag:
+            return StepDrag(c);
+        case Kind::Press:
+            return StepPress(c);
+        case Kind::Release:
+            return StepRelease(c);
         case Kind::Type:
             return StepType(c);
         case Kind::Screenshot:
@@ -274,33 +282,8 @@ bool PlayRunner::StepKey(const PlayCommand& c) {
 }
 
 std::vector<std::string> PlayRunner::KeysToType(const PlayCommand& c) const {
-    std::string text;
-    if (c.path.empty()) {
-        text = std::get<std::string>(c.value.value);
-    } else {
-        auto append = [&](const PlayValue& v, const std::string& path) {
-            if (const auto* s = std::get_if<std::string>(&v.value))
-                text += *s;
-            else if (const auto* i = std::get_if<long long>(&v.value))
-                text += std::to_string(*i);
-            else
-                throw InspectError(path + " is " + v.ToString() + ", not text");
-        };
-        std::optional<PlayValue> count;
-        try {
-            count = ReadPath(c.path + ".count");
-        } catch (const InspectError&) {
-            // Not a list: the path reads text.
-        }
-        if (const auto* n = count ? std::get_if<long long>(&count->value) : nullptr) {
-            for (long long i = 0; i < *n; ++i) {
-                const std::string element = fmt::format("{}[{}]", c.path, i);
-                append(ReadPath(element), element);
-            }
-        } else {
-            append(ReadPath(c.path), c.path);
-        }
-    }
+    const std::string text = c.path.empty() ? std::get<std::string>(c.value.value)
+                                            : ReadPlayText(engine_, scenes_, c.path);
     std::vector<std::string> keys;
     for (const char32_t ch : DecodeUtf8(text))
         keys.push_back(KeyEvent::FromCharacter(ch).key);
@@ -330,6 +313,46 @@ bool PlayRunner::StepType(const PlayCommand& c) {
             return false;
     }
     typing_.reset();
+    return true;
+}
+
+Vec2 PlayRunner::CanvasToScreen(float x, float y) const {
+    return Vec2(x, y) * Canvas::ScaleFor(engine_.screen().size(), kReferenceCanvas);
+}
+
+bool PlayRunner::StepDrag(const PlayCommand& c) {
+    const Vec2 from = CanvasToScreen(c.x1, c.y1);
+    const Vec2 to = CanvasToScreen(c.x2, c.y2);
+    if (dragPointer_ < 0) {
+        dragPointer_ = input_.PressAt(from);
+        elapsed_ = 0;
+        return false;
+    }
+    // The finger moves by game time, one step a frame, so slow motion drags slowly too.
+    if (elapsed_ + 1e-6f < c.seconds) {
+        input_.MoveTo(dragPointer_, from + (to - from) * static_cast<float>(elapsed_ / c.seconds));
+        return false;
+    }
+    input_.MoveTo(dragPointer_, to);
+    input_.Release(dragPointer_);
+    dragPointer_ = -1;
+    return true;
+}
+
+bool PlayRunner::StepPress(const PlayCommand& c) {
+    if (pressPointer_ >= 0)
+        input_.Release(pressPointer_);
+    pressPointer_ = input_.PressAt(CanvasToScreen(c.x1, c.y1));
+    return true;
+}
+
+bool PlayRunner::StepRelease(const PlayCommand& c) {
+    if (pressPointer_ < 0) {
+        Fail(c, "release: no finger is pressed");
+        return true;
+    }
+    input_.Release(pressPointer_);
+    pressPointer_ = -1;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/play/ScreenQuery.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/di/InspectRoots.h"
 #include "platform/physics/Collider.h"
@@ -47,6 +48,34 @@ PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const s
         return {root->typeName};
     }
     return FromInspect(Read(*root, rest));
+}
+
+std::string ReadPlayText(const Engine& engine, const SceneManager& scenes,
+                         const std::string& path) {
+    std::string text;
+    auto append = [&](const PlayValue& v, const std::string& at) {
+        if (const auto* s = std::get_if<std::string>(&v.value))
+            text += *s;
+        else if (const auto* i = std::get_if<long long>(&v.value))
+            text += std::to_string(*i);
+        else
+            throw InspectError(at + " is " + v.ToString() + ", not text");
+    };
+    std::optional<PlayValue> count;
+    try {
+        count = ReadPlayPath(engine, scenes, path + ".count");
+    } catch (const InspectError&) {
+        // Not a list: the path reads text.
+    }
+    if (const auto* n = count ? std::get_if<long long>(&count->value) : nullptr) {
+        for (long long i = 0; i < *n; ++i) {
+            const std::string element = path + "[" + std::to_string(i) + "]";
+            append(ReadPlayPath(engine, scenes, element), element);
+        }
+    } else {
+        append(ReadPlayPath(engine, scenes, path), path);
+    }
+    return text;
 }
 
 GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,

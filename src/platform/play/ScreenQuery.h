@@ -15,10 +15,13 @@ class Engine;
 class GameObject;
 class SceneManager;
 
-// `scene` (the active scene's name), `timeScale` (the global time scale), or a type (or object path) then reflected fields. A path
-// that names a type or object alone reads as the object's path. Throws InspectError when
-// nothing answers to it.
+// `scene` (the active scene's name), `timeScale` (the global time scale), or a type (or object
+// path) then reflected fields. A path that names a type or object alone reads as the object's path.
+// Throws InspectError when nothing answers to it.
 PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const std::string& path);
+// The text a path reads: a string, a number's digits, or the elements of a list joined (a PIN
+// kept as digits). Throws InspectError when the path reads something else.
+std::string ReadPlayText(const Engine& engine, const SceneManager& scenes, const std::string& path);
 // The object a path names (a button, a panel), or null.
 GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
                              const std::string& path);
