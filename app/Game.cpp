@@ -87,6 +87,7 @@ int RunGame(const Options& options) {
 
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
+        deviceOptions.msaaSamples = options.antialias;
         device = CreateDevice(deviceOptions, engine.log());
         if (options.screenshot && !device->hasWindow()) {
             std::cerr << "teller: --screenshot needs a window, and none could be opened\n";

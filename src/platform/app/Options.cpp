@@ -27,6 +27,7 @@ const char* Usage() {
            "  --play FILE       play the commands of a play script, then stop\n"
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
            "                    needs a window\n"
+           "  --antialias N     smooth edges with N samples per pixel (default 4; 0: off)\n"
            "  --help            show this text\n";
 }
 
@@ -55,6 +56,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.play = value();
         else if (flag == "--screenshot")
             o.screenshot = value();
+        else if (flag == "--antialias")
+            o.antialias = ParseNumber<int>(flag, value(), 0);
         else
             throw OptionsError("unknown option " + flag);
     }

@@ -111,6 +111,9 @@ struct GlesRenderer::Impl {
     int sweepCountdown = 0;
 
     GLuint shadowFbo = 0, shadowDepth = 0;
+    // The multisampled frame, resolved into the window's framebuffer after each frame.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0, windowSamples = 0;
     GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
     std::size_t quadIndexCapacity = 0;  // in quads
     GLuint screenVao = 0, screenVbo = 0;
@@ -192,6 +195,71 @@ struct GlesRenderer::Impl {
         }
         glBindVertexArray(0);
         EnsureQuadIndices(256);
+
+        GLint maxSamples = 0, ownSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        glGetIntegerv(GL_SAMPLES, &ownSamples);
+        windowSamples = ownSamples;
+        msaaSamples =
+            ownSamples > 1 ? 0 : std::min(options.msaaSamples, static_cast<int>(maxSamples));
+        if (msaaSamples < 2)
+            msaaSamples = 0;
+    }
+
+    void ReleaseMsaa() {
+        if (msaaFbo)
+            glDeleteFramebuffers(1, &msaaFbo);
+        GLuint buffers[] = {msaaColor, msaaDepth};
+        if (msaaColor)
+            glDeleteRenderbuffers(2, buffers);
+        msaaFbo = msaaColor = msaaDepth = 0;
+        msaaWidth = msaaHeight = 0;
+    }
+
+    // The framebuffer the frame is drawn into: the multisampled one, made or resized to the
+    // screen on demand, or the window's own.
+    GLuint FrameTarget() {
+        if (msaaSamples == 0 || width <= 0 || height <= 0)
+            return 0;
+        if (msaaFbo && msaaWidth == width && msaaHeight == height)
+            return msaaFbo;
+        ReleaseMsaa();
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_RGBA8, width, height);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH_COMPONENT24, width,
+                                         height);
+        glGenFramebuffers(1, &msaaFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            // Draw without anti-aliasing rather than not at all.
+            ReleaseMsaa();
+            msaaSamples = 0;
+            return 0;
+        }
+        msaaWidth = width;
+        msaaHeight = height;
+        return msaaFbo;
+    }
+
+    void Resolve(GLuint target) {
+        if (target == 0)
+            return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        // The samples are not needed again; tiled phone GPUs then skip writing them back.
+        const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     ~Impl() {
@@ -199,6 +267,7 @@ struct GlesRenderer::Impl {
             ReleaseMesh(m);
         for (auto& [key, t] : textures)
             glDeleteTextures(1, &t.id);
+        ReleaseMsaa();
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowDepth);
         glDeleteVertexArrays(1, &quadVao);
@@ -530,7 +599,8 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
     if (list.hasCamera && list.light.shadows)
         gl.ShadowPass(list);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint target = gl.FrameTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, gl.width, gl.height);
     const Color bg = list.hasCamera ? list.view.background : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1);
@@ -551,6 +621,11 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
     for (const ScreenDrawList* screen : list.screens)
         gl.DrawScreen(*screen);
     glBindVertexArray(0);
+    gl.Resolve(target);
+}
+
+int GlesRenderer::samples() const {
+    return impl_->msaaSamples > 0 ? impl_->msaaSamples : std::max(impl_->windowSamples, 1);
 }
 
 PixelImage GlesRenderer::ReadFrame() {
