@@ -17,13 +17,12 @@
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/play/PlayRunner.h"
+#include "platform/reflect/DataError.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/AssetRoot.h"
-#include "platform/scene/DataError.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/services/Attribution.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/SocialNetwork.h"
@@ -32,6 +31,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 

@@ -28,8 +28,6 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "platform/render/VirtualCamera.h"
-#include "platform/scene/Camera.h"
-#include "platform/scene/Mesh.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -37,6 +35,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/world/Camera.h"
+#include "platform/world/Mesh.h"
 
 namespace {
 

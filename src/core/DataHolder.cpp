@@ -1,7 +1,7 @@
 #include "core/DataHolder.h"
 
 #include "platform/di/ComponentRegistry.h"
-#include "platform/scene/FieldErrors.h"
+#include "platform/reflect/FieldErrors.h"
 
 namespace teller {
 

@@ -2,7 +2,7 @@
 // EventHandler: a project-wide event hub that outlives the game scene.
 
 #include "platform/base/Event.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

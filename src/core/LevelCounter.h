@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/Result.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

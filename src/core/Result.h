@@ -1,7 +1,7 @@
 #pragma once
 // Result: the grade of one card.
 
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

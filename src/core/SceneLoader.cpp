@@ -6,7 +6,7 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 

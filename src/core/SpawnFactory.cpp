@@ -1,7 +1,7 @@
 #include "core/SpawnFactory.h"
 
 #include "platform/di/Container.h"
-#include "platform/di/Instantiate.h"
+#include "platform/world/Instantiate.h"
 
 namespace teller {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/base/Math.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 #include "platform/scene/GameObject.h"
 
 namespace teller {

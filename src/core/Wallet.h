@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/base/Event.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

@@ -1,6 +1,6 @@
 #include "crafting/GrindingStageInstaller.h"
 
-#include "idcheck/CameraMover.h"
+#include "core/CameraMover.h"
 #include "platform/di/Container.h"
 #include "platform/ui/FloatingJoystick.h"
 

@@ -4,10 +4,10 @@
 #include "core/SpawnFactory.h"
 #include "idcheck/IDCard.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/FieldErrors.h"
 
 namespace teller {
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "core/CameraMover.h"
 #include "core/LevelCounter.h"
 #include "core/ScreenFader.h"
 #include "core/Spawner.h"
-#include "idcheck/CameraMover.h"
 #include "idcheck/ClientBehaviour.h"
 #include "idcheck/CopBehaviour.h"
 #include "platform/di/ComponentRegistry.h"

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/reflect/FieldJson.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/FieldJson.h"
 #include "platform/scene/GameObject.h"
 
 namespace teller::testing {

@@ -9,7 +9,7 @@
 #include "core/SceneLoader.h"
 #include "core/ScreenFader.h"
 #include "platform/runtime/TweenSystem.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 namespace {

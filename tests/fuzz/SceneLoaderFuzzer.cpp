@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "platform/data/DataTestTypes.h"
-#include "platform/scene/DataError.h"
-#include "platform/scene/SceneReader.h"
+#include "platform/reflect/DataError.h"
 #include "platform/scene/SceneWriter.h"
-#include "platform/scene/TemplateCopy.h"
+#include "platform/world/SceneReader.h"
+#include "platform/world/TemplateCopy.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace teller;

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "idcheck/CameraMover.h"
+#include "core/CameraMover.h"
 #include "idcheck/IDCheckWorld.h"
 #include "platform/runtime/Ease.h"
 

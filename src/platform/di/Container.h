@@ -32,8 +32,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/di/TypeName.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
+#include "platform/reflect/TypeName.h"
 #include "platform/scene/Scene.h"
 
 namespace teller::di {

@@ -6,9 +6,9 @@
 #include "platform/input/InterfaceLayer.h"
 #include "platform/input/PointerListener.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/world/Camera.h"
 
 namespace teller {
 

@@ -2,7 +2,7 @@
 // PointerEvent and KeyEvent: what the device backends and scripted pointers report.
 //
 // Positions are screen pixels with the origin at the bottom-left corner and y up (as in
-// scene/Camera.h); a backend converts its own coordinates before it pushes. Every pointer has an
+// world/Camera.h); a backend converts its own coordinates before it pushes. Every pointer has an
 // id that stays the same from its Down to its Up: the mouse is kMousePointerId (it acts as one
 // finger, so a backend reports it only while its button is held), touch fingers use ids from
 // kFirstTouchPointerId, and scripted pointers draw theirs from kFirstScriptedPointerId so that

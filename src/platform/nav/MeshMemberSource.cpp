@@ -1,8 +1,8 @@
 #include "platform/nav/MeshMemberSource.h"
 
 #include "platform/nav/NavMeshMember.h"
-#include "platform/scene/Mesh.h"
 #include "platform/scene/Scene.h"
+#include "platform/world/Mesh.h"
 
 namespace teller {
 

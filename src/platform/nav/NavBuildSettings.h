@@ -6,7 +6,7 @@
 // agent radius up (so agents keep at least that far from obstacles), heights and climb as Recast
 // does.
 
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

@@ -5,7 +5,7 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Mesh.h"
+#include "platform/world/Mesh.h"
 
 namespace teller {
 

@@ -9,12 +9,12 @@
 #include "platform/di/InspectRoots.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Inspector.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScriptedTaps.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 

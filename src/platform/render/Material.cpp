@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/FieldJson.h"
-#include "platform/scene/Json.h"
+#include "platform/reflect/FieldJson.h"
+#include "platform/reflect/Json.h"
 
 namespace teller {
 

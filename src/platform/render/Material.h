@@ -20,9 +20,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/base/Color.h"
+#include "platform/reflect/Asset.h"
+#include "platform/reflect/Fields.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/Asset.h"
-#include "platform/scene/Fields.h"
 
 namespace teller {
 

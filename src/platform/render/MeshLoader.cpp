@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/reflect/DataError.h"
+#include "platform/reflect/Json.h"
 #include "platform/render/Primitives.h"
-#include "platform/scene/DataError.h"
-#include "platform/scene/Json.h"
 
 namespace teller {
 

@@ -19,7 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/scene/Mesh.h"
+#include "platform/world/Mesh.h"
 
 namespace teller {
 

@@ -2,7 +2,7 @@
 
 #include "platform/di/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Mesh.h"
+#include "platform/world/Mesh.h"
 
 namespace teller {
 

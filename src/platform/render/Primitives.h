@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/base/Math.h"
-#include "platform/scene/Mesh.h"
+#include "platform/world/Mesh.h"
 
 namespace teller {
 

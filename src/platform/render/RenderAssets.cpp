@@ -5,12 +5,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/reflect/DataError.h"
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshLoader.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/AssetLibrary.h"
-#include "platform/scene/DataError.h"
 #include "platform/ui/Sprite.h"
 
 namespace teller {

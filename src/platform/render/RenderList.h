@@ -14,7 +14,7 @@
 #include "platform/base/Math.h"
 #include "platform/base/Ray.h"
 #include "platform/render/Material.h"
-#include "platform/scene/Mesh.h"
+#include "platform/world/Mesh.h"
 
 namespace teller {
 

@@ -2,7 +2,7 @@
 
 #include "platform/render/InterfaceDrawing.h"
 #include "platform/render/VirtualCamera.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller {
 

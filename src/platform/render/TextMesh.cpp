@@ -5,8 +5,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Mesh.h"
 #include "platform/scene/Scene.h"
+#include "platform/world/Mesh.h"
 
 namespace teller {
 

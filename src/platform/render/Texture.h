@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/base/Color.h"
-#include "platform/scene/Asset.h"
+#include "platform/reflect/Asset.h"
 
 namespace teller {
 

@@ -1,9 +1,9 @@
 #include "platform/render/VirtualCamera.h"
 
 #include "platform/di/ComponentRegistry.h"
-#include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/world/Camera.h"
 
 namespace teller {
 

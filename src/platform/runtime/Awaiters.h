@@ -54,9 +54,7 @@ inline PollAwaiter NextFrame(Scheduler& scheduler, CancellationToken token = {})
     return PollAwaiter(scheduler, std::move(token), [] { return WaitState::Ready; }, false);
 }
 
-// g++ 12 destroys the captures of a lambda written inside a co_await operand twice, so a
-// condition may capture only what needs no destructor (this, pointers, numbers); the check below
-// turns a risky capture into a compile error instead of a double free.
+// The check below turns a g++ 12 double free into a compile error (docs/architecture.md).
 template <class Condition>
 PollAwaiter WaitUntil(Scheduler& scheduler, Condition condition, CancellationToken token = {}) {
     static_assert(std::is_trivially_destructible_v<Condition> ||

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/base/AnimationCurve.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

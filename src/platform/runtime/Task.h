@@ -7,8 +7,7 @@
 // when its Task object goes away. When a task that nobody awaits ends with an error, the error is
 // reported once to the unobserved-error handler; an OperationCanceled ends it silently.
 //
-// g++ 12: call coroutines directly, never through a pointer to member function (that call
-// corrupts the caller's frame), and see Awaiters.h for what a co_await operand may hold.
+// g++ 12 miscompiles some coroutines: keep to the rules in docs/architecture.md.
 
 #include <coroutine>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "platform/scene/AssetLibrary.h"
 
-#include "platform/scene/Json.h"
+#include "platform/reflect/Json.h"
 
 namespace teller {
 

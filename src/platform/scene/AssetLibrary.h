@@ -24,9 +24,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/Asset.h"
+#include "platform/reflect/Asset.h"
+#include "platform/reflect/FieldJson.h"
 #include "platform/scene/AssetRoot.h"
-#include "platform/scene/FieldJson.h"
 
 namespace teller {
 

@@ -14,7 +14,7 @@
 
 #include "platform/base/Cancellation.h"
 #include "platform/base/Object.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

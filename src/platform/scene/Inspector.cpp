@@ -7,7 +7,7 @@
 
 #include "platform/base/Overloaded.h"
 #include "platform/base/Utf8.h"
-#include "platform/scene/FieldJson.h"
+#include "platform/reflect/FieldJson.h"
 #include "platform/scene/GameObject.h"
 
 namespace teller {

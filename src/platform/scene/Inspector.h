@@ -28,7 +28,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/di/TypeName.h"
-#include "platform/scene/FieldJson.h"
+#include "platform/reflect/FieldJson.h"
+#include "platform/reflect/TypeName.h"
 
 namespace teller {
 

@@ -12,8 +12,8 @@
 //               clockwise or not by fillClockwise, over fillFraction() x 360 degrees.
 // Draw in the order of ui/DrawOrder.h.
 
-#include "platform/scene/Asset.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Asset.h"
+#include "platform/reflect/Fields.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Sprite.h"

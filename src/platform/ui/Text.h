@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/scene/Fields.h"
+#include "platform/reflect/Fields.h"
 #include "platform/ui/Graphic.h"
 
 namespace teller {

@@ -9,10 +9,10 @@
 
 #include "platform/di/ComponentRegistry.h"
 #include "platform/di/Installer.h"
-#include "platform/scene/Asset.h"
+#include "platform/reflect/Asset.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/FieldErrors.h"
 
 namespace teller::datatest {
 enum class Mood { Calm, Angry, Sleepy };

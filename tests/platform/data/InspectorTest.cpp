@@ -3,7 +3,7 @@
 #include "platform/data/DataTestTypes.h"
 #include "platform/data/TempAssets.h"
 #include "platform/scene/Inspector.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller::datatest {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/data/DataTestTypes.h"
 #include "platform/data/TempAssets.h"
-#include "platform/scene/DataError.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/reflect/DataError.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller::datatest {
 namespace {

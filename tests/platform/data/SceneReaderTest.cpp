@@ -4,10 +4,10 @@
 
 #include "platform/data/DataTestTypes.h"
 #include "platform/data/TempAssets.h"
-#include "platform/scene/DataError.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/scene/SceneReader.h"
+#include "platform/reflect/DataError.h"
 #include "platform/scene/SceneWriter.h"
+#include "platform/world/SceneManager.h"
+#include "platform/world/SceneReader.h"
 
 namespace teller::datatest {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "platform/data/DataTestTypes.h"
 #include "platform/data/TempAssets.h"
-#include "platform/di/Instantiate.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/scene/TemplateCopy.h"
+#include "platform/world/Instantiate.h"
+#include "platform/world/SceneManager.h"
+#include "platform/world/TemplateCopy.h"
 
 namespace teller::datatest {
 namespace {

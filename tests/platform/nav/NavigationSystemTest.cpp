@@ -7,7 +7,7 @@
 #include "NavTestRoom.h"
 #include "platform/nav/NavMeshMember.h"
 #include "platform/nav/NavMeshSurface.h"
-#include "platform/scene/Mesh.h"
+#include "platform/world/Mesh.h"
 
 namespace teller::navtest {
 namespace {

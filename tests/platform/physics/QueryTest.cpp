@@ -1,8 +1,8 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsFixture.h"
-#include "platform/scene/Camera.h"
-#include "platform/scene/Mesh.h"
+#include "platform/world/Camera.h"
+#include "platform/world/Mesh.h"
 
 namespace teller::testing {
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/input/InputSystem.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/runtime/Engine.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller::testing {
 

@@ -7,8 +7,8 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
-#include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/world/Camera.h"
 
 #include "VirtualDisplay.h"
 

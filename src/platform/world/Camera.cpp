@@ -1,4 +1,4 @@
-#include "platform/scene/Camera.h"
+#include "platform/world/Camera.h"
 
 #include <cmath>
 

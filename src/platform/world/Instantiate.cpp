@@ -1,6 +1,6 @@
-#include "platform/di/Instantiate.h"
+#include "platform/world/Instantiate.h"
 
-#include "platform/scene/TemplateCopy.h"
+#include "platform/world/TemplateCopy.h"
 
 namespace teller::di {
 

@@ -1,14 +1,14 @@
-#include "platform/scene/SceneReader.h"
+#include "platform/world/SceneReader.h"
 
 #include <algorithm>
 #include <map>
 
 #include "platform/di/ComponentRegistry.h"
 #include "platform/di/Installer.h"
-#include "platform/di/TypeName.h"
-#include "platform/scene/FieldErrors.h"
-#include "platform/scene/FieldJson.h"
-#include "platform/scene/Json.h"
+#include "platform/reflect/FieldErrors.h"
+#include "platform/reflect/FieldJson.h"
+#include "platform/reflect/Json.h"
+#include "platform/reflect/TypeName.h"
 
 namespace teller {
 

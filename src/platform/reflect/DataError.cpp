@@ -1,4 +1,4 @@
-#include "platform/scene/DataError.h"
+#include "platform/reflect/DataError.h"
 
 namespace teller {
 

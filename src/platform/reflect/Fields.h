@@ -32,7 +32,7 @@
 #include "platform/base/Color.h"
 #include "platform/base/Math.h"
 #include "platform/base/Object.h"
-#include "platform/scene/Asset.h"
+#include "platform/reflect/Asset.h"
 
 namespace teller {
 

@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/DataError.h"
-#include "platform/scene/Fields.h"
+#include "platform/reflect/DataError.h"
+#include "platform/reflect/Fields.h"
 
 namespace teller {
 

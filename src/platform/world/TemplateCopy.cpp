@@ -1,11 +1,11 @@
-#include "platform/scene/TemplateCopy.h"
+#include "platform/world/TemplateCopy.h"
 
 #include <stdexcept>
 #include <unordered_map>
 
 #include "platform/base/Overloaded.h"
 #include "platform/di/ComponentRegistry.h"
-#include "platform/scene/FieldJson.h"
+#include "platform/reflect/FieldJson.h"
 
 namespace teller {
 

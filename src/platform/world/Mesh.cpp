@@ -1,4 +1,4 @@
-#include "platform/scene/Mesh.h"
+#include "platform/world/Mesh.h"
 
 #include "platform/di/ComponentRegistry.h"
 

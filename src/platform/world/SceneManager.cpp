@@ -1,4 +1,4 @@
-#include "platform/scene/SceneManager.h"
+#include "platform/world/SceneManager.h"
 
 #include <algorithm>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "idcheck/CameraMover.h"
+#include "core/CameraMover.h"
 
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"

@@ -1,4 +1,4 @@
-#include "platform/scene/FieldJson.h"
+#include "platform/reflect/FieldJson.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "platform/base/Overloaded.h"
 #include "platform/base/Utf8.h"
-#include "platform/scene/Json.h"
+#include "platform/reflect/Json.h"
 
 namespace teller {
 

@@ -1,9 +1,9 @@
-#include "platform/scene/Json.h"
+#include "platform/reflect/Json.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/scene/DataError.h"
+#include "platform/reflect/DataError.h"
 
 namespace teller {
 

@@ -31,7 +31,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Task.h"
 #include "platform/scene/AssetLibrary.h"
-#include "platform/scene/SceneReader.h"
+#include "platform/world/SceneReader.h"
 
 namespace teller {
 

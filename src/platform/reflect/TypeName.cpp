@@ -1,4 +1,4 @@
-#include "platform/di/TypeName.h"
+#include "platform/reflect/TypeName.h"
 
 #include <cxxabi.h>
 
