@@ -1,8 +1,10 @@
-// idcard_textures: draws the printed faces of the clients' ID cards into PNG files.
+// texture_generator: draws the textures the project makes itself into PNG files.
 //
-//     idcard_textures ASSETS_DIR CONFIG_JSON [OUT_DIR]
+//     texture_generator ASSETS_DIR CONFIG_JSON [OUT_DIR]
 //
-// For every client of the config it writes four faces: the genuine card (guilloche, header band,
+// Files go to their path under OUT_DIR (default: ASSETS_DIR). The bank's floor: stone tiles with
+// the light falling off toward the walls. The ID cards: for every client of the config, four
+// faces: the genuine card (guilloche, header band,
 // the client's own portrait, a holographic seal) and three fakes that each break one mark a
 // player can learn: no seal, someone else's photo, a smudged name field. Colours are read from
 // the client model's materials so the portrait matches the figure at the counter. The output is
@@ -12,8 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,8 +29,8 @@ namespace {
 
 using teller::Color;
 
-constexpr int kWidth = 768;  // the card's face is 0.36 x 0.23 m
-constexpr int kHeight = 490;
+constexpr int kCardWidth = 768;  // the card's face is 0.36 x 0.23 m
+constexpr int kCardHeight = 490;
 constexpr int kSamples = 3;  // supersampling per axis, for smooth edges
 constexpr float kPi = 3.14159265f;
 
@@ -52,12 +56,17 @@ Color Hue(float h) {
     return {r, g, b, 1};
 }
 
-// A canvas in card units: x from 0 to 1 across, y from 0 to kHeight/kWidth down.
+// A canvas in width units: x from 0 to 1 across, y from 0 to height() down.
 class Canvas {
 public:
-    Canvas() : w_(kWidth * kSamples), h_(kHeight * kSamples), px_(w_ * h_) {}
+    Canvas(int width, int height)
+        : width_(width),
+          height_(height),
+          w_(width * kSamples),
+          h_(height * kSamples),
+          px_(static_cast<std::size_t>(w_) * h_) {}
 
-    float height() const { return static_cast<float>(kHeight) / kWidth; }
+    float height() const { return static_cast<float>(height_) / width_; }
 
     // Paints every sample inside [x0, x1] x [y0, y1] for which `shade` gives a colour.
     template <typename Shade>
@@ -134,18 +143,18 @@ public:
 
     teller::PixelImage Resolve() const {
         teller::PixelImage image;
-        image.width = kWidth;
-        image.height = kHeight;
-        image.rgba.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
+        image.width = width_;
+        image.height = height_;
+        image.rgba.resize(static_cast<std::size_t>(width_) * height_ * 4);
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
                 float sum[3] = {0, 0, 0};
                 for (int j = 0; j < kSamples; ++j)
                     for (int i = 0; i < kSamples; ++i) {
                         const Color& c = px_[(y * kSamples + j) * w_ + x * kSamples + i];
                         sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
                     }
-                std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+                std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * width_ + x) * 4];
                 for (int k = 0; k < 3; ++k) {
                     const float v = sum[k] / (kSamples * kSamples);
                     out[k] =
@@ -162,7 +171,7 @@ private:
         dst.a = 1;
     }
 
-    int w_, h_;
+    int width_, height_, w_, h_;
     std::vector<Color> px_;
 };
 
@@ -313,7 +322,7 @@ void Smudge(Canvas& c, const Layout& l) {
 enum class Flaw { None, NoSeal, WrongPhoto, Smudged };
 
 teller::PixelImage CardFace(const Look& owner, const Look& photo, Flaw flaw) {
-    Canvas c;
+    Canvas c(kCardWidth, kCardHeight);
     const Layout l;
     const float h = c.height();
     c.Rect(0, 0, 1, h, kPaper);
@@ -358,21 +367,66 @@ Color MaterialColor(const std::string& assets, const std::string& material) {
     return Hex(ReadJson(assets + "/" + material).at("color").get<std::string>());
 }
 
+// Stone tiles in two tones with grout, lit by a pool of light over the middle of the room.
+teller::PixelImage Floor(const nlohmann::json& j) {
+    const int width = j.at("pixels")[0].get<int>(), height = j.at("pixels")[1].get<int>();
+    const float metresX = j.at("metres")[0].get<float>(), metresZ = j.at("metres")[1].get<float>();
+    const float tile = j.at("tile").get<float>(), falloff = j.at("falloff").get<float>();
+    const Color light = Hex(j.at("light")), dark = Hex(j.at("dark")), grout = Hex(j.at("grout"));
+    Canvas c(width, height);
+    const float h = c.height();
+    const float perMetre = 1.0f / metresX;  // canvas units per metre
+    const float groutWidth = 0.025f * perMetre;
+    c.Fill(0, 0, 1, h, [&](float x, float y, Color& out) {
+        const float mx = x / perMetre, mz = y / perMetre;
+        const int ix = static_cast<int>(std::floor(mx / tile)),
+                  iz = static_cast<int>(std::floor(mz / tile));
+        // A little variation per tile so the floor does not read as a flat sheet.
+        const unsigned hash =
+            static_cast<unsigned>(ix * 73856093) ^ static_cast<unsigned>(iz * 19349663);
+        const float jitter = static_cast<float>(hash % 1000) / 1000.0f * 0.25f;
+        Color base = Mix((ix + iz) % 2 == 0 ? light : dark, grout, jitter * 0.3f);
+        const float fx = mx - ix * tile, fz = mz - iz * tile;
+        const float edge = std::min({fx, tile - fx, fz, tile - fz}) * perMetre;
+        if (edge < groutWidth)
+            base = grout;
+        // Light pool: bright along the middle, darker toward the side walls and corners.
+        const float u = (mx / metresX - 0.5f) * 2, v = (mz / metresZ - 0.5f) * 2;
+        const float shade = 1.0f - falloff * std::clamp(0.7f * u * u + 0.3f * v * v, 0.0f, 1.0f);
+        out = {base.r * shade, base.g * shade, base.b * shade, 1};
+        return true;
+    });
+    return c.Resolve();
+}
+
+void Write(const std::string& path, const teller::PixelImage& image) {
+    std::string error;
+    if (!teller::WritePng(path, image, &error))
+        throw std::runtime_error(error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: idcard_textures ASSETS_DIR CONFIG_JSON [OUT_DIR]\n");
+        std::fprintf(stderr, "usage: texture_generator ASSETS_DIR CONFIG_JSON [OUT_DIR]\n");
         return 2;
     }
     try {
         const std::string assets = argv[1];
         const nlohmann::json config = ReadJson(argv[2]);
-        const std::string out =
-            argc > 3 ? std::string(argv[3]) : assets + "/" + config.at("output").get<std::string>();
+        const std::string out = argc > 3 ? std::string(argv[3]) : assets;
+        const nlohmann::json& floor = config.at("floor");
+        const std::string floorPath = out + "/" + floor.at("output").get<std::string>();
+        std::filesystem::create_directories(std::filesystem::path(floorPath).parent_path());
+        Write(floorPath, Floor(floor));
+
+        const nlohmann::json& cards = config.at("idCards");
+        const std::string cardDir = out + "/" + cards.at("output").get<std::string>();
+        std::filesystem::create_directories(cardDir);
         std::map<std::string, Look> looks;
         std::vector<std::string> order;
-        for (const auto& j : config.at("clients")) {
+        for (const auto& j : cards.at("clients")) {
             Look look;
             look.name = j.at("name").get<std::string>();
             look.skin = MaterialColor(assets, j.at("skin"));
@@ -395,17 +449,11 @@ int main(int argc, char** argv) {
         for (const std::string& name : order) {
             const Look& owner = looks.at(name);
             const Look& other = looks.at(owner.wrongFace);
-            for (const auto& [flaw, suffix] : faces) {
-                const std::string path = out + "/ID" + name + suffix + ".png";
-                std::string error;
-                if (!teller::WritePng(path, CardFace(owner, other, flaw), &error)) {
-                    std::fprintf(stderr, "idcard_textures: %s\n", error.c_str());
-                    return 1;
-                }
-            }
+            for (const auto& [flaw, suffix] : faces)
+                Write(cardDir + "/ID" + name + suffix + ".png", CardFace(owner, other, flaw));
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "idcard_textures: %s\n", e.what());
+        std::fprintf(stderr, "texture_generator: %s\n", e.what());
         return 1;
     }
     return 0;
