@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "platform/render/GlesRenderer.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -101,6 +103,9 @@ int RunGame(const Options& options) {
         engine.EmplaceSystem<UiSystem>();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         Renderer& renderer = device->Attach(engine);
+        if (const auto* gles = dynamic_cast<const GlesRenderer*>(&renderer))
+            engine.log().Info(gles->description() + ", " + std::to_string(gles->samples()) +
+                              " samples per pixel");
 
         const AssetRoot root =
             options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();

@@ -196,14 +196,20 @@ struct GlesRenderer::Impl {
         glBindVertexArray(0);
         EnsureQuadIndices(256);
 
-        GLint maxSamples = 0, ownSamples = 0;
-        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        GLint ownSamples = 0;
         glGetIntegerv(GL_SAMPLES, &ownSamples);
         windowSamples = ownSamples;
-        msaaSamples =
-            ownSamples > 1 ? 0 : std::min(options.msaaSamples, static_cast<int>(maxSamples));
-        if (msaaSamples < 2)
-            msaaSamples = 0;
+        ChooseSamples(options.msaaSamples);
+    }
+
+    void ChooseSamples(int wanted) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const int samples = windowSamples > 1 ? 0 : std::min(wanted, static_cast<int>(maxSamples));
+        if ((samples < 2 ? 0 : samples) == msaaSamples)
+            return;
+        ReleaseMsaa();
+        msaaSamples = samples < 2 ? 0 : samples;
     }
 
     void ReleaseMsaa() {
@@ -622,6 +628,10 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
         gl.DrawScreen(*screen);
     glBindVertexArray(0);
     gl.Resolve(target);
+}
+
+void GlesRenderer::SetAntiAliasing(int samples) {
+    impl_->ChooseSamples(samples);
 }
 
 int GlesRenderer::samples() const {

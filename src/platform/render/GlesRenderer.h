@@ -36,6 +36,8 @@ public:
     std::string description() const;
     // Samples per pixel of the frame as drawn (1 without anti-aliasing).
     int samples() const;
+    // Changes the anti-aliasing from the next frame on (0: off), as a settings menu would.
+    void SetAntiAliasing(int samples);
 
 protected:
     void Draw(Engine& engine, const RenderList& list) override;
