@@ -306,15 +306,15 @@ void Seal(Canvas& c, const Layout& l) {
 // Ink that missed its mark: grey blots and a smear across the name field, light enough that the
 // printed name still reads through them.
 void Smudge(Canvas& c, const Layout& l) {
-    const Color ink = WithAlpha(Hex("#6C7487"), 0.5f);
+    const Color ink = WithAlpha(Hex("#4A5268"), 0.62f);
     const float y = l.nameY - 0.05f;
     const float blots[][3] = {{0.44f, 0.0f, 0.045f},   {0.5f, 0.015f, 0.055f},
                               {0.57f, -0.01f, 0.04f},  {0.62f, 0.02f, 0.03f},
                               {0.47f, -0.03f, 0.03f},  {0.66f, -0.015f, 0.02f},
                               {0.72f, 0.025f, 0.012f}, {0.4f, 0.04f, 0.014f}};
     for (const auto& b : blots)
-        c.Ellipse(b[0], y + b[1], b[2] * 1.3f, b[2], ink);
-    c.Line(0.42f, y + 0.01f, 0.78f, y - 0.005f, 0.028f, WithAlpha(Hex("#6C7487"), 0.4f));
+        c.Ellipse(b[0], y + b[1], b[2] * 1.6f, b[2] * 1.25f, ink);
+    c.Line(0.42f, y + 0.01f, 0.78f, y - 0.005f, 0.028f, WithAlpha(Hex("#4A5268"), 0.5f));
     c.Ellipse(0.81f, y + 0.03f, 0.008f, 0.008f, ink);
     c.Ellipse(0.76f, y - 0.035f, 0.006f, 0.006f, ink);
 }

@@ -99,8 +99,11 @@ Vec3 Rgb(Color c, float k = 1) {
 
 struct GlesRenderer::Impl {
     GlesRendererOptions options;
-    Program mesh, depth, quad, screen;
-    MeshUniforms mu{};
+    // The opaque variant has no discard, so the depth test can reject hidden fragments before
+    // they are shaded (front-to-back order then pays off).
+    Program mesh, meshOpaque, depth, quad, screen;
+    MeshUniforms blendedUniforms{}, opaqueUniforms{};
+    const MeshUniforms* active = &blendedUniforms;
     GLint depthModelLight = -1, quadViewProjection = -1, quadTexture = -1, screenSize = -1,
           screenTexture = -1;
 
@@ -122,17 +125,13 @@ struct GlesRenderer::Impl {
 
     explicit Impl(GlesRendererOptions o) : options(o) {
         mesh = Program(gles::kMeshVertex, gles::kMeshFragment, "mesh");
+        const std::string opaqueSource = gles::WithDefine(gles::kMeshFragment, "OPAQUE");
+        meshOpaque = Program(gles::kMeshVertex, opaqueSource.c_str(), "opaque mesh");
         depth = Program(gles::kDepthVertex, gles::kDepthFragment, "depth");
         quad = Program(gles::kQuadVertex, gles::kQuadFragment, "quad");
         screen = Program(gles::kScreenVertex, gles::kScreenFragment, "screen");
-        mu = {mesh["uModel"],        mesh["uViewProjection"],
-              mesh["uNormalMatrix"], mesh["uShadowMatrix"],
-              mesh["uNormalOffset"], mesh["uColor"],
-              mesh["uTexture"],      mesh["uShadowMap"],
-              mesh["uShadowTexel"],  mesh["uShadowStrength"],
-              mesh["uLit"],          mesh["uDistanceField"],
-              mesh["uToLight"],      mesh["uLightColor"],
-              mesh["uSky"],          mesh["uGround"]};
+        blendedUniforms = UniformsOf(mesh);
+        opaqueUniforms = UniformsOf(meshOpaque);
         depthModelLight = depth["uModelLight"];
         quadViewProjection = quad["uViewProjection"];
         quadTexture = quad["uTexture"];
@@ -281,9 +280,17 @@ struct GlesRenderer::Impl {
         GLuint buffers[] = {quadVbo, quadIbo, screenVbo};
         glDeleteBuffers(3, buffers);
         mesh.Release();
+        meshOpaque.Release();
         depth.Release();
         quad.Release();
         screen.Release();
+    }
+
+    static MeshUniforms UniformsOf(const Program& p) {
+        return {p["uModel"],        p["uViewProjection"], p["uNormalMatrix"], p["uShadowMatrix"],
+                p["uNormalOffset"], p["uColor"],          p["uTexture"],      p["uShadowMap"],
+                p["uShadowTexel"],  p["uShadowStrength"], p["uLit"],          p["uDistanceField"],
+                p["uToLight"],      p["uLightColor"],     p["uSky"],          p["uGround"]};
     }
 
     static void ReleaseMesh(MeshGpu& m) {
@@ -441,9 +448,11 @@ struct GlesRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void BeginMeshes(const RenderList& list) {
+    void BeginMeshes(const RenderList& list, bool opaque) {
         const RenderLight& light = list.light;
-        mesh.Use();
+        (opaque ? meshOpaque : mesh).Use();
+        active = opaque ? &opaqueUniforms : &blendedUniforms;
+        const MeshUniforms& mu = *active;
         glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE,
                            glm::value_ptr(list.view.viewProjection));
         glUniformMatrix4fv(mu.shadowMatrix, 1, GL_FALSE, glm::value_ptr(light.shadowMatrix));
@@ -470,6 +479,7 @@ struct GlesRenderer::Impl {
     }
 
     void DrawMesh(const RenderList& list, const MeshDraw& d) {
+        const MeshUniforms& mu = *active;
         const Material& mat = *d.material;
         const MeshGpu& m = MeshOf(d);
         glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(d.model));
@@ -506,7 +516,7 @@ struct GlesRenderer::Impl {
         for (const BlendedDraw& b : list.blended) {
             if (b.kind == BlendedDraw::Kind::Mesh) {
                 if (bound != Bound::Mesh)
-                    BeginMeshes(list);
+                    BeginMeshes(list, false);
                 bound = Bound::Mesh;
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                     GL_ONE_MINUS_SRC_ALPHA);
@@ -619,7 +629,7 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        gl.BeginMeshes(list);
+        gl.BeginMeshes(list, true);
         for (const MeshDraw& d : list.opaque)
             gl.DrawMesh(list, d);
         gl.DrawBlended(list);
