@@ -13,6 +13,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationFiles.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/Audio.h"
 #include "platform/device/Device.h"
 #include "platform/di/Container.h"
 #include "platform/input/InputSystem.h"
@@ -54,6 +55,7 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
     assets.Register<AnimationClip>(
         [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
     RegisterRenderAssets(assets);
+    RegisterAudioAssets(assets);
 }
 
 }  // namespace
@@ -101,6 +103,7 @@ int RunGame(const Options& options) {
         engine.EmplaceSystem<NavigationSystem>(engine);
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
+        engine.EmplaceSystem<Audio>();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         Renderer& renderer = device->Attach(engine);
         if (const auto* gles = dynamic_cast<const GlesRenderer*>(&renderer))

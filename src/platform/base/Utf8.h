@@ -1,8 +1,10 @@
 #pragma once
-// UTF-8 encoding of one character, for the 16-bit characters of authored data and scripts.
+// UTF-8 encoding of one character, for the 16-bit characters of authored data and scripts, and
+// decoding of text into characters.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace teller {
 
@@ -26,5 +28,8 @@ inline std::string EncodeUtf8(char32_t c) {
     }
     return out;
 }
+
+// The characters of UTF-8 text; a malformed byte decodes as U+FFFD and decoding goes on after it.
+std::u32string DecodeUtf8(std::string_view utf8);
 
 }  // namespace teller

@@ -34,7 +34,8 @@ public:
     virtual ~Device() = default;
 
     // Adds an InputSystem (when the engine has none; the device pushes its pointers and keys
-    // there) and this device's renderer (when it has none); returns the renderer.
+    // there) and this device's renderer (when it has none); returns the renderer. A device with
+    // sound plugs its output into the engine's Audio system, if there is one.
     virtual Renderer& Attach(Engine& engine) = 0;
     // Runs up to `frames` frames; fewer when a quit arrives. Returns how many ran.
     virtual int RunFrames(Engine& engine, int frames) = 0;

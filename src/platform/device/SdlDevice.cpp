@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/device/ScreenCoordinates.h"
+#include "platform/device/SdlAudio.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Font.h"
 #include "platform/render/GlesRenderer.h"
@@ -85,6 +86,8 @@ Renderer& SdlDevice::Attach(Engine& engine) {
     if (!engine.GetSystem<InputSystem>())
         engine.EmplaceSystem<InputSystem>();
     UpdateScreen(engine);
+    if (Audio* audio = engine.GetSystem<Audio>(); audio && !audio->hasOutput())
+        audio->SetOutput(OpenSdlAudio(audio->mixer(), engine.log()));
     if (Renderer* existing = engine.GetSystem<Renderer>())
         return *existing;
     GlesRendererOptions renderOptions;

@@ -8,6 +8,8 @@
 // delta of the options), and show the frame. With vsync the loop runs at the display's rate;
 // where vsync is not to be had, it waits out each refresh unless told not to.
 //
+// Attach also gives the engine's Audio system (when it has one) SDL's audio device as output.
+//
 // On desktops the screen's dpi is that of a phone showing the window: the interface keeps its
 // proportions at any window size. On phones it is the display's own.
 

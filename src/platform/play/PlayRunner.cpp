@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "platform/base/Utf8.h"
 #include "platform/di/Container.h"
 #include "platform/di/InspectRoots.h"
 #include "platform/input/InputSystem.h"
@@ -73,7 +74,8 @@ bool IsReadyForTap(const GameObject& object) {
 
 bool PushesInput(const PlayCommand& c) {
     using Kind = PlayCommand::Kind;
-    return c.kind == Kind::Tap || c.kind == Kind::Key || c.kind == Kind::Joystick;
+    return c.kind == Kind::Tap || c.kind == Kind::Key || c.kind == Kind::Type ||
+           c.kind == Kind::Joystick;
 }
 
 }  // namespace
@@ -212,7 +214,8 @@ bool PlayRunner::Step(const PlayCommand& c) {
                 actual = ReadPath(c.path);
             } catch (const InspectError& e) {
                 // What the path names may come with a later scene or spawn; wait for it too.
-                if (elapsed_ < c.seconds) return false;
+                if (elapsed_ < c.seconds)
+                    return false;
                 Fail(c, fmt::format("until {} {} {} timed out after {} s: {}", c.path,
                                     ToString(c.op), c.value.ToString(), c.seconds, e.what()));
                 return true;
@@ -237,6 +240,8 @@ bool PlayRunner::Step(const PlayCommand& c) {
             return StepJoystick(c);
         case Kind::Key:
             return StepKey(c);
+        case Kind::Type:
+            return StepType(c);
         case Kind::Screenshot:
             if (!screenshot_) {
                 Fail(c, "screenshot: this run draws nothing (headless)");
@@ -295,20 +300,84 @@ bool PlayRunner::StepJoystick(const PlayCommand& c) {
     return true;
 }
 
-bool PlayRunner::StepKey(const PlayCommand& c) {
+Button* PlayRunner::ShownKey(const std::string& key) const {
     Scene* scene = engine_.activeScene();
-    std::string key;
-    if (c.character < 0x80)
-        key = std::string(1, static_cast<char>(c.character));
-    if (scene)
-        for (Button* b : scene->FindComponents<Button>(false))
-            if (!key.empty() && b->key == key && IsReadyForTap(b->gameObject())) {
-                TapElement(input_, b->gameObject());
-                return true;
-            }
+    if (!scene)
+        return nullptr;
+    for (Button* b : scene->FindComponents<Button>(false))
+        if (KeyEvent::Same(b->key, key) && IsReadyForTap(b->gameObject()))
+            return b;
+    return nullptr;
+}
+
+bool PlayRunner::StepKey(const PlayCommand& c) {
+    if (Button* b = ShownKey(c.path)) {
+        TapElement(input_, b->gameObject());
+        return true;
+    }
     if (elapsed_ >= kTapWaitSeconds)
-        Fail(c, "key: no on-screen key " + key + " is shown");
+        Fail(c, "key: no on-screen key " + c.path + " is shown");
     return false;
+}
+
+std::vector<std::string> PlayRunner::KeysToType(const PlayCommand& c) const {
+    std::string text;
+    if (c.path.empty()) {
+        text = std::get<std::string>(c.value.value);
+    } else {
+        auto append = [&](const PlayValue& v, const std::string& path) {
+            if (const auto* s = std::get_if<std::string>(&v.value))
+                text += *s;
+            else if (const auto* i = std::get_if<long long>(&v.value))
+                text += std::to_string(*i);
+            else
+                throw InspectError(path + " is " + v.ToString() + ", not text");
+        };
+        std::optional<PlayValue> count;
+        try {
+            count = ReadPath(c.path + ".count");
+        } catch (const InspectError&) {
+            // Not a list: the path reads text.
+        }
+        if (const auto* n = count ? std::get_if<long long>(&count->value) : nullptr) {
+            for (long long i = 0; i < *n; ++i) {
+                const std::string element = fmt::format("{}[{}]", c.path, i);
+                append(ReadPath(element), element);
+            }
+        } else {
+            append(ReadPath(c.path), c.path);
+        }
+    }
+    std::vector<std::string> keys;
+    for (const char32_t ch : DecodeUtf8(text))
+        keys.push_back(KeyEvent::FromCharacter(ch).key);
+    return keys;
+}
+
+bool PlayRunner::StepType(const PlayCommand& c) {
+    if (!typing_) {
+        typing_ = KeysToType(c);
+        typed_ = 0;
+    }
+    if (typed_ < typing_->size()) {
+        const std::string& key = (*typing_)[typed_];
+        Button* b = ShownKey(key);
+        if (!b) {
+            if (elapsed_ >= kTapWaitSeconds)
+                Fail(c, fmt::format("type: no on-screen key {} is shown (after {} of {} keys)", key,
+                                    typed_, typing_->size()));
+            return false;
+        }
+        TapElement(input_, b->gameObject());
+        ++typed_;
+        elapsed_ = 0;
+        // One key a frame, so that each tap is handled before the next; the last one ends the
+        // command, and the runner then ends the frame as after any tap.
+        if (typed_ < typing_->size())
+            return false;
+    }
+    typing_.reset();
+    return true;
 }
 
 }  // namespace teller

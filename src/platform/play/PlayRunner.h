@@ -18,6 +18,7 @@
 
 namespace teller {
 
+class Button;
 class InputSystem;
 class SceneManager;
 class GameObject;
@@ -49,6 +50,11 @@ private:
     bool StepTap(const PlayCommand& c);
     bool StepJoystick(const PlayCommand& c);
     bool StepKey(const PlayCommand& c);
+    bool StepType(const PlayCommand& c);
+    // The shown, listened-to button bound to that key, or null.
+    Button* ShownKey(const std::string& key) const;
+    // The key of each character that a type command names, read now.
+    std::vector<std::string> KeysToType(const PlayCommand& c) const;
     GameObject* ObjectAtPath(const std::string& path) const;
     void ApplySet(const PlayCommand& c, Scene& scene);
 
@@ -62,6 +68,8 @@ private:
     std::size_t next_ = 0;
     float elapsed_ = 0;  // game time in the current command
     int joystickPointer_ = -1;
+    std::optional<std::vector<std::string>> typing_;  // the keys of the type command under way
+    std::size_t typed_ = 0;
     std::optional<int> exitCode_;
 };
 

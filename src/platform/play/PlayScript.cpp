@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/Utf8.h"
+#include "platform/input/PointerEvent.h"
+
 namespace teller {
 
 namespace {
@@ -91,35 +94,23 @@ std::string StripComment(const std::string& line) {
     return line;
 }
 
-char32_t DecodeOne(const std::string& s, int line) {
-    // The key's character: one UTF-8 code point, or a quoted one.
-    std::string t = s;
+// The key a `key` command names: one character (quoted or not), or a key's name.
+std::string KeyName(const std::string& word, int line) {
+    std::string t = word;
     if (t.size() >= 2 && t.front() == '"' && t.back() == '"')
         t = t.substr(1, t.size() - 2);
     if (t.empty())
-        throw PlayScriptError(line, "key needs a character");
-    const auto c = static_cast<unsigned char>(t[0]);
-    char32_t cp;
-    std::size_t len;
-    if (c < 0x80) {
-        cp = c;
-        len = 1;
-    } else if ((c >> 5) == 0x6) {
-        cp = c & 0x1f;
-        len = 2;
-    } else if ((c >> 4) == 0xe) {
-        cp = c & 0x0f;
-        len = 3;
-    } else if ((c >> 3) == 0x1e) {
-        cp = c & 0x07;
-        len = 4;
-    } else
-        throw PlayScriptError(line, "key: not a UTF-8 character: " + s);
-    if (t.size() != len)
-        throw PlayScriptError(line, "key takes one character, got " + s);
-    for (std::size_t i = 1; i < len; ++i)
-        cp = (cp << 6) | (static_cast<unsigned char>(t[i]) & 0x3f);
-    return cp;
+        throw PlayScriptError(line, "key needs a character or a key name");
+    for (const char* name : {"Enter", "Return", "Backspace", "Space", "Escape"})
+        if (KeyEvent::Same(t, name))
+            return name;
+    const std::u32string decoded = DecodeUtf8(t);
+    if (decoded.size() != 1 || decoded[0] == U'\uFFFD')
+        throw PlayScriptError(line,
+                              "key takes one character or a key name (Enter, Backspace, "
+                              "Space, Escape), got " +
+                                  word);
+    return KeyEvent::FromCharacter(decoded[0]).key;
 }
 
 }  // namespace
@@ -289,7 +280,15 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
             c.seconds = seconds(need("seconds"));
         } else if (verb == "key") {
             c.kind = PlayCommand::Kind::Key;
-            c.character = DecodeOne(need("character"), lineNo);
+            c.path = KeyName(need("character"), lineNo);
+        } else if (verb == "type") {
+            c.kind = PlayCommand::Kind::Type;
+            const std::string what = need("text or path");
+            if (what.front() == '"') {
+                c.value = value(what);
+            } else {
+                c.path = what;
+            }
         } else if (verb == "screenshot") {
             c.kind = PlayCommand::Kind::Screenshot;
             c.path = need("file");

@@ -12,7 +12,11 @@
 //   expect PATH OP VALUE                  check now
 //   print PATH                            write `PATH = VALUE`
 //   joystick H V SECONDS                  hold the on-screen joystick at that deflection
-//   key CHAR                              tap the on-screen key of that character
+//   key CHAR | NAME                       tap the shown on-screen key of that character, or
+//                                         of that name (`key Enter`, `key Backspace`)
+//   type "TEXT" | PATH                    tap the on-screen key of each character in turn, one
+//                                         a frame: of a quoted text, or of the text or list of
+//                                         characters a path reads (`type PinCheck.pinCode`)
 //   screenshot FILE                       write a PNG of the window
 // Values: integers, floats, true/false, "quoted strings", null. OP: == != < > <= >=.
 
@@ -44,15 +48,14 @@ std::optional<bool> Compare(const PlayValue& actual, CompareOp op, const PlayVal
 const char* ToString(CompareOp op);
 
 struct PlayCommand {
-    enum class Kind { Set, Tap, Wait, Until, Expect, Print, Joystick, Key, Screenshot };
+    enum class Kind { Set, Tap, Wait, Until, Expect, Print, Joystick, Key, Type, Screenshot };
     Kind kind{};
     int line = 0;
-    std::string path;  // also the file of a screenshot
+    std::string path;  // also the file of a screenshot, the key's name, type's path
     CompareOp op = CompareOp::Equal;
-    PlayValue value;
+    PlayValue value;     // also type's quoted text
     double seconds = 0;  // wait, until's limit, joystick's hold
     float horizontal = 0, vertical = 0;
-    char32_t character = 0;
 };
 
 class PlayScriptError : public std::runtime_error {

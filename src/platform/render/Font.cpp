@@ -111,12 +111,15 @@ float Font::Kerning(char32_t left, char32_t right) const {
            scale_;
 }
 
-std::shared_ptr<Font> LoadFont(const std::string& path, float bakeSize) {
+std::vector<std::uint8_t> ReadFontFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error(path + ": cannot open the font file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    return std::make_shared<Font>(std::move(bytes), bakeSize, path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::shared_ptr<Font> LoadFont(const std::string& path, float bakeSize) {
+    return std::make_shared<Font>(ReadFontFile(path), bakeSize, path);
 }
 
 std::string FindFontFile(std::string_view fileName) {
@@ -135,37 +138,6 @@ std::string FindFontFile(std::string_view fileName) {
             return candidate.string();
     }
     throw std::runtime_error(std::string(fileName) + ": font not found (set TELLER_FONT_DIR)");
-}
-
-std::u32string DecodeUtf8(std::string_view s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(s[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
 }
 
 TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style, Vec2 box) {

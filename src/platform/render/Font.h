@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/Math.h"
+#include "platform/base/Utf8.h"
 #include "platform/render/Texture.h"
 
 namespace teller {
@@ -66,6 +67,8 @@ private:
 
 // Reads a TrueType file. Throws std::runtime_error naming the file when it cannot.
 std::shared_ptr<Font> LoadFont(const std::string& path, float bakeSize = 48);
+// A font file's bytes. Throws std::runtime_error naming the file when it cannot be read.
+std::vector<std::uint8_t> ReadFontFile(const std::string& path);
 // The path of a font file: looked for in $TELLER_FONT_DIR, the game's assets/fonts and the
 // system's DejaVu folder. Throws std::runtime_error when none has it.
 std::string FindFontFile(std::string_view fileName);
@@ -97,7 +100,5 @@ struct TextLayout {
 // the text aligns around the origin (centred text is centred on it, top text hangs below it).
 TextLayout LayoutText(Font& font, std::string_view utf8, const TextStyle& style,
                       Vec2 box = Vec2(0));
-
-std::u32string DecodeUtf8(std::string_view utf8);
 
 }  // namespace teller

@@ -88,7 +88,7 @@ struct ScreenVertex {
 struct MeshUniforms {
     GLint model, viewProjection, normalMatrix, shadowMatrix, normalOffset, color, texture,
         shadowMap, shadowTexel, shadowStrength, lit, distanceField, toLight, lightColor, sky,
-        ground;
+        ground, emission;
 };
 
 Vec3 Rgb(Color c, float k = 1) {
@@ -290,7 +290,8 @@ struct GlesRenderer::Impl {
         return {p["uModel"],        p["uViewProjection"], p["uNormalMatrix"], p["uShadowMatrix"],
                 p["uNormalOffset"], p["uColor"],          p["uTexture"],      p["uShadowMap"],
                 p["uShadowTexel"],  p["uShadowStrength"], p["uLit"],          p["uDistanceField"],
-                p["uToLight"],      p["uLightColor"],     p["uSky"],          p["uGround"]};
+                p["uToLight"],      p["uLightColor"],     p["uSky"],          p["uGround"],
+                p["uEmission"]};
     }
 
     static void ReleaseMesh(MeshGpu& m) {
@@ -487,6 +488,7 @@ struct GlesRenderer::Impl {
         glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         const Vec4 color(mat.color.r, mat.color.g, mat.color.b, mat.color.a * mat.opacity);
         glUniform4fv(mu.color, 1, glm::value_ptr(color));
+        glUniform3f(mu.emission, mat.emission.r, mat.emission.g, mat.emission.b);
         glUniform1f(mu.lit, mat.lit && list.light.present ? 1.0f : 0.0f);
         glUniform1f(mu.distanceField, mat.distanceField ? 1.0f : 0.0f);
         glUniform1f(mu.shadowStrength,

@@ -54,6 +54,7 @@ uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
+uniform vec3 uEmission;
 out vec4 fragColor;
 
 float Shadow() {
@@ -87,7 +88,7 @@ void main() {
         vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
         color = base.rgb * (ambient + uLightColor * facing * Shadow());
     }
-    fragColor = vec4(color, base.a);
+    fragColor = vec4(color + uEmission, base.a);
 }
 )";
 

@@ -50,6 +50,7 @@ private:
 
 void Material::Reflect(Fields& f) {
     f("color", color);
+    f("emission", emission);
     f("texture", texture);
     f("opacity", opacity);
     f("lit", lit);

@@ -7,8 +7,8 @@
 //
 //     { "color": "#F2C14E", "texture": "textures/card.png", "opacity": 1, "lit": true }
 //
-// Fields: color, texture (a path under the asset root, or "builtin:white"...), opacity (0..1),
-// lit, doubleSided, transparent (blend even at full opacity, for textures with alpha),
+// Fields: color, emission, texture (a path under the asset root, or "builtin:white"...), opacity
+// (0..1), lit, doubleSided, transparent (blend even at full opacity, for textures with alpha),
 // distanceField (the texture's alpha is a signed distance field, as font atlases are).
 // Unknown fields are errors.
 
@@ -30,6 +30,8 @@ struct Material {
     static constexpr std::string_view kAssetKind = "material";
 
     Color color = Color::White();
+    // Light of its own, added after lighting (a glow or a flash); black for none.
+    Color emission = Color::Black();
     Asset<Texture> texture;
     float opacity = 1;
     bool lit = true;

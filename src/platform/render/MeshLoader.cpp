@@ -8,7 +8,10 @@
 
 #include "platform/reflect/DataError.h"
 #include "platform/reflect/Json.h"
+#include "platform/render/Font.h"
+#include "platform/render/GlyphShapes.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
 
 namespace teller {
 
@@ -22,6 +25,10 @@ public:
     [[noreturn]] void Fail(std::string_view field, std::string_view what) const {
         std::string where = path_.empty() ? std::string(field) : path_ + "." + std::string(field);
         throw DataError({std::string(file_), {}, std::move(where)}, std::string(what));
+    }
+    const nlohmann::json& Value(const char* key) const {
+        used_.insert(key);
+        return json_[key];
     }
     bool Has(const char* key) const {
         used_.insert(key);
@@ -84,7 +91,31 @@ private:
     mutable std::set<std::string, std::less<>> used_;
 };
 
-Mesh BuildPrimitive(const Reader& r, const std::string& kind) {
+Mesh BuildGlyph(const Reader& r, const GlyphFace& face) {
+    if (!r.Has("character"))
+        r.Fail("character", "missing");
+    const nlohmann::json& value = r.Value("character");
+    const std::u32string text =
+        value.is_string() ? DecodeUtf8(value.get<std::string>()) : std::u32string();
+    if (text.size() != 1 || text[0] == U'\uFFFD')
+        r.Fail("character", "expected one character, found " + JsonSnippet(value));
+    const float height = r.Positive("height", 1, true);
+    const float depth = r.Positive("depth", 1, true);
+    std::unique_ptr<GlyphShapes> own;
+    try {
+        if (!face)
+            own = LoadGlyphShapes(Renderer::kBoldFontFile);
+        return GlyphMesh(face ? face() : *own, text[0], height, depth);
+    } catch (const std::invalid_argument& e) {
+        r.Fail("character", e.what());
+    } catch (const std::runtime_error& e) {
+        r.Fail("character", std::string("no font for glyphs: ") + e.what());
+    }
+}
+
+Mesh BuildPrimitive(const Reader& r, const std::string& kind, const GlyphFace& glyphs) {
+    if (kind == "glyph")
+        return BuildGlyph(r, glyphs);
     if (kind == "box")
         return Primitives::Box(r.Vector<3>("size", Vec3(1), true));
     if (kind == "roundedBox")
@@ -114,17 +145,17 @@ Mesh BuildPrimitive(const Reader& r, const std::string& kind) {
     if (kind == "sphere")
         return Primitives::Sphere(r.Positive("radius", 0.5f, true), r.Count("subdivisions", 1, 0));
     r.Fail("primitive", "unknown primitive \"" + kind +
-                            "\" (box, roundedBox, plane, cylinder, capsule, sphere)");
+                            "\" (box, roundedBox, plane, cylinder, capsule, sphere, glyph)");
 }
 
 Mesh BuildPart(const nlohmann::json& json, std::string_view file, const std::string& path,
-               bool placed) {
+               bool placed, const GlyphFace& glyphs) {
     const Reader r(json, file, path);
     if (!json.is_object())
         r.Fail("(part)", "expected an object");
     if (!r.Has("primitive") || !json["primitive"].is_string())
         r.Fail("primitive", "missing");
-    Mesh mesh = BuildPrimitive(r, json["primitive"].get<std::string>());
+    Mesh mesh = BuildPrimitive(r, json["primitive"].get<std::string>(), glyphs);
     if (placed) {
         const Vec3 position = r.Vector<3>("position", Vec3(0), false);
         const Vec3 rotation = r.Vector<3>("rotation", Vec3(0), false);
@@ -138,7 +169,8 @@ Mesh BuildPart(const nlohmann::json& json, std::string_view file, const std::str
 
 }  // namespace
 
-std::shared_ptr<Mesh> LoadMesh(const nlohmann::json& json, std::string_view file) {
+std::shared_ptr<Mesh> LoadMesh(const nlohmann::json& json, std::string_view file,
+                               const GlyphFace& glyphs) {
     const std::string fileName(file);
     if (!json.is_object())
         throw DataError({fileName, {}, {}}, "a mesh is a JSON object");
@@ -151,17 +183,18 @@ std::shared_ptr<Mesh> LoadMesh(const nlohmann::json& json, std::string_view file
                 throw DataError({fileName, {}, item.key()}, "unknown field");
         std::vector<Mesh> meshes;
         for (std::size_t i = 0; i < parts.size(); ++i)
-            meshes.push_back(BuildPart(parts[i], file, "parts[" + std::to_string(i) + "]", true));
+            meshes.push_back(
+                BuildPart(parts[i], file, "parts[" + std::to_string(i) + "]", true, glyphs));
         std::vector<MeshPart> list;
         for (const Mesh& m : meshes)
             list.push_back({m, Mat4(1)});
         return std::make_shared<Mesh>(Primitives::Merge(list));
     }
-    return std::make_shared<Mesh>(BuildPart(json, file, "", true));
+    return std::make_shared<Mesh>(BuildPart(json, file, "", true, glyphs));
 }
 
-std::shared_ptr<Mesh> LoadMeshFile(const std::string& path) {
-    return LoadMesh(ParseJson(ReadTextFile(path, path), path), path);
+std::shared_ptr<Mesh> LoadMeshFile(const std::string& path, const GlyphFace& glyphs) {
+    return LoadMesh(ParseJson(ReadTextFile(path, path), path), path, glyphs);
 }
 
 }  // namespace teller

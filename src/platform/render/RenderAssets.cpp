@@ -2,13 +2,16 @@
 
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/reflect/DataError.h"
 #include "platform/render/Font.h"
+#include "platform/render/GlyphShapes.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshLoader.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/ui/Sprite.h"
@@ -69,8 +72,20 @@ void RegisterRenderAssets(AssetLibrary& assets) {
             return library.Load<Texture>(path);
         });
     });
-    assets.RegisterJson<Mesh>([](const nlohmann::json& json, const AssetSource& source) {
-        return LoadMesh(json, source.displayFile());
+    // One read of the glyph face for all the glyph meshes of a library, when the first one loads.
+    struct SharedFace {
+        std::mutex mutex;
+        std::unique_ptr<GlyphShapes> shapes;
+    };
+    auto face = std::make_shared<SharedFace>();
+    const GlyphFace glyphs = [face]() -> const GlyphShapes& {
+        std::lock_guard lock(face->mutex);
+        if (!face->shapes)
+            face->shapes = LoadGlyphShapes(Renderer::kBoldFontFile);
+        return *face->shapes;
+    };
+    assets.RegisterJson<Mesh>([glyphs](const nlohmann::json& json, const AssetSource& source) {
+        return LoadMesh(json, source.displayFile(), glyphs);
     });
     assets.Register<Sprite>(&LoadSprite);
     assets.Register<Font>([](const AssetSource& source) {

@@ -14,7 +14,6 @@ namespace teller {
 
 namespace {
 
-
 struct FieldsNode {
     std::string typeName;
     std::function<void(Fields&)> reflect;
@@ -41,10 +40,16 @@ struct PoseNode {
 using Node =
     std::variant<FieldsNode, ObjectNode, ValueNode, FlagNode, ConstNode, NullNode, PoseNode>;
 
+// `property` is `field` with its first letter in upper case.
+bool IsPropertySpelling(std::string_view property, std::string_view field) {
+    return !property.empty() && property.size() == field.size() && property[0] >= 'A' &&
+           property[0] <= 'Z' && field[0] == property[0] - 'A' + 'a' &&
+           property.substr(1) == field.substr(1);
+}
+
 std::string Number(double d) {
     return fmt::format("{}", d);
 }
-
 
 template <int N>
 std::string Tuple(const float* v) {
@@ -120,8 +125,14 @@ private:
             Overloaded{
                 [&](const FieldsNode& n) -> Node {
                     if (n.reflect) {
-                        for (const NamedField& f : CollectFields(n.reflect))
+                        const std::vector<NamedField> fields = CollectFields(n.reflect);
+                        for (const NamedField& f : fields)
                             if (f.name == name)
+                                return ValueNode{f.field};
+                        // A property's spelling reaches the field behind it: ClientName reads
+                        // clientName.
+                        for (const NamedField& f : fields)
+                            if (IsPropertySpelling(name, f.name))
                                 return ValueNode{f.field};
                     }
                     if (Component* c = n.component) {

@@ -9,6 +9,8 @@
 //     Read(root, "MoveInPoints[1].active")  // a list element, then a pseudo-field
 //
 // A derived class's Reflect lists its base's fields too, so base fields are reached the same way.
+// A field may also be named by its property's spelling, first letter in upper case
+// (`id.ClientName` reads the field `clientName`) when no field has that exact name.
 // Pseudo-fields: `active` (an object's own active flag; of a component, its object's),
 // `activeInHierarchy`, `name`, and the read-only `localPosition` and `position` of an object (of a
 // component, its object's), `enabled` of a component, `count` of a list,

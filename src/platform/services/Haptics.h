@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/reflect/Fields.h"
+
 namespace teller {
 
 enum class HapticPulse { Light, Medium, Success, Failure };
@@ -30,3 +32,5 @@ private:
 };
 
 }  // namespace teller
+
+TELLER_ENUM(teller::HapticPulse, "Light", "Medium", "Success", "Failure");

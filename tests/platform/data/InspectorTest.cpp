@@ -54,6 +54,9 @@ TEST_F(Inspect, ReadsFieldsThroughReferencesListsAndPseudoFields) {
         {"objects[1]", std::monostate{}},
         {"objects[1].active", std::monostate{}},
         {"enabled", true},
+        // A property's spelling reads the field behind it.
+        {"Text", std::string("hello")},
+        {"Target.Value", std::int64_t{7}},
     };
     for (const ReadCase& c : cases)
         EXPECT_EQ(FormatInspectValue(Read(everything, c.path)), FormatInspectValue(c.value))

@@ -5,6 +5,7 @@
 namespace teller::testing {
 
 TELLER_REGISTER_COMPONENT(PlayProbe);
+TELLER_REGISTER_COMPONENT(KeyLog);
 
 void PlayProbe::Reflect(Fields& f) {
     f("speed", speed);
@@ -28,6 +29,31 @@ void PlayProbe::Update() {
     if (!listening_ && age_ >= listenAfter && button) {
         button->onClick.Add([this] { ++clicks; });
         listening_ = true;
+    }
+}
+
+void KeyLog::Reflect(Fields& f) {
+    f("keys", keys);
+    f("typed", typed);
+    f("entered", entered);
+    f("name", name);
+    f("pin", pin);
+    f("number", number);
+}
+
+void KeyLog::OnEnable() {
+    for (const Ref<Button>& key : keys) {
+        Button* b = key.Get();
+        b->onClick.Add([this, b] {
+            if (b->key == "Backspace") {
+                if (!typed.empty())
+                    typed.pop_back();
+            } else if (b->key == "Return") {
+                ++entered;
+            } else {
+                typed += b->key;
+            }
+        });
     }
 }
 

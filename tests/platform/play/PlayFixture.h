@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/input/InputSystem.h"
 #include "platform/play/PlayRunner.h"
@@ -42,6 +43,24 @@ protected:
 private:
     float age_ = 0;
     bool listening_ = false;
+};
+
+// Writes down what the keys it listens to type: their keys in order, Backspace taking the last
+// one off and Return counted apart. `name`, `pin` and `number` are things a script can type.
+class KeyLog : public Component {
+public:
+    TELLER_COMPONENT(KeyLog)
+    std::vector<Ref<Button>> keys;
+    std::string typed;
+    int entered = 0;
+    std::string name;
+    std::vector<char16_t> pin;
+    int number = 0;
+
+    void Reflect(Fields& f) override;
+
+protected:
+    void OnEnable() override;
 };
 
 class PlayWorld {

@@ -9,6 +9,7 @@
 namespace teller {
 namespace {
 
+using testing::KeyLog;
 using testing::PlayProbe;
 using testing::PlayWorld;
 
@@ -59,6 +60,57 @@ TEST(PlayInput, KeyTapsTheShownButtonOfThatKey) {
         EXPECT_EQ(run.Play(c.script), 0) << run.out.str();
         EXPECT_EQ(run.Probe("Canvas/KeyA").clicks, c.clicksA);
         EXPECT_EQ(run.Probe("Canvas/KeyB").clicks, c.clicksB);
+    }
+}
+
+TEST(PlayInput, TypeTapsTheKeyOfEachCharacterInTurn) {
+    const struct {
+        const char* script;
+        const char* typed;
+        int entered;
+    } cases[] = {
+        {"type \"ANNA\"\nwait 0.1\n", "ANNA", 0},
+        {"type \"an\"\nwait 0.1\n", "AN", 0},  // keys match either case, as on a keyboard
+        {"type KeyLog.name\nwait 0.1\n", "ANNA", 0},
+        {"type KeyLog.pin\nwait 0.1\n", "1771", 0},
+        {"type KeyLog.number\nwait 0.1\n", "71", 0},
+        {"type \"\"\nwait 0.1\n", "", 0},
+        {"type \"NA\"\nkey Backspace\nkey Enter\nkey Return\nwait 0.1\n", "N", 2},
+        {"type \"17\"\nkey 7\nwait 0.1\n", "177", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        PlayWorld run;
+        EXPECT_EQ(run.Play(c.script), 0) << run.out.str();
+        const KeyLog& log = *run.Object("Typed").GetComponent<KeyLog>();
+        EXPECT_EQ(log.typed, c.typed);
+        EXPECT_EQ(log.entered, c.entered);
+    }
+}
+
+TEST(PlayInput, TypeWaitsForEachKeyAndFailsNamingTheOneMissing) {
+    {
+        PlayWorld run;
+        run.Start("type \"AZA\"\nwait 0.1\n");
+        for (int i = 0; i < 30; ++i)
+            run.Frame();
+        run.Object("Canvas/KeyZ").SetActive(true);
+        EXPECT_EQ(run.RunToEnd(), 0) << run.out.str();
+        EXPECT_EQ(run.Object("Typed").GetComponent<KeyLog>()->typed, "AZA");
+    }
+    const struct {
+        const char* script;
+        const char* message;
+    } failures[] = {
+        {"type \"AZ\"", "play: line 1: type: no on-screen key Z is shown (after 1 of 2 keys)"},
+        {"type KeyLog.nothing", "play: line 1: nothing: no field \"nothing\" on KeyLog"},
+        {"key Backspace\nkey Escape", "play: line 2: key: no on-screen key Escape is shown"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.script);
+        PlayWorld run;
+        EXPECT_EQ(run.Play(f.script), 1);
+        EXPECT_NE(run.out.str().find(f.message), std::string::npos) << run.out.str();
     }
 }
 

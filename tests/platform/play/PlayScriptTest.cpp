@@ -17,8 +17,12 @@ print LevelCounter.CompletedLevels
 joystick 0.5 -1 1.25
 key A
 screenshot shots/start.png
+key enter
+key "7"
+type "ANNA B"
+type PinCheck.pinCode
 )");
-    ASSERT_EQ(commands.size(), 10u);
+    ASSERT_EQ(commands.size(), 14u);
     EXPECT_EQ(commands[0].kind, PlayCommand::Kind::Set);
     EXPECT_EQ(commands[0].path, "ClientBehaviour.chanceOfShowingFakeID");
     EXPECT_EQ(commands[0].value, PlayValue{1LL});
@@ -32,8 +36,14 @@ screenshot shots/start.png
     EXPECT_EQ(commands[5].value, PlayValue{false});
     EXPECT_FLOAT_EQ(commands[7].horizontal, 0.5f);
     EXPECT_FLOAT_EQ(commands[7].vertical, -1.0f);
-    EXPECT_EQ(commands[8].character, U'A');
+    EXPECT_EQ(commands[8].path, "A");
     EXPECT_EQ(commands[9].path, "shots/start.png");
+    EXPECT_EQ(commands[10].path, "Enter");
+    EXPECT_EQ(commands[11].path, "7");
+    EXPECT_EQ(commands[12].kind, PlayCommand::Kind::Type);
+    EXPECT_EQ(commands[12].value, PlayValue{std::string("ANNA B")});
+    EXPECT_EQ(commands[12].path, "");
+    EXPECT_EQ(commands[13].path, "PinCheck.pinCode");
 }
 
 TEST(PlayScriptParse, RejectsBadLinesNamingTheLine) {
@@ -48,7 +58,12 @@ TEST(PlayScriptParse, RejectsBadLinesNamingTheLine) {
         {"until Wallet.Money == 3 after 2", "line 1: until: expected 'within', got after"},
         {"joystick 2 0 1", "line 1: joystick: deflections must be numbers from -1 to 1"},
         {"expect Wallet.Money == maybe", "line 1: not a value: maybe"},
-        {"key AB", "line 1: key takes one character, got AB"},
+        {"key AB",
+         "line 1: key takes one character or a key name (Enter, Backspace, Space, "
+         "Escape), got AB"},
+        {"type", "line 1: type: missing text or path"},
+        {"type \"AB", "line 1: not a value: \"AB"},
+        {"type \"A\" B", "line 1: type: unexpected text: B"},
         {"tap", "line 1: tap: missing path"},
     };
     for (const auto& c : cases) {

@@ -123,6 +123,22 @@ TEST_F(GlesRender, FacesTowardTheCameraShowAndFacesAwayAreCulled) {
     EXPECT_LT(away.g, 0.05f);
 }
 
+TEST_F(GlesRender, EmissionAddsLightOfItsOwnAfterShading) {
+    // A dark, lit plate facing the camera, with the light behind it: only emission can show.
+    DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.transform().SetEulerAngles({0, 180, 0});  // shining toward the camera
+    sun.ambientSky = sun.ambientGround = Color::Black();
+    GameObject& plate =
+        Solid(*scene_, Primitives::Plane({1, 1}), {0.5f, 0.5f, 0.5f, 1}, {0, 0, 3}, {-90, 0, 0});
+    Material& m = plate.GetComponent<MeshRenderer>()->UniqueMaterial();
+    const Color dark = PixelAt(Frame(), *camera_, {0, 0, 3});
+    m.emission = {0.8f, 0.1f, 0, 1};
+    const Color glowing = PixelAt(Frame(), *camera_, {0, 0, 3});
+    EXPECT_LT(dark.r, 0.05f);
+    EXPECT_NEAR(glowing.r, dark.r + 0.8f, 0.02f);
+    EXPECT_NEAR(glowing.g, dark.g + 0.1f, 0.02f);
+}
+
 TEST_F(GlesRender, ObjectsShadeTheFloorUnderThem) {
     camera_->transform().SetPosition({0, 5, -5});
     camera_->transform().LookAt({0, 0, 0});

@@ -1,0 +1,71 @@
+#include "platform/audio/AudioMixer.h"
+
+#include <algorithm>
+
+namespace teller {
+
+VoiceId AudioMixer::Play(std::shared_ptr<const Sound> sound, float volume) {
+    std::lock_guard lock(mutex_);
+    const VoiceId id = nextId_++;
+    if (!sound || sound->frames() == 0)
+        return id;  // nothing to hear: a voice that has already ended
+    if (voices_.size() >= kMaxVoices)
+        voices_.erase(voices_.begin());
+    voices_.push_back({id, std::move(sound), std::max(0.0f, volume)});
+    return id;
+}
+
+void AudioMixer::Stop(VoiceId id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [id](const Voice& v) { return v.id == id; });
+}
+
+void AudioMixer::StopAll() {
+    std::lock_guard lock(mutex_);
+    voices_.clear();
+}
+
+bool AudioMixer::IsPlaying(VoiceId id) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+}
+
+std::size_t AudioMixer::voiceCount() const {
+    std::lock_guard lock(mutex_);
+    return voices_.size();
+}
+
+void AudioMixer::SetMasterVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    master_ = std::max(0.0f, volume);
+}
+
+float AudioMixer::masterVolume() const {
+    std::lock_guard lock(mutex_);
+    return master_;
+}
+
+void AudioMixer::Mix(std::span<float> out) {
+    std::lock_guard lock(mutex_);
+    const std::size_t frames = out.size() / kMixChannels;
+    for (Voice& v : voices_) {
+        const std::size_t n = std::min(frames, v.sound->frames() - v.frame);
+        const float gain = v.volume * master_;
+        const float* from = v.sound->samples.data() + v.frame * kMixChannels;
+        for (std::size_t i = 0; i < n * kMixChannels; ++i)
+            out[i] += from[i] * gain;
+        v.frame += n;
+    }
+    for (float& s : out)
+        s = std::clamp(s, -1.0f, 1.0f);
+    std::erase_if(voices_, [](const Voice& v) { return v.frame >= v.sound->frames(); });
+}
+
+void AudioMixer::Advance(std::size_t frames) {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        v.frame = std::min(v.sound->frames(), v.frame + frames);
+    std::erase_if(voices_, [](const Voice& v) { return v.frame >= v.sound->frames(); });
+}
+
+}  // namespace teller
