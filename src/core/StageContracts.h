@@ -11,6 +11,7 @@
 
 namespace teller {
 
+class GameObject;
 class IDCard;
 class Texture;
 
@@ -18,6 +19,12 @@ class CreditCardContract {
 public:
     virtual ~CreditCardContract() = default;
     virtual void TurnOffChipLine() = 0;
+    // The typing and reward stages' lines: the last flight up to the camera, the slide into the
+    // cash machine, and the two anchors between which the name is typed.
+    virtual Task<> FlyToCameraSpotAsync() = 0;
+    virtual Task<> FlyToATMAsync() = 0;
+    virtual GameObject* LettersStartAnchor() const = 0;
+    virtual GameObject* LettersEndAnchor() const = 0;
 };
 
 class ClientContract {

@@ -1,6 +1,6 @@
 #pragma once
-// GrindingStageInstaller: the game scene's bindings for the camera views and the joystick that
-// the crafting stages steer with.
+// GrindingStageInstaller: the game scene's bindings for the camera views, the joystick the
+// crafting stages steer with, the grinding stage and its two panels.
 
 #include "platform/di/Installer.h"
 
@@ -13,6 +13,9 @@ public:
 private:
     void BindCameraMover(di::Container& c);
     void BindJoystick(di::Container& c);
+    void BindGrindingStage(di::Container& c);
+    void BindJoystickControlUI(di::Container& c);
+    void BindCompleteGrindingUI(di::Container& c);
 };
 
 }  // namespace teller

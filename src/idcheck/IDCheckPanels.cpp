@@ -17,8 +17,9 @@ TELLER_REGISTER_COMPONENT(MissedCriminalUI);
 TELLER_REGISTER_COMPONENT(RefusedClientUI);
 TELLER_REGISTER_COMPONENT(CopsGrabCriminalUI);
 
-void StartUI::Construct(IDCheckStage& stage) {
+void StartUI::Construct(IDCheckStage& stage, RewardStageContract& reward) {
     checkStage = &stage;
+    rewardStage = &reward;
 }
 
 void StartUI::Reflect(Fields& f) {

@@ -17,7 +17,8 @@ class Wallet;
 class StartUI : public UIHandlerBase {
 public:
     TELLER_COMPONENT(StartUI)
-    void Construct(IDCheckStage& checkStage);
+    // The reward stage is kept for the panel's part in a level's end; no step uses it yet.
+    void Construct(IDCheckStage& checkStage, RewardStageContract& rewardStage);
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
@@ -28,6 +29,7 @@ private:
     Ref<Button> startButton;
     Ref<ScaleShaker> shaker;
     IDCheckStage* checkStage = nullptr;
+    RewardStageContract* rewardStage = nullptr;
 };
 
 class IDCheckUI : public UIHandlerBase {

@@ -52,6 +52,10 @@ class TestCard : public Component, public CreditCardContract {
 public:
     TELLER_COMPONENT(TestCard)
     void TurnOffChipLine() override { Note(gameObject().name() + ".TurnOffChipLine"); }
+    Task<> FlyToCameraSpotAsync() override { co_return; }
+    Task<> FlyToATMAsync() override { co_return; }
+    GameObject* LettersStartAnchor() const override { return nullptr; }
+    GameObject* LettersEndAnchor() const override { return nullptr; }
 };
 TELLER_REGISTER_COMPONENT(TestCard);
 

@@ -22,6 +22,7 @@ namespace teller {
 namespace {
 
 constexpr float kTapWaitSeconds = 30;
+const Vec2 kReferenceCanvas{1080, 1920};  // the canvas units of drag and press
 
 PlayValue FromInspect(const InspectValue& v) {
     struct Visitor {
@@ -75,7 +76,8 @@ bool IsReadyForTap(const GameObject& object) {
 bool PushesInput(const PlayCommand& c) {
     using Kind = PlayCommand::Kind;
     return c.kind == Kind::Tap || c.kind == Kind::Key || c.kind == Kind::Type ||
-           c.kind == Kind::Joystick;
+           c.kind == Kind::Joystick || c.kind == Kind::Drag || c.kind == Kind::Press ||
+           c.kind == Kind::Release;
 }
 
 }  // namespace
@@ -240,6 +242,12 @@ bool PlayRunner::Step(const PlayCommand& c) {
             return StepJoystick(c);
         case Kind::Key:
             return StepKey(c);
+        case Kind::Drag:
+            return StepDrag(c);
+        case Kind::Press:
+            return StepPress(c);
+        case Kind::Release:
+            return StepRelease(c);
         case Kind::Type:
             return StepType(c);
         case Kind::Screenshot:
@@ -377,6 +385,46 @@ bool PlayRunner::StepType(const PlayCommand& c) {
             return false;
     }
     typing_.reset();
+    return true;
+}
+
+Vec2 PlayRunner::CanvasToScreen(float x, float y) const {
+    return Vec2(x, y) * Canvas::ScaleFor(engine_.screen().size(), kReferenceCanvas);
+}
+
+bool PlayRunner::StepDrag(const PlayCommand& c) {
+    const Vec2 from = CanvasToScreen(c.x1, c.y1);
+    const Vec2 to = CanvasToScreen(c.x2, c.y2);
+    if (dragPointer_ < 0) {
+        dragPointer_ = input_.PressAt(from);
+        elapsed_ = 0;
+        return false;
+    }
+    // The finger moves by game time, one step a frame, so slow motion drags slowly too.
+    if (elapsed_ + 1e-6f < c.seconds) {
+        input_.MoveTo(dragPointer_, from + (to - from) * static_cast<float>(elapsed_ / c.seconds));
+        return false;
+    }
+    input_.MoveTo(dragPointer_, to);
+    input_.Release(dragPointer_);
+    dragPointer_ = -1;
+    return true;
+}
+
+bool PlayRunner::StepPress(const PlayCommand& c) {
+    if (pressPointer_ >= 0)
+        input_.Release(pressPointer_);
+    pressPointer_ = input_.PressAt(CanvasToScreen(c.x1, c.y1));
+    return true;
+}
+
+bool PlayRunner::StepRelease(const PlayCommand& c) {
+    if (pressPointer_ < 0) {
+        Fail(c, "release: no finger is pressed");
+        return true;
+    }
+    input_.Release(pressPointer_);
+    pressPointer_ = -1;
     return true;
 }
 

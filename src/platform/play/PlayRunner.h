@@ -50,6 +50,10 @@ private:
     bool StepTap(const PlayCommand& c);
     bool StepJoystick(const PlayCommand& c);
     bool StepKey(const PlayCommand& c);
+    bool StepDrag(const PlayCommand& c);
+    bool StepPress(const PlayCommand& c);
+    bool StepRelease(const PlayCommand& c);
+    Vec2 CanvasToScreen(float x, float y) const;
     bool StepType(const PlayCommand& c);
     // The shown, listened-to button bound to that key, or null.
     Button* ShownKey(const std::string& key) const;
@@ -68,6 +72,8 @@ private:
     std::size_t next_ = 0;
     float elapsed_ = 0;  // game time in the current command
     int joystickPointer_ = -1;
+    int dragPointer_ = -1;   // the finger of the running drag
+    int pressPointer_ = -1;  // the finger of the last press, until its release
     std::optional<std::vector<std::string>> typing_;  // the keys of the type command under way
     std::size_t typed_ = 0;
     std::optional<int> exitCode_;

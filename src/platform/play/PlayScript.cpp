@@ -289,6 +289,20 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
             } else {
                 c.path = what;
             }
+        } else if (verb == "drag" || verb == "press") {
+            c.kind = verb == "drag" ? PlayCommand::Kind::Drag : PlayCommand::Kind::Press;
+            float* point[4] = {&c.x1, &c.y1, &c.x2, &c.y2};
+            for (int i = 0; i < (verb == "drag" ? 4 : 2); ++i) {
+                double v = 0;
+                const std::string w = need("canvas coordinate");
+                if (!ParseNumber(w, v))
+                    throw PlayScriptError(lineNo, verb + ": not a canvas coordinate: " + w);
+                *point[i] = static_cast<float>(v);
+            }
+            if (verb == "drag")
+                c.seconds = seconds(need("seconds"));
+        } else if (verb == "release") {
+            c.kind = PlayCommand::Kind::Release;
         } else if (verb == "screenshot") {
             c.kind = PlayCommand::Kind::Screenshot;
             c.path = need("file");

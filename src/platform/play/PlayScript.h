@@ -17,6 +17,11 @@
 //   type "TEXT" | PATH                    tap the on-screen key of each character in turn, one
 //                                         a frame: of a quoted text, or of the text or list of
 //                                         characters a path reads (`type PinCheck.pinCode`)
+//   drag X1 Y1 X2 Y2 SECONDS              press at canvas point 1, move to point 2 over that
+//                                         game time, release (canvas units, 1080 x 1920,
+//                                         origin bottom left)
+//   press X Y                             press a finger at a canvas point and keep it down
+//   release                               lift the finger of the last press
 //   screenshot FILE                       write a PNG of the window
 // Values: integers, floats, true/false, "quoted strings", null. OP: == != < > <= >=.
 
@@ -48,14 +53,29 @@ std::optional<bool> Compare(const PlayValue& actual, CompareOp op, const PlayVal
 const char* ToString(CompareOp op);
 
 struct PlayCommand {
-    enum class Kind { Set, Tap, Wait, Until, Expect, Print, Joystick, Key, Type, Screenshot };
+    enum class Kind {
+        Set,
+        Tap,
+        Wait,
+        Until,
+        Expect,
+        Print,
+        Joystick,
+        Key,
+        Type,
+        Drag,
+        Press,
+        Release,
+        Screenshot
+    };
     Kind kind{};
     int line = 0;
     std::string path;  // also the file of a screenshot, the key's name, type's path
     CompareOp op = CompareOp::Equal;
     PlayValue value;     // also type's quoted text
-    double seconds = 0;  // wait, until's limit, joystick's hold
+    double seconds = 0;  // wait, until's limit, joystick's hold, drag's move
     float horizontal = 0, vertical = 0;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // drag's and press's canvas points
 };
 
 class PlayScriptError : public std::runtime_error {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -390,6 +391,27 @@ struct GlesRenderer::Impl {
         const bool same = t.id && !t.owner.expired() && t.owner.lock() == data;
         if (same && t.version == tex->version() && t.filter == tex->filter && t.wrap == tex->wrap)
             return t.id;
+        if (same && t.width == tex->width() && t.height == tex->height() &&
+            t.filter == tex->filter && t.wrap == tex->wrap) {
+            // A painted texture: send only the texels changed since the last upload.
+            if (const std::optional<TexelRect> changed = tex->ChangedSince(t.version)) {
+                glBindTexture(GL_TEXTURE_2D, t.id);
+                if (!changed->empty()) {
+                    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                    glPixelStorei(GL_UNPACK_ROW_LENGTH, tex->width());
+                    const std::size_t first =
+                        (static_cast<std::size_t>(changed->y0) * tex->width() + changed->x0) * 4;
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, changed->x0, changed->y0, changed->width(),
+                                    changed->height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                                    tex->pixels().data() + first);
+                    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                    if (tex->mipmaps)
+                        glGenerateMipmap(GL_TEXTURE_2D);
+                }
+                t.version = tex->version();
+                return t.id;
+            }
+        }
         if (!same && t.id) {
             glDeleteTextures(1, &t.id);
             t = {};

@@ -15,4 +15,9 @@ void SpriteRenderer::Reflect(Fields& f) {
     f("billboard", billboard);
 }
 
+void SpriteRenderer::OnCreate() {
+    if (sprite && (tiling.x != 1 || tiling.y != 1))
+        sprite->wrap = TextureWrap::Repeat;
+}
+
 }  // namespace teller

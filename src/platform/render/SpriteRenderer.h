@@ -29,6 +29,10 @@ public:
 
     float alpha() const override { return color.a; }
     void SetAlpha(float a) override { color.a = a; }
+
+protected:
+    // A tiled picture repeats across the sprite, so its texture wraps.
+    void OnCreate() override;
 };
 
 }  // namespace teller

@@ -80,6 +80,42 @@ Color Texture::Sample(float u, float v) const {
                mix(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx), ty);
 }
 
+TexelRect TexelRect::United(const TexelRect& other) const {
+    if (other.empty())
+        return *this;
+    if (empty())
+        return other;
+    return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1),
+            std::max(y1, other.y1)};
+}
+
+void Texture::MarkChanged() {
+    ++version_;
+    region_ = {0, 0, width_, height_};
+}
+
+void Texture::MarkChanged(const TexelRect& rect) {
+    const TexelRect clipped{std::max(rect.x0, 0), std::max(rect.y0, 0), std::min(rect.x1, width_),
+                            std::min(rect.y1, height_)};
+    if (clipped.empty())
+        return;
+    ++version_;
+    region_ = region_.United(clipped);
+}
+
+void Texture::StartChangedRegion() {
+    regionStart_ = version_;
+    region_ = {};
+}
+
+std::optional<TexelRect> Texture::ChangedSince(std::uint64_t version) const {
+    if (version < regionStart_ || version > version_)
+        return std::nullopt;
+    if (version == version_)
+        return TexelRect{};
+    return region_;
+}
+
 void Texture::SetPixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;

@@ -3,7 +3,9 @@
 //
 // Pixels are 8-bit RGBA, rows from the bottom up (row 0 is v = 0), as texture coordinates run.
 // Code that writes pixels (a painted card, a font atlas) calls MarkChanged afterwards; the
-// renderer uploads again when the version has moved on.
+// renderer uploads again when the version has moved on. A writer that changes small parts often
+// (the painter) marks the rectangle it changed instead, and starts a new changed region once per
+// frame; a renderer that uploaded at the region's start then sends only that rectangle.
 //
 //     auto tex = LoadTexture("textures/card.png");          // PNG, JPEG... through stb_image
 //     auto dot = Texture::Create(64, 64, Color::White());    // made in code
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +25,17 @@
 namespace teller {
 
 enum class TextureFilter { Linear, Point };
+
+// Texels from (x0, y0) up to but not including (x1, y1).
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int width() const { return x1 - x0; }
+    int height() const { return y1 - y0; }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    TexelRect United(const TexelRect& other) const;
+    bool operator==(const TexelRect&) const = default;
+};
 enum class TextureWrap { Clamp, Repeat };
 
 class Texture {
@@ -45,7 +59,15 @@ public:
     Color Sample(float u, float v) const;
     void SetPixel(int x, int y, Color color);
     void Fill(Color color);
-    void MarkChanged() { ++version_; }
+    // Everything changed.
+    void MarkChanged();
+    // Only `rect` changed (clipped to the texture).
+    void MarkChanged(const TexelRect& rect);
+    // Later changes start a new region: ChangedSince(the version now) tells only those.
+    void StartChangedRegion();
+    // What changed after `version`: a rectangle when `version` is at or after the current
+    // region's start (empty when nothing did), or nothing when it is older (upload it all).
+    std::optional<TexelRect> ChangedSince(std::uint64_t version) const;
     std::uint64_t version() const { return version_; }
 
     TextureFilter filter = TextureFilter::Linear;
@@ -57,6 +79,8 @@ private:
     int height_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
+    std::uint64_t regionStart_ = 1;  // the version at which `region_` began
+    TexelRect region_;               // changed since regionStart_
 };
 
 // Reads an image file. Throws std::runtime_error naming the file when it cannot be read.

@@ -1,0 +1,55 @@
+#include "crafting/ChipStage.h"
+
+#include <stdexcept>
+
+#include "core/DataHolder.h"
+#include "core/SpawnFactory.h"
+#include "crafting/ChipBehaviour.h"
+#include "crafting/ChipStageTutorial.h"
+#include "crafting/CreditCardBehaviour.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(ChipStage);
+
+void ChipStage::Construct(SpawnFactory& spawnFactory, DataHolder& dataHolder,
+                          ChipStageTutorial& chipTutorial) {
+    factory = &spawnFactory;
+    data = &dataHolder;
+    tutorial = &chipTutorial;
+}
+
+void ChipStage::Reflect(Fields& f) {
+    f("chipTemplate", chipTemplate);
+    f("chip", chip);
+    f("creditCard", creditCard);
+}
+
+Task<> ChipStage::StartStageAsync(CreditCardContract& contract) {
+    auto* card = dynamic_cast<CreditCardBehaviour*>(&contract);
+    if (!card)
+        throw std::invalid_argument("the chip stage needs a CreditCardBehaviour");
+    creditCard = Ref<CreditCardBehaviour>(card);
+    co_await card->FlyToCameraSpotAsync();
+    ChipBehaviour& made = factory->CreateObject<ChipBehaviour>(
+        chipTemplate, data->ChipSpawnPoint->transform().position(), math::kIdentity,
+        &card->gameObject());
+    chip = Ref<ChipBehaviour>(&made);
+    made.transform().SetRotation(math::FromEuler({90, 0, 0}));
+    made.MoveToStartPosition(*card).Forget();
+    card->TurnOnChipLine();
+    StartChipStageEvent.Raise();
+    tutorial->StartTutorial(*card).Forget();
+}
+
+void ChipStage::FinishStage() {
+    if (CreditCardBehaviour* card = creditCard.Get()) {
+        card->TurnOffChipLine();
+        card->TurnOffBarrier();
+    }
+    FinishChipStageEvent.Raise();
+}
+
+}  // namespace teller

@@ -1,0 +1,80 @@
+#include "crafting/ChipStageTutorial.h"
+
+#include "core/SpawnFactory.h"
+#include "crafting/CreditCardBehaviour.h"
+#include "crafting/TutorialFinger.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Awaiters.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/FloatingJoystick.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(ChipStageTutorial);
+
+void ChipStageTutorial::Construct(SpawnFactory& spawnFactory, FloatingJoystick& stick) {
+    factory = &spawnFactory;
+    joystick = &stick;
+}
+
+void ChipStageTutorial::Reflect(Fields& f) {
+    f("fingerTemplate", fingerTemplate);
+    f("finger", finger);
+    f("tutorialPassed", tutorialPassed);
+    f("tutorialStarted", tutorialStarted);
+}
+
+Task<> ChipStageTutorial::StartTutorial(CreditCardBehaviour& creditCard) {
+    tutorialPassed = Load();
+    if (tutorialPassed != 0)
+        co_return;
+    const Vec3 start = creditCard.FingerStartPosition->transform().position();
+    const Vec3 target = creditCard.FingerTargetPosition->transform().position();
+    TutorialFinger& made =
+        factory->CreateObject<TutorialFinger>(fingerTemplate, start, math::kIdentity);
+    finger = Ref<TutorialFinger>(&made);
+    made.Initialize(start, target);
+    tutorialStarted = true;
+    // Only a push right or up follows the hint; it also ends when the finger is taken away.
+    const FloatingJoystick* stick = joystick;
+    const TutorialFinger* shown = &made;
+    co_await WaitUntil(
+        engine().scheduler(),
+        [stick, shown] { return stick->Horizontal() > 0 || stick->Vertical() > 0; },
+        shown->DestroyToken());
+    FinishTutorial();
+}
+
+bool ChipStageTutorial::RemoveFinger() {
+    TutorialFinger* shown = finger.Get();
+    if (!shown || shown->gameObject().isDestroyPending())
+        return false;
+    scene().Destroy(shown->gameObject());
+    finger.Reset();
+    return true;
+}
+
+void ChipStageTutorial::FinishTutorial() {
+    if (!RemoveFinger())
+        return;
+    Save();
+    tutorialStarted = false;
+}
+
+void ChipStageTutorial::FinishTutorialWithoutSaving() {
+    if (!RemoveFinger())
+        return;
+    tutorialStarted = false;
+}
+
+void ChipStageTutorial::Save() {
+    engine().RequireService<KeyValueStore>().SetInt(tutorialState, 1);
+}
+
+int ChipStageTutorial::Load() const {
+    return engine().RequireService<KeyValueStore>().GetInt(tutorialState, 0);
+}
+
+}  // namespace teller

@@ -1,0 +1,47 @@
+#pragma once
+// Grindeable: one excess piece of a card blank, knocked off by the grinder.
+//
+// A child of the card template. While attached it is held in place on the card by its rigid
+// body (gravity off, motion frozen); ground, it leaves the card, falls under physics and is
+// removed `timeToDissapear` seconds later. It takes the card's drawn material, and attaches
+// itself to the card each time it becomes active.
+
+#include "platform/render/Material.h"
+#include "platform/base/Event.h"
+#include "platform/runtime/Task.h"
+#include "platform/scene/Component.h"
+
+namespace teller {
+
+class CreditCardBehaviour;
+class MeshRenderer;
+class Rigidbody;
+
+class Grindeable : public Component {
+public:
+    TELLER_COMPONENT(Grindeable)
+
+    void Reflect(Fields& f) override;
+
+    // Breaks the piece off the card. Called by the grinder on contact.
+    void BeGrinded();
+
+    bool isGrinded = false;
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+private:
+    void OnSetMaterial(const Asset<Material>& material);
+    Task<> DissapearAsync();
+
+    Ref<CreditCardBehaviour> creditCard;
+    float timeToDissapear = 0;
+    Rigidbody* rb = nullptr;
+    MeshRenderer* render = nullptr;
+    HandlerId onSetMaterial_ = 0;
+};
+
+}  // namespace teller

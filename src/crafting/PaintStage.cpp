@@ -1,0 +1,73 @@
+#include "crafting/PaintStage.h"
+
+#include <stdexcept>
+
+#include "core/PointCounter.h"
+#include "crafting/Brush.h"
+#include "crafting/CreditCardBehaviour.h"
+#include "crafting/PaintPoint.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/paint/PaintSphere.h"
+#include "platform/runtime/Awaiters.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/GameObject.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(PaintStage);
+
+void PaintStage::Construct(PointCounter& counter) {
+    pointCounter = &counter;
+}
+
+void PaintStage::Reflect(Fields& f) {
+    f("usedTexture", usedTexture);
+    f("paintBrush", paintBrush);
+    f("cardTextures", cardTextures);
+    f("paintedPoints", paintedPoints);
+    f("creditCard", creditCard);
+}
+
+const std::vector<Ref<PaintPoint>>& PaintStage::allPaintPoints() const {
+    static const std::vector<Ref<PaintPoint>> kNone;
+    return creditCard ? creditCard->AllPaintPoints : kNone;
+}
+
+void PaintStage::SwitchPoints(bool on) {
+    for (const Ref<PaintPoint>& point : allPaintPoints())
+        if (point)
+            point->gameObject().SetActive(on);
+}
+
+Task<> PaintStage::StartStageAsync(CreditCardContract& contract) {
+    auto* card = dynamic_cast<CreditCardBehaviour*>(&contract);
+    if (!card)
+        throw std::invalid_argument("the paint stage needs a CreditCardBehaviour");
+    creditCard = Ref<CreditCardBehaviour>(card);
+    paintedPoints.clear();
+    co_await card->FlyToCameraSpotAsync();
+    SwitchPoints(true);
+    StartPaintStageEvent.Raise();
+    // The last design of the list is never drawn (with two, the first always is).
+    const int i = engine().random().Range(0, static_cast<int>(cardTextures.size()) - 1);
+    usedTexture = cardTextures.at(i);
+    PaintSphere& sphere = *paintBrush->paintSphere;
+    sphere.SetTextureBlend(usedTexture, Color::White(), {1, 1, 1, 1});
+    paintBrush->gameObject().SetActive(true);
+}
+
+void PaintStage::AddPaintedPoint(PaintPoint& p) {
+    paintedPoints.push_back(Ref<PaintPoint>(&p));
+}
+
+Task<> PaintStage::PrepereForNextStageAsync() {
+    SwitchPoints(false);
+    paintBrush->gameObject().SetActive(false);
+    pointCounter->CountPaintStage(static_cast<int>(allPaintPoints().size()),
+                                  static_cast<int>(paintedPoints.size()));
+    co_await NextFrame(engine().scheduler(), DestroyToken());
+    if (CreditCardBehaviour* card = creditCard.Get())
+        FinishPaintStageEvent.Raise(*card, usedTexture.Get());
+}
+
+}  // namespace teller

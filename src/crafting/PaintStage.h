@@ -1,0 +1,50 @@
+#pragma once
+// PaintStage: the third crafting stage. A card design is drawn at random and the player paints
+// it onto the card with a finger. Coverage is counted by the card's paint points: each one the
+// pointer passes over counts once. The paint panel's button ends the stage: the painted points
+// are scored, and the card and the design go on to the typing stage.
+
+#include <memory>
+#include <vector>
+
+#include "core/StageContracts.h"
+#include "platform/base/Event.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Component.h"
+
+namespace teller {
+
+class Brush;
+class CreditCardBehaviour;
+class PaintPoint;
+class PointCounter;
+
+class PaintStage : public Component, public PaintStageContract {
+public:
+    TELLER_COMPONENT(PaintStage)
+
+    void Construct(PointCounter& pointCounter);
+    void Reflect(Fields& f) override;
+
+    Task<> StartStageAsync(CreditCardContract& card) override;
+    void AddPaintedPoint(PaintPoint& p);
+    Task<> PrepereForNextStageAsync();
+
+    // The current card's paint points.
+    const std::vector<Ref<PaintPoint>>& allPaintPoints() const;
+    int paintedCount() const { return static_cast<int>(paintedPoints.size()); }
+
+    Event<> StartPaintStageEvent;
+    Asset<Texture> usedTexture;
+
+private:
+    void SwitchPoints(bool on);
+
+    Ref<Brush> paintBrush;
+    std::vector<Asset<Texture>> cardTextures;
+    std::vector<Ref<PaintPoint>> paintedPoints;
+    Ref<CreditCardBehaviour> creditCard;
+    PointCounter* pointCounter = nullptr;
+};
+
+}  // namespace teller

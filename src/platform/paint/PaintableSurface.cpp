@@ -1,0 +1,172 @@
+#include "platform/paint/PaintableSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/di/ComponentRegistry.h"
+#include "platform/paint/PaintSphere.h"
+#include "platform/reflect/FieldErrors.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/world/Mesh.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(PaintableSurface);
+
+namespace {
+
+constexpr int kMaxSize = 4096;
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+void PaintableSurface::Reflect(Fields& f) {
+    f("width", width);
+    f("height", height);
+    f("startColor", startColor);
+    f("paintedShare", paintedShare);
+}
+
+void PaintableSurface::Validate(FieldErrors& errors) const {
+    if (width <= 0 || width > kMaxSize)
+        errors.Add("width", "must be from 1 to 4096");
+    if (height <= 0 || height > kMaxSize)
+        errors.Add("height", "must be from 1 to 4096");
+}
+
+void PaintableSurface::OnCreate() {
+    Build();
+}
+
+void PaintableSurface::Build() {
+    const MeshFilter* filter = gameObject().GetComponent<MeshFilter>();
+    if (!filter || !filter->mesh)
+        throw std::runtime_error(gameObject().Path() + ": a PaintableSurface needs a mesh");
+    map_ = TexelMap::Build(*filter->mesh, width, height);
+    texture_ = Texture::Create(width, height, startColor);
+    texture_->mipmaps = false;  // seen up close; mipmaps would be rebuilt at every stroke
+    painted_.assign(static_cast<std::size_t>(width) * height, 0);
+    paintedCount_ = 0;
+    paintedShare = 0;
+    if (MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>())
+        renderer->UniqueMaterial().texture = Asset<Texture>::Of(texture_, gameObject().Path());
+}
+
+void PaintableSurface::Clear() {
+    if (!texture_)
+        return;
+    texture_->Fill(startColor);
+    std::fill(painted_.begin(), painted_.end(), 0);
+    paintedCount_ = 0;
+    paintedShare = 0;
+}
+
+float PaintableSurface::PaintedShare() const {
+    if (map_.mappedCount() == 0)
+        return 0;
+    return static_cast<float>(paintedCount_) / static_cast<float>(map_.mappedCount());
+}
+
+const std::uint8_t* PaintableSurface::PictureAtTexels(const Texture& picture) {
+    if (pictureOf_ != &picture || pictureVersion_ != picture.version() || picture_.empty()) {
+        picture_.resize(static_cast<std::size_t>(width) * height * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Color c = picture.Sample((x + 0.5f) / width, (y + 0.5f) / height);
+                std::uint8_t* p = &picture_[(static_cast<std::size_t>(y) * width + x) * 4];
+                p[0] = ToByte(c.r);
+                p[1] = ToByte(c.g);
+                p[2] = ToByte(c.b);
+                p[3] = ToByte(c.a);
+            }
+        pictureOf_ = &picture;
+        pictureVersion_ = picture.version();
+    }
+    return picture_.data();
+}
+
+int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
+    if (!texture_ || brush.radius <= 0)
+        return 0;
+    const Transform& t = transform();
+    const Mat4 toWorld = t.LocalToWorld();
+    const float scale = std::max({glm::length(Vec3(toWorld[0])), glm::length(Vec3(toWorld[1])),
+                                  glm::length(Vec3(toWorld[2])), 1e-6f});
+    const Vec3 a = t.InverseTransformPoint(from);
+    const Vec3 b = t.InverseTransformPoint(to);
+
+    // One changed region per frame: the renderer that drew last frame uploads only this one.
+    const std::int64_t frame = engine().time().frameCount();
+    if (frame != regionFrame_) {
+        texture_->StartChangedRegion();
+        regionFrame_ = frame;
+    }
+
+    // The target of each texel: the brush's colour, or its picture at the texel's UV, tinted.
+    const Texture* picture = brush.blend == PaintBlend::Texture ? brush.texture.Get() : nullptr;
+    const std::uint8_t* pictureTexels = picture ? PictureAtTexels(*picture) : nullptr;
+    const Color tint = brush.color;
+    const bool tinted = tint != Color::White();
+    const std::uint8_t plain[4] = {ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
+    float weight[4];
+    for (int ch = 0; ch < 4; ++ch)
+        weight[ch] = std::clamp(brush.channelWeights[ch], 0.0f, 1.0f);
+    const float tintOf[4] = {tint.r, tint.g, tint.b, tint.a};
+
+    const std::uint32_t w = static_cast<std::uint32_t>(width);
+    std::uint8_t* pixels = texture_->mutablePixels().data();
+    const float worldPerLocal2 = scale * scale;
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    int count = 0;
+    map_.ForEachNear(a, b, brush.radius / scale, [&](std::uint32_t texel, float distance2) {
+        const float strength = brush.StrengthAtSquared(distance2 * worldPerLocal2);
+        if (strength <= 0)
+            return;
+        std::uint8_t goal[4];
+        if (pictureTexels) {
+            const std::uint8_t* g = pictureTexels + static_cast<std::size_t>(texel) * 4;
+            for (int ch = 0; ch < 4; ++ch)
+                goal[ch] = tinted ? ToByte(g[ch] / 255.0f * tintOf[ch]) : g[ch];
+        } else {
+            std::copy(plain, plain + 4, goal);
+        }
+        std::uint8_t* p = pixels + static_cast<std::size_t>(texel) * 4;
+        bool any = false;
+        for (int ch = 0; ch < 4; ++ch) {
+            if (p[ch] == goal[ch])
+                continue;
+            const float s = strength * weight[ch];
+            const std::uint8_t next =
+                s >= 0.999f ? goal[ch]
+                            : static_cast<std::uint8_t>(
+                                  p[ch] + (static_cast<float>(goal[ch]) - p[ch]) * s + 0.5f);
+            any |= next != p[ch];
+            p[ch] = next;
+        }
+        if (!any)
+            return;
+        ++count;
+        const int x = static_cast<int>(texel % w);
+        const int y = static_cast<int>(texel / w);
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+        if (!painted_[texel]) {
+            painted_[texel] = 1;
+            ++paintedCount_;
+        }
+    });
+    if (count > 0)
+        texture_->MarkChanged(TexelRect{x0, y0, x1 + 1, y1 + 1});
+    paintedShare = PaintedShare();
+    return count;
+}
+
+}  // namespace teller

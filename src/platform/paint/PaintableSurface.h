@@ -1,0 +1,71 @@
+#pragma once
+// PaintableSurface: a texture on a mesh renderer that brushes paint into.
+//
+// On the object of a MeshFilter and a MeshRenderer. When it is created it makes a CPU texture of
+// `width` × `height` texels filled with `startColor`, gives it to its renderer's own copy of the
+// material, and maps every texel to its point on the mesh (TexelMap). Painting changes the CPU
+// texels, headless the same as in a window, and marks the rectangle it changed: the renderer
+// uploads only the texels changed since the frame before.
+//
+//     surface.Paint(fromWorld, toWorld, brush);  // a stroke segment: a swept sphere
+//     surface.PaintedShare();                    // texels changed so far / all texels on it
+//
+// The brush's sphere is measured in world units through the surface's largest world scale.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/paint/TexelMap.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Component.h"
+
+namespace teller {
+
+class PaintSphere;
+
+class PaintableSurface : public Component {
+public:
+    TELLER_COMPONENT(PaintableSurface)
+
+    int width = 256;
+    int height = 256;
+    Color startColor = Color::Clear();
+    // PaintedShare() as of the last stroke, for scripts and debug dumps; painting writes it.
+    float paintedShare = 0;
+
+    void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
+
+    // Paints the brush's sphere swept from `from` to `to` (world points). Returns how many
+    // texels it changed.
+    int Paint(Vec3 from, Vec3 to, const PaintSphere& brush);
+    // Back to the start colour, nothing painted.
+    void Clear();
+
+    // Texels changed at least once since the start (or the last Clear), out of all mapped ones.
+    float PaintedShare() const;
+    std::size_t paintedTexels() const { return paintedCount_; }
+    const TexelMap& texelMap() const { return map_; }
+    // Null until the surface is created.
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
+
+protected:
+    void OnCreate() override;
+
+private:
+    void Build();
+    // The brush's picture read at each texel's UV, made once per picture and version.
+    const std::uint8_t* PictureAtTexels(const Texture& picture);
+
+    TexelMap map_;
+    std::shared_ptr<Texture> texture_;
+    std::vector<std::uint8_t> painted_;
+    std::size_t paintedCount_ = 0;
+    std::int64_t regionFrame_ = -1;
+    std::vector<std::uint8_t> picture_;
+    const Texture* pictureOf_ = nullptr;
+    std::uint64_t pictureVersion_ = 0;
+};
+
+}  // namespace teller

@@ -1,0 +1,93 @@
+#include "typing_reward/RewardPanels.h"
+
+#include <string>
+#include <vector>
+
+#include "core/StageSwitcher.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Awaiters.h"
+#include "platform/runtime/Engine.h"
+#include "typing_reward/RewardStage.h"
+#include "typing_reward/WalletDisplayerUI.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(RewardUI);
+TELLER_REGISTER_COMPONENT(LevelCompletedUI);
+TELLER_REGISTER_COMPONENT(PinCheckFailedUI);
+
+void RewardUI::Construct(RewardStage& stage, WalletDisplayerUI& displayer) {
+    rewardStage = &stage;
+    walletDisplayer = &displayer;
+}
+
+void RewardUI::Reflect(Fields& f) {
+    UIHandlerBase::Reflect(f);
+    f("textLabel", textLabel);
+    f("result", result);
+    f("reward", reward);
+}
+
+Task<> RewardUI::Emerge() {
+    co_await NextFrame(engine().scheduler(), DestroyToken());
+}
+
+Task<> RewardUI::EmergeAsync(int amount, Result grade) {
+    reward = amount;
+    result = grade;
+    if (textLabel)
+        textLabel->text = std::to_string(reward);
+    co_await EmergeWithScale();
+    co_await walletDisplayer->GiveReward(result, reward);
+    DisappearWithScale().Forget();
+}
+
+void LevelCompletedUI::Construct(StageSwitcher& switcher, RewardStage& stage) {
+    stageSwitcher = &switcher;
+    rewardStage = &stage;
+    onShow_ = rewardStage->ShowLevelCompletedUIEvent.Add([this] { Emerge().Forget(); });
+}
+
+void LevelCompletedUI::Reflect(Fields& f) {
+    UIHandlerBase::Reflect(f);
+    f("button", button);
+}
+
+Task<> LevelCompletedUI::Emerge() {
+    co_await EmergeWithScale();
+    std::vector<Ref<TransitionButton>> buttons{button};
+    const Ref<TransitionButton> pressed = co_await WaitForTransitionInput(buttons);
+    if (pressed == button)
+        stageSwitcher->RestartGameAsync().Forget();
+}
+
+void LevelCompletedUI::OnDestroy() {
+    if (rewardStage)
+        rewardStage->ShowLevelCompletedUIEvent.Remove(onShow_);
+}
+
+void PinCheckFailedUI::Construct(StageSwitcher& switcher, RewardStage& stage) {
+    stageSwitcher = &switcher;
+    rewardStage = &stage;
+    onShow_ = rewardStage->ShowPinCheckFailedUIEvent.Add([this] { Emerge().Forget(); });
+}
+
+void PinCheckFailedUI::Reflect(Fields& f) {
+    UIHandlerBase::Reflect(f);
+    f("button", button);
+}
+
+Task<> PinCheckFailedUI::Emerge() {
+    co_await EmergeWithScale();
+    std::vector<Ref<Button>> buttons{button};
+    const Ref<Button> pressed = co_await WaitForInput(buttons);
+    if (pressed == button)
+        stageSwitcher->RestartGameAsync().Forget();
+}
+
+void PinCheckFailedUI::OnDestroy() {
+    if (rewardStage)
+        rewardStage->ShowPinCheckFailedUIEvent.Remove(onShow_);
+}
+
+}  // namespace teller

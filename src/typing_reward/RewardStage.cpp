@@ -1,0 +1,142 @@
+#include "typing_reward/RewardStage.h"
+
+#include <stdexcept>
+
+#include "core/CameraMover.h"
+#include "core/LevelCounter.h"
+#include "core/PointCounter.h"
+#include "idcheck/ClientBehaviour.h"
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Awaiters.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/services/Haptics.h"
+#include "typing_reward/KeyboardPanels.h"
+#include "typing_reward/RewardPanels.h"
+#include "typing_reward/TextTyper.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(RewardStage);
+
+void RewardStage::Construct(CameraMover& mover, PointCounter& points, NumberKeyboardUI& keyboard,
+                            RewardUI& panel, TextTyper& typer, LevelCounter& levels) {
+    cameraMover = &mover;
+    pointCounter = &points;
+    numberKeyboard = &keyboard;
+    rewardUI = &panel;
+    textTyper = &typer;
+    counter = &levels;
+}
+
+void RewardStage::Reflect(Fields& f) {
+    f("atmFeedbacksGood", atmFeedbacksGood);
+    f("atmFeedbacksOkay", atmFeedbacksOkay);
+    f("atmFeedbacksBad", atmFeedbacksBad);
+    f("rewardIfBad", rewardIfBad);
+    f("rewardIfMedium", rewardIfMedium);
+    f("rewardIfGood", rewardIfGood);
+    f("client", client);
+}
+
+Task<> RewardStage::StartRewardStageAsync(CreditCardContract& card, ClientContract& levelClient) {
+    creditCard = Ref<CreditCardContract>(&card);
+    client = Ref<ClientBehaviour>(dynamic_cast<ClientBehaviour*>(&levelClient));
+    co_await cameraMover->LookAtRoomAsync();
+    co_await cameraMover->LookAtATMAsync();
+    co_await creditCard->FlyToATMAsync();
+    if (auto* cardComponent = dynamic_cast<Component*>(creditCard.Get()))
+        scene().Destroy(cardComponent->gameObject());
+    co_await cameraMover->LookCloseAtATMAsync();
+    const bool pinIsRight = co_await numberKeyboard->AwaitableEmerge();
+    textTyper->ClearPin();
+    if (pinIsRight) {
+        const Result result = co_await GiveReward();
+        StopFeedbacks();
+        counter->CountCompletedLevels(false, result);
+        co_await ClientReactionAsync(result);
+    } else {
+        co_await cameraMover->LookAtATMAsync();
+        ShowPinCheckFailedUIEvent.Raise();
+        counter->CountCompletedLevels(true, Result::NoResult);
+    }
+}
+
+Task<Result> RewardStage::GiveReward() {
+    const Result result = pointCounter->GetResult();
+    int reward = 0;
+    co_await cameraMover->LookAtATMAsync();
+    switch (result) {
+        case Result::Bad:
+            reward = rewardIfBad;
+            BadResult();
+            break;
+        case Result::Medium:
+            reward = rewardIfMedium;
+            MediumResult();
+            break;
+        case Result::Good:
+            reward = rewardIfGood;
+            GoodResult();
+            break;
+        case Result::NoResult:
+            throw std::logic_error("There is no result");
+    }
+    Scheduler& scheduler = engine().scheduler();
+    const CancellationToken token = DestroyToken();
+    co_await Delay(scheduler, 2.0f, token);
+    co_await rewardUI->EmergeAsync(reward, result);
+    co_await Delay(scheduler, 1.0f, token);
+    co_return result;
+}
+
+void RewardStage::BadResult() {
+    engine().RequireService<Haptics>().Failure();
+}
+
+void RewardStage::MediumResult() {
+    engine().RequireService<Haptics>().Success();
+}
+
+void RewardStage::GoodResult() {
+    engine().RequireService<Haptics>().Success();
+}
+
+void RewardStage::StopFeedbacks() {}
+
+Task<> RewardStage::ClientReactionAsync(Result result) {
+    Scheduler& scheduler = engine().scheduler();
+    const CancellationToken token = DestroyToken();
+    co_await cameraMover->LookAtClientAtEndAsync();
+    co_await Delay(scheduler, 1.0f, token);
+    if (ClientBehaviour* reacting = client.Get()) {
+        switch (result) {
+            case Result::Good:
+                reacting->BeHappy();
+                break;
+            case Result::Medium:
+                reacting->BeOkay();
+                break;
+            case Result::Bad:
+                reacting->BeUnpleased();
+                break;
+            case Result::NoResult:
+                break;
+        }
+    }
+    // A client that is gone cannot react; the level still ends on its panel.
+    const Ref<ClientBehaviour> watched = client;
+    co_await WaitUntil(
+        scheduler, [&watched] { return !watched || watched->ClientReacted; }, token);
+    ShowLevelCompletedUIEvent.Raise();
+}
+
+Task<> RewardStage::ClearStage() {
+    pointCounter->Reset();
+    StopFeedbacks();
+    co_await cameraMover->LookAtRoomAsync();
+    co_await Delay(engine().scheduler(), 1.0f, DestroyToken());
+}
+
+}  // namespace teller

@@ -1,0 +1,59 @@
+#pragma once
+// RewardStage: ends every level in which a card was crafted. The card slides into the cash
+// machine, the player copies the PIN, and a right PIN grades and pays the card while the client
+// reacts; a wrong one ends on the PIN-failed panel. Either way the level is counted.
+
+#include "core/Result.h"
+#include "core/StageContracts.h"
+#include "platform/scene/Component.h"
+#include "platform/services/FeedbackPlayer.h"
+
+namespace teller {
+
+class CameraMover;
+class ClientBehaviour;
+class LevelCounter;
+class NumberKeyboardUI;
+class PointCounter;
+class RewardUI;
+class TextTyper;
+
+class RewardStage : public Component, public RewardStageContract {
+public:
+    TELLER_COMPONENT(RewardStage)
+    void Construct(CameraMover& cameraMover, PointCounter& pointCounter,
+                   NumberKeyboardUI& numberKeyboard, RewardUI& rewardUI, TextTyper& textTyper,
+                   LevelCounter& counter);
+    void Reflect(Fields& f) override;
+
+    Task<> StartRewardStageAsync(CreditCardContract& card, ClientContract& client) override;
+    Task<> ClientReactionAsync(Result result);
+    Task<> ClearStage() override;
+
+    Event<> ShowLevelCompletedUIEvent;
+    Event<> ShowPinCheckFailedUIEvent;
+
+private:
+    Task<Result> GiveReward();
+    void BadResult();
+    void MediumResult();
+    void GoodResult();
+    void StopFeedbacks();
+
+    Ref<FeedbackPlayer> atmFeedbacksGood;
+    Ref<FeedbackPlayer> atmFeedbacksOkay;
+    Ref<FeedbackPlayer> atmFeedbacksBad;
+    int rewardIfBad = 0;
+    int rewardIfMedium = 0;
+    int rewardIfGood = 0;
+    Ref<CreditCardContract> creditCard;
+    Ref<ClientBehaviour> client;
+    CameraMover* cameraMover = nullptr;
+    PointCounter* pointCounter = nullptr;
+    NumberKeyboardUI* numberKeyboard = nullptr;
+    RewardUI* rewardUI = nullptr;
+    TextTyper* textTyper = nullptr;
+    LevelCounter* counter = nullptr;
+};
+
+}  // namespace teller

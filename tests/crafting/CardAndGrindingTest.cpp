@@ -1,0 +1,226 @@
+// The card blank and the grinding stage: looks, pieces, the count, the flights, the grinder.
+
+#include <gtest/gtest.h>
+
+#include "crafting/CraftingWorld.h"
+#include "crafting/GrinderWithRotator.h"
+#include "crafting/GrindingStage.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace teller::craftingtest {
+namespace {
+
+class CardTest : public ::testing::Test {
+protected:
+    CraftingWorld w;
+};
+
+TEST_F(CardTest, ASingleMaterialGoesOnTheBodyAndEveryPiece) {
+    const Asset<Material> only = MakeMaterial("Only");
+    CreditCardBehaviour& card = w.SpawnCard({only});
+    w.Frames(1);
+    for (MeshRenderer* r : card.gameObject().GetComponentsInChildren<MeshRenderer>())
+        EXPECT_EQ(r->material.Get(), only.Get()) << r->gameObject().Path();
+    EXPECT_EQ(card.piecesLeft(), CraftingWorld::kPieces);
+}
+
+TEST_F(CardTest, TheCountPassesThePiecesStillAttached) {
+    struct Case {
+        int ground;
+        int expectedPoints;  // 4 of 4 left adds nothing, 3 of 4 adds 1 (75 %...), none left 4
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 2}, Case{CraftingWorld::kPieces, 4}}) {
+        CraftingWorld world;
+        CreditCardBehaviour& card = world.SpawnCard();
+        world.Frames(1);
+        int fullyGround = 0;
+        card.CardFullyGrindedEvent.Add([&] { ++fullyGround; });
+        std::vector<Grindeable*> pieces = card.gameObject().GetComponentsInChildren<Grindeable>();
+        for (int i = 0; i < c.ground; ++i)
+            pieces[i]->BeGrinded();
+        // Detaching a piece twice changes nothing.
+        if (c.ground > 0)
+            card.Detach(*pieces[0]);
+        card.CountStage();
+        EXPECT_EQ(card.piecesLeft(), CraftingWorld::kPieces - c.ground);
+        EXPECT_EQ(world.points->points(), c.expectedPoints) << c.ground << " ground";
+        EXPECT_EQ(fullyGround, c.ground == CraftingWorld::kPieces ? 1 : 0);
+        EXPECT_TRUE(world.f.logSink->Contains("Current amount of points " +
+                                              std::to_string(c.expectedPoints)));
+    }
+}
+
+TEST_F(CardTest, AGroundPieceLeavesTheCardFallsAndIsRemovedLater) {
+    CreditCardBehaviour& card = w.SpawnCard();
+    w.Seconds(0.6f);  // on the table
+    Grindeable& piece = *card.gameObject().GetComponentsInChildren<Grindeable>().front();
+    const Ref<Grindeable> ref(&piece);
+    const float y = piece.transform().position().y;
+    piece.BeGrinded();
+    EXPECT_TRUE(piece.isGrinded);
+    EXPECT_EQ(piece.gameObject().parent(), nullptr);
+    EXPECT_EQ(w.f.haptics.played().size(), 1u);
+    w.Seconds(0.3f);
+    ASSERT_TRUE(ref);
+    EXPECT_LT(piece.transform().position().y, y - 0.1f);
+    w.Seconds(0.3f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(CardTest, TheCardLandsOnTheTableThenShowsItsGrindingLine) {
+    CreditCardBehaviour& card = w.SpawnCard();
+    w.Seconds(0.25f);
+    EXPECT_FALSE(card.gameObject().transform().Find("grindingLine")->gameObject().activeSelf());
+    w.Seconds(0.3f);
+    EXPECT_NEAR(glm::length(card.transform().position()), 0, 1e-4f);
+    EXPECT_TRUE(card.gameObject().transform().Find("grindingLine")->gameObject().activeSelf());
+}
+
+TEST_F(CardTest, AFlightToTheCameraFromThereOnlyWaitsItsTime) {
+    CreditCardBehaviour& card = w.SpawnCard();
+    w.Seconds(0.6f);  // landed on the table
+    card.transform().SetPosition({0, 2, 0});
+    bool done = false;
+    [](CreditCardBehaviour& c, bool& d) -> Task<> {
+        co_await c.FlyToCameraSpotAsync();
+        d = true;
+    }(card, done)
+                                               .Forget();
+    w.Seconds(0.4f);
+    EXPECT_FALSE(done);
+    EXPECT_NEAR(glm::length(card.transform().position() - Vec3(0, 2, 0)), 0, 1e-4f);
+    w.Seconds(0.2f);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(CardTest, TheSlideIntoTheCashMachineStartsTurnedAtTheIntermediateSpot) {
+    CreditCardBehaviour& card = w.SpawnCard();
+    w.Frames(1);
+    card.FlyToATMAsync().Forget();
+    EXPECT_NEAR(glm::length(card.transform().position() - Vec3(5, 1, 0)), 0, 1e-4f);
+    EXPECT_NEAR(math::Heading(card.transform().rotation()), 90, 0.01f);
+    w.Seconds(0.6f);
+    EXPECT_NEAR(glm::length(card.transform().position() - Vec3(5, 1, 1)), 0, 1e-4f);
+}
+
+// A grinder: a dynamic box with a head, made from a template at `at`.
+GrinderWithRotator& SpawnGrinder(CraftingWorld& w, Vec3 at) {
+    auto root = std::make_unique<GameObject>("Grinder");
+    Rigidbody& rb = root->AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.freezeRotationX = rb.freezeRotationY = rb.freezeRotationZ = true;
+    root->AddComponent<BoxCollider>().size = Vec3(0.2f);
+    GrinderWithRotator& g = root->AddComponent<GrinderWithRotator>();
+    auto headObject = std::make_unique<GameObject>("Head");
+    root->AdoptChild(std::move(headObject));
+    testing::SetRef(g, "rotator", root->children().front().get());
+    testing::SetField<float>(g, "rotatingSpeed", 2);
+    testing::SetField<float>(g, "moveSpeed", 1);
+    testing::SetField<float>(g, "timeToFlyIn", 0.5f);
+    GameObject& t = w.scene->AddTemplate(std::move(root));
+    return w.container->Resolve<SpawnFactory>().CreateObject<GrinderWithRotator>(
+        Ref<GameObject>(&t), at, math::kIdentity);
+}
+
+class GrinderTest : public ::testing::Test {
+protected:
+    CraftingWorld w;
+    GrinderWithRotator* grinder = nullptr;
+    GameObject* head = nullptr;
+
+    void Spawn(Vec3 at) {
+        grinder = &SpawnGrinder(w, at);
+        head = grinder->gameObject().children().front().get();
+    }
+};
+
+TEST_F(GrinderTest, SteersWhileReadyStopsOnReleaseAndSpinsItsHead) {
+    GameObject& floor = w.scene->CreateObject("Floor");
+    floor.transform().SetPosition({0, -0.6f, 0});
+    floor.AddComponent<BoxCollider>().size = {20, 1, 20};
+    Spawn({3, 1, 0});
+    w.HoldJoystick({1, 0});
+    grinder->MoveToSpotOnTableAsync().Forget();
+    w.Seconds(0.3f);
+    EXPECT_FALSE(grinder->ReadyToUse);  // flying in ignores the stick
+    w.Seconds(0.3f);
+    EXPECT_TRUE(grinder->ReadyToUse);
+    const float x0 = grinder->transform().position().x;
+    w.Seconds(0.5f);
+    EXPECT_NEAR(grinder->transform().position().x - x0, 0.5f, 0.08f);
+    EXPECT_NEAR(grinder->transform().position().z, 0, 0.01f);
+    const float heading = math::Heading(head->transform().localRotation());
+    EXPECT_GT(heading, 10);
+    w.ReleaseJoystick();
+    w.Frames(2);
+    const Vec3 stopped = grinder->transform().position();
+    w.Seconds(0.3f);
+    EXPECT_NEAR(grinder->transform().position().x, stopped.x, 1e-3f);
+    EXPECT_NE(math::Heading(head->transform().localRotation()), heading);
+
+    grinder->MoveToStartSpot().Forget();
+    const float spinAtLeave = math::Heading(head->transform().localRotation());
+    w.HoldJoystick({0, 1});
+    EXPECT_FLOAT_EQ(math::Heading(head->transform().localRotation()), spinAtLeave);
+}
+
+TEST(GrinderFlight, FliesBackToTheToolSpotOnItsSideAndRemovesItself) {
+    struct Case {
+        float x;
+        Vec3 expected;
+    };
+    for (const Case c : {Case{0, {-3, 1, 0}}, Case{0.01f, {3, 1, 0}}, Case{-0.5f, {-3, 1, 0}}}) {
+        CraftingWorld w;
+        GrinderWithRotator& g = SpawnGrinder(w, {c.x, 0, 0});
+        const Ref<GrinderWithRotator> ref(&g);
+        bool arrived = false;
+        Vec3 at{0};
+        [](GrinderWithRotator& grinder, bool& done, Vec3& where) -> Task<> {
+            co_await grinder.MoveToStartSpot();
+            where = grinder.transform().position();
+            done = true;
+        }(g, arrived, at)
+                                                                        .Forget();
+        w.Seconds(0.6f);
+        EXPECT_TRUE(arrived) << c.x;
+        EXPECT_NEAR(glm::length(at - c.expected), 0, 1e-3f) << c.x;
+        EXPECT_FALSE(ref) << c.x;
+    }
+}
+
+TEST_F(GrinderTest, TouchingAPieceGrindsItOnceAndOtherBodiesNot) {
+    CreditCardBehaviour& card = w.SpawnCard();
+    w.Seconds(0.6f);
+    Spawn({-0.3f, 0, -0.6f});
+    GameObject& stone = w.scene->CreateObject("Stone");
+    stone.transform().SetPosition({3, 0, 3});
+    stone.AddComponent<SphereCollider>().radius = 0.1f;
+    stone.AddComponent<Rigidbody>().useGravity = false;
+    grinder->transform().SetPosition({-0.3f, 0, -0.45f});  // into the first piece
+    w.Frames(3);
+    EXPECT_EQ(card.piecesLeft(), CraftingWorld::kPieces - 1);
+    grinder->transform().SetPosition({3, 0, 3.1f});  // into a body without Grindeable
+    w.Frames(3);
+    EXPECT_EQ(card.piecesLeft(), CraftingWorld::kPieces - 1);
+}
+
+TEST(GrindingStageTest, PressingDoneBeforeGrindingCountsEveryPieceAndHandsTheCardOn) {
+    CraftingWorld w;
+    CreditCardBehaviour& card = w.SpawnCard();
+    w.Frames(1);
+    GrindingStage& stage = w.scene->CreateObject("Stage").AddComponent<GrindingStage>();
+    testing::SetRef(stage, "creditCard", &card.gameObject());
+    std::vector<std::string> order;
+    stage.FinishGrindingStageEvent.Add([&] { order.push_back("finish"); });
+    stage.GrindingStageFinishedEvent.Add([&](CreditCardContract& c) {
+        order.push_back(&c == &card ? "finished with the card" : "finished with another card");
+    });
+    stage.PrepereForNextStageAsync().Forget();  // no grinder left: nothing to fly back
+    EXPECT_EQ(order, (std::vector<std::string>{"finish", "finished with the card"}));
+    // 4 of 4 left is above 95 %: nothing is added, but the count is logged.
+    EXPECT_EQ(w.points->points(), 0);
+    EXPECT_TRUE(w.f.logSink->Contains("Current amount of points 0"));
+}
+
+}  // namespace
+}  // namespace teller::craftingtest

@@ -1,0 +1,375 @@
+// The chip stage, the paint stage, the chip hint and the crafting panels.
+
+#include <gtest/gtest.h>
+
+#include "crafting/Brush.h"
+#include "crafting/ChipBehaviour.h"
+#include "crafting/CraftingPanels.h"
+#include "crafting/CraftingWorld.h"
+#include "crafting/DotLineAnimation.h"
+#include "crafting/GrindingStage.h"
+#include "crafting/TutorialFinger.h"
+#include "platform/paint/PaintSphere.h"
+#include "platform/paint/ScreenHitInput.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+
+namespace teller::craftingtest {
+namespace {
+
+// A chip stage with a chip template, and the hint (its finger template a plain TutorialFinger).
+struct ChipBench {
+    CraftingWorld w;
+    ChipStage* stage = nullptr;
+    ChipStageTutorial* tutorial = nullptr;
+
+    ChipBench() {
+        auto chip = std::make_unique<GameObject>("Chip");
+        Rigidbody& rb = chip->AddComponent<Rigidbody>();
+        rb.useGravity = false;
+        chip->AddComponent<BoxCollider>().size = {0.1f, 0.08f, 0.02f};
+        ChipBehaviour& behaviour = chip->AddComponent<ChipBehaviour>();
+        testing::SetField<float>(behaviour, "moveSpeed", 0.5f);
+        testing::SetRef(behaviour, "rb", chip.get());
+        GameObject& chipTemplate = w.scene->AddTemplate(std::move(chip));
+
+        auto finger = std::make_unique<GameObject>("Finger");
+        TutorialFinger& f = finger->AddComponent<TutorialFinger>();
+        testing::SetField<float>(f, "timeToMove", 0.5f);
+        GameObject& fingerTemplate = w.scene->AddTemplate(std::move(finger));
+
+        GameObject& hint = w.scene->CreateObject("Tutorial");
+        tutorial = &hint.AddComponent<ChipStageTutorial>();
+        testing::SetRef(*tutorial, "fingerTemplate", &fingerTemplate);
+        w.container->Inject(*tutorial);
+        stage = &w.scene->CreateObject("ChipStage").AddComponent<ChipStage>();
+        testing::SetRef(*stage, "chipTemplate", &chipTemplate);
+        w.container->Inject(*stage);
+    }
+
+    // A card resting at the camera spot, its chip stage started.
+    CreditCardBehaviour& StartWithCard(int chipPoints = 1) {
+        CreditCardBehaviour& card = w.SpawnCard({MakeMaterial("A")}, chipPoints);
+        w.Seconds(0.6f);
+        stage->StartStageAsync(card).Forget();
+        return card;
+    }
+    GameObject& Barrier(CreditCardBehaviour& card) {
+        return card.transform().Find("box")->gameObject();
+    }
+};
+
+class ChipWorld : public ::testing::Test, public ChipBench {};
+
+TEST_F(ChipWorld, TheChipLandsOnItsOnlyStartPointASecondAfterTheCardArrives) {
+    CreditCardBehaviour& card = StartWithCard();
+    w.Seconds(0.55f);  // the card's flight to the camera
+    ChipBehaviour* chip = stage->currentChip();
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->gameObject().parent(), &card.gameObject());
+    EXPECT_NEAR(
+        glm::length(glm::eulerAngles(chip->transform().rotation()) - glm::radians(Vec3(90, 0, 0))),
+        0, 1e-3f);
+    EXPECT_TRUE(card.transform().Find("chipLine")->gameObject().activeSelf());
+    w.Seconds(0.9f);
+    EXPECT_FALSE(chip->movable());
+    EXPECT_FALSE(Barrier(card).activeSelf());
+    w.Seconds(0.15f);
+    EXPECT_TRUE(chip->movable());
+    EXPECT_TRUE(Barrier(card).activeSelf());
+    const Vec3 start = card.ChipStartPoints[0]->transform().position();
+    EXPECT_NEAR(glm::length(chip->transform().position() - start), 0, 1e-3f);
+}
+
+TEST_F(ChipWorld, TheStickMovesTheChipOnlyAfterItsLandingAndUntilTheStageEnds) {
+    StartWithCard();
+    w.Seconds(0.55f);
+    ChipBehaviour& chip = *stage->currentChip();
+    w.HoldJoystick({-1, 0});
+    const Vec3 during = chip.transform().position();
+    w.Seconds(0.3f);
+    EXPECT_LT(glm::length(chip.transform().position() - during), 0.35f);  // the glide only
+    w.Seconds(0.8f);
+    const Vec3 landed = chip.transform().position();
+    w.Seconds(0.2f);
+    EXPECT_NEAR(chip.transform().position().x, landed.x - 0.1f, 0.03f);
+    stage->FinishStage();
+    const Vec3 finished = chip.transform().position();
+    w.Seconds(0.3f);
+    EXPECT_NEAR(glm::length(chip.transform().position() - finished), 0, 1e-3f);
+    EXPECT_EQ(w.points->points(), 0);
+}
+
+// Ending the stage while the chip still glides leaves it still and the barrier off.
+TEST_F(ChipWorld, ALandingThatEndsAfterTheStageLeavesTheChipStillAndTheBarrierOff) {
+    CreditCardBehaviour& card = StartWithCard();
+    w.Seconds(0.6f);
+    int finished = 0;
+    stage->FinishChipStageEvent.Add([&] { ++finished; });
+    stage->FinishStage();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(card.transform().Find("chipLine")->gameObject().activeSelf());
+    w.HoldJoystick({1, 1});
+    w.Seconds(1.2f);
+    EXPECT_FALSE(stage->currentChip()->movable());
+    EXPECT_FALSE(Barrier(card).activeSelf());
+    const Vec3 at = stage->currentChip()->transform().position();
+    w.Seconds(0.3f);
+    EXPECT_NEAR(glm::length(stage->currentChip()->transform().position() - at), 0, 1e-3f);
+}
+
+TEST_F(ChipWorld, PushingUpOrRightPassesTheHintForGoodButLeftOrDownDoesNot) {
+    struct Case {
+        Vec2 push;
+        bool passes;
+    };
+    for (const Case c : {Case{{0, 1}, true}, Case{{1, 0}, true}, Case{{-1, 0}, false},
+                         Case{{0, -1}, false}, Case{{-0.7f, -0.7f}, false}}) {
+        ChipBench world;
+        world.StartWithCard();
+        world.w.Seconds(0.6f);
+        ASSERT_TRUE(world.tutorial->tutorialStarted);
+        ASSERT_NE(world.tutorial->currentFinger(), nullptr);
+        world.w.HoldJoystick(c.push);
+        world.w.Frames(1);
+        EXPECT_EQ(!world.tutorial->tutorialStarted, c.passes) << c.push.x << "," << c.push.y;
+        EXPECT_EQ(world.w.f.store.GetInt("TutorialPassed", 0), c.passes ? 1 : 0);
+        EXPECT_EQ(world.tutorial->currentFinger() == nullptr, c.passes);
+    }
+}
+
+TEST_F(ChipWorld, AnAbandonedHintIsNotStoredAndComesBackAPassedOneNever) {
+    CreditCardBehaviour& card = StartWithCard();
+    w.Seconds(0.6f);
+    const Ref<TutorialFinger> finger(tutorial->currentFinger());
+    tutorial->FinishTutorialWithoutSaving();
+    w.Frames(1);
+    EXPECT_FALSE(finger);
+    EXPECT_FALSE(tutorial->tutorialStarted);
+    EXPECT_EQ(w.f.store.GetInt("TutorialPassed", -1), -1);
+    tutorial->FinishTutorial();  // nothing shown: nothing stored
+    EXPECT_EQ(w.f.store.GetInt("TutorialPassed", -1), -1);
+
+    tutorial->StartTutorial(card).Forget();
+    ASSERT_NE(tutorial->currentFinger(), nullptr);
+    tutorial->OnPointerDown({});  // a tap on the hint passes it like a push
+    EXPECT_EQ(w.f.store.GetInt("TutorialPassed", 0), 1);
+    tutorial->StartTutorial(card).Forget();
+    EXPECT_EQ(tutorial->currentFinger(), nullptr);
+    EXPECT_FALSE(tutorial->tutorialStarted);
+}
+
+TEST_F(ChipWorld, TheFingerSnapsBackOrGlidesThereAndBack) {
+    // A linear glide of 0.5 s from x = 0 to x = 1: the two differ once the first glide is over.
+    for (const bool smooth : {false, true}) {
+        CraftingWorld world;
+        auto finger = std::make_unique<GameObject>("Finger");
+        TutorialFinger& tf = finger->AddComponent<TutorialFinger>();
+        testing::SetField<float>(tf, "timeToMove", 0.5f);
+        *static_cast<AnimationType*>(
+            std::get<EnumField>(testing::FindField(tf, "animationType").value).value) =
+            smooth ? AnimationType::Smooth : AnimationType::Snapping;
+        *std::get<AnimationCurve*>(testing::FindField(tf, "moveCurve").value) =
+            AnimationCurve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+        GameObject& t = world.scene->AddTemplate(std::move(finger));
+        TutorialFinger& made =
+            world.container->Resolve<SpawnFactory>().CreateObject<TutorialFinger>(
+                Ref<GameObject>(&t), {0, 0, 0}, math::kIdentity);
+        made.Initialize({0, 0, 0}, {1, 0, 0});
+        const auto x = [&] { return made.transform().position().x; };
+        world.Seconds(0.25f);
+        EXPECT_NEAR(x(), 0.5f, 0.08f) << smooth;
+        world.Seconds(0.35f);
+        EXPECT_NEAR(x(), smooth ? 0.8f : 0.2f, 0.08f) << (smooth ? "on its way back" : "again");
+    }
+}
+
+// A brush object, switched off, with a sphere and a screen-hit input.
+class PaintStageWorld : public ::testing::Test {
+protected:
+    CraftingWorld w;
+    Brush* brush = nullptr;
+    const Asset<Texture> ocean = Asset<Texture>::Of(std::make_shared<Texture>(2, 2), "Ocean");
+    const Asset<Texture> sunset = Asset<Texture>::Of(std::make_shared<Texture>(2, 2), "Sunset");
+
+    void SetUp() override {
+        GameObject& b = w.scene->CreateObject("Brush");
+        b.SetActive(false);
+        b.AddComponent<PaintSphere>();
+        b.AddComponent<ScreenHitInput>();
+        brush = &b.AddComponent<Brush>();
+        testing::SetRef(*brush, "paintSphere", &b);
+        testing::SetRef(*brush, "screenHitInput", &b);
+        testing::SetRef(*w.paintStage, "paintBrush", &b);
+    }
+    void SetTextures(const std::vector<Asset<Texture>>& list) {
+        ListField l = std::get<ListField>(testing::FindField(*w.paintStage, "cardTextures").value);
+        l.resize(l.list, list.size());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            *std::get<AssetField>(l.at(l.list, i).value).handle = list[i];
+    }
+    CreditCardBehaviour& Start() {
+        CreditCardBehaviour& card = w.SpawnCard();
+        w.Seconds(0.6f);
+        w.paintStage->StartStageAsync(card).Forget();
+        w.Seconds(0.6f);
+        return card;
+    }
+};
+
+TEST_F(PaintStageWorld, TheLastDesignOfTheListIsNeverDrawn) {
+    struct Case {
+        std::vector<Asset<Texture>> list;
+        const char* expected;
+    };
+    for (const Case& c : {Case{{ocean}, "Ocean"}, Case{{ocean, sunset}, "Ocean"}}) {
+        SetTextures(c.list);
+        for (int i = 0; i < 5; ++i) {
+            Start();
+            EXPECT_EQ(w.paintStage->usedTexture.path, c.expected);
+            EXPECT_EQ(brush->paintSphere->texture.path, c.expected);
+            EXPECT_EQ(brush->paintSphere->blend, PaintBlend::Texture);
+            EXPECT_EQ(brush->paintSphere->channelWeights, Vec4(1));
+        }
+    }
+}
+
+TEST_F(PaintStageWorld, PointsCountOnceTheEventCarriesTheBrushTextureAndTheEndStopsEverything) {
+    SetTextures({sunset, ocean});
+    CreditCardBehaviour& card = Start();
+    EXPECT_TRUE(brush->gameObject().activeSelf());
+    for (const Ref<PaintPoint>& p : card.AllPaintPoints)
+        EXPECT_TRUE(p->gameObject().activeSelf());
+    card.AllPaintPoints[0]->OnPointerEnter({});
+    card.AllPaintPoints[1]->OnPointerEnter({});
+    EXPECT_FALSE(card.AllPaintPoints[0]->gameObject().activeSelf());
+    EXPECT_EQ(w.paintStage->paintedCount(), 2);
+
+    Texture* carried = nullptr;
+    CreditCardContract* carriedCard = nullptr;
+    w.paintStage->FinishPaintStageEvent.Add([&](CreditCardContract& c, Texture* t) {
+        carriedCard = &c;
+        carried = t;
+    });
+    w.paintStage->PrepereForNextStageAsync().Forget();
+    EXPECT_FALSE(brush->gameObject().activeSelf());
+    for (const Ref<PaintPoint>& p : card.AllPaintPoints)
+        EXPECT_FALSE(p->gameObject().activeSelf());
+    EXPECT_EQ(w.points->points(), 30);  // 2 of 4 is 50 %: p_pointsIfMoreThan70
+    EXPECT_EQ(carried, nullptr);        // one frame later
+    w.Frames(1);
+    EXPECT_EQ(carried, sunset.Get());
+    EXPECT_EQ(carried, brush->paintSphere->texture.Get());
+    EXPECT_EQ(carriedCard, &card);
+}
+
+TEST_F(PaintStageWorld, ASecondCardStartsFromNothingPaintedAndAllPointsCountInFull) {
+    SetTextures({ocean, sunset});
+    CreditCardBehaviour& first = Start();
+    first.AllPaintPoints[0]->OnPointerEnter({});
+    w.paintStage->PrepereForNextStageAsync().Forget();
+    w.Frames(2);
+    CreditCardBehaviour& second = Start();
+    EXPECT_EQ(w.paintStage->paintedCount(), 0);
+    for (const Ref<PaintPoint>& p : second.AllPaintPoints)
+        p->OnPointerEnter({});
+    EXPECT_EQ(w.paintStage->paintedCount(), static_cast<int>(second.AllPaintPoints.size()));
+    const int before = w.points->points();
+    w.paintStage->PrepereForNextStageAsync().Forget();
+    EXPECT_EQ(w.points->points(), before);  // all of them is above 90 %: nothing is added
+}
+
+// The panels: each grows in on its stage's start event and hides before its action runs.
+class PanelWorld : public ::testing::Test {
+protected:
+    CraftingWorld w;
+    GrindingStage* grinding = nullptr;
+    ChipStage* chip = nullptr;
+
+    void SetUp() override {
+        grinding = &w.scene->CreateObject("Grinding").AddComponent<GrindingStage>();
+        chip = &w.scene->CreateObject("Chip").AddComponent<ChipStage>();
+        w.scene->CreateObject("Tutorial").AddComponent<ChipStageTutorial>();
+        w.container->BindInstance(*grinding);
+    }
+    template <class Panel>
+    Panel& MakePanel(const char* buttonField) {
+        GameObject& o = w.scene->CreateObject("Panel", &w.canvas->gameObject());
+        o.AddComponent<RectTransform>();
+        GameObject& b = w.scene->CreateObject("Button", &o);
+        b.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {200, 100}, {0, 0});
+        b.AddComponent<Image>();
+        b.AddComponent<Button>();
+        Panel& panel = o.AddComponent<Panel>();
+        testing::SetRef(panel, buttonField, &b);
+        testing::SetField<float>(panel, "animationDuration", 0.2f);
+        o.SetActive(false);
+        w.container->Inject(panel);
+        return panel;
+    }
+};
+
+TEST_F(PanelWorld, TheGrindingAndJoystickPanelsShowOnTheGrindingStartAndTheChipEndHidesTheStick) {
+    CompleteGrindingUI& done = MakePanel<CompleteGrindingUI>("nextStageButton");
+    GameObject& stickPanel = w.scene->CreateObject("StickPanel", &w.canvas->gameObject());
+    stickPanel.AddComponent<RectTransform>();
+    JoystickControlUI& stick = stickPanel.AddComponent<JoystickControlUI>();
+    stickPanel.SetActive(false);
+    stick.Construct(*grinding, *chip);
+    testing::SetField<float>(stick, "animationDuration", 0.2f);
+
+    grinding->StartGrindingEvent.Raise();
+    w.Seconds(0.3f);
+    EXPECT_TRUE(done.isUIEnabled);
+    EXPECT_TRUE(stick.isUIEnabled);
+    chip->FinishChipStageEvent.Raise();
+    w.Seconds(0.3f);
+    EXPECT_FALSE(stick.isUIEnabled);
+    EXPECT_FALSE(stickPanel.activeSelf());
+}
+
+TEST_F(PanelWorld, TheChipPanelHidesBeforeItEndsTheStageOncePerPress) {
+    ChipStageUI& panel = MakePanel<ChipStageUI>("nextStageButton");
+    int finishes = 0;
+    bool hiddenAtFinish = false;
+    chip->FinishChipStageEvent.Add([&] {
+        ++finishes;
+        hiddenAtFinish = !panel.gameObject().activeSelf();
+    });
+    chip->StartChipStageEvent.Raise();
+    w.Seconds(0.3f);
+    w.input->TapScreen(w.f.engine.screen().size() * 0.5f);
+    w.Seconds(0.1f);
+    EXPECT_EQ(finishes, 0);  // still shrinking
+    w.Seconds(0.3f);
+    EXPECT_EQ(finishes, 1);
+    EXPECT_TRUE(hiddenAtFinish);
+    w.input->TapScreen(w.f.engine.screen().size() * 0.5f);
+    w.Seconds(0.3f);
+    EXPECT_EQ(finishes, 1);
+}
+
+TEST(DotLine, BlinksFromItsAlphaDownToNothingAgainAndAgainAndFreezesWhenOff) {
+    CraftingWorld w;
+    GameObject& line = w.scene->CreateObject("Line");
+    line.SetActive(false);
+    SpriteRenderer& sprite = line.AddComponent<SpriteRenderer>();
+    sprite.color.a = 0.8f;
+    DotLineAnimation& blink = line.AddComponent<DotLineAnimation>();
+    testing::SetRef(blink, "render", &line);
+    testing::SetField<float>(blink, "timeToFade", 0.5f);
+    *std::get<AnimationCurve*>(testing::FindField(blink, "fadeCurve").value) =
+        AnimationCurve({{0, 0, 1, 1}, {1, 1, 1, 1}});
+    line.SetActive(true);
+    w.Seconds(0.25f);
+    EXPECT_NEAR(sprite.color.a, 0.4f, 0.05f);
+    w.Seconds(0.5f);
+    EXPECT_NEAR(sprite.color.a, 0.4f, 0.05f);  // the next blink, again from 0.8
+    line.SetActive(false);
+    const float frozen = sprite.color.a;
+    w.Seconds(0.2f);
+    EXPECT_FLOAT_EQ(sprite.color.a, frozen);
+}
+
+}  // namespace
+}  // namespace teller::craftingtest

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "typing_reward/TypingWorld.h"
+
+namespace teller {
+namespace {
+
+using typingtest::FlatCard;
+
+// One level's end at the cash machine, the player typing `typed` (or the PIN shown).
+struct RewardRun : typingtest::TypingWorld {
+    explicit RewardRun(int points) {
+        Start();
+        *std::get<int*>(testing::FindField(*this->points, "result").value) = points;
+        reward->ShowLevelCompletedUIEvent.Add([this] {
+            ++completedPanels;
+            countWhenCompleted = levels().CompletedLevels();
+        });
+        reward->ShowPinCheckFailedUIEvent.Add([this] {
+            ++failedPanels;
+            countWhenFailed = levels().CompletedLevels();
+        });
+        client = &SpawnClient(0);
+    }
+
+    void Play(const std::string* typed = nullptr) {
+        FlatCard& card = Card();
+        cardRef = Ref<FlatCard>(&card);
+        reward->StartRewardStageAsync(card, *client).Forget();
+        ASSERT_TRUE(RunUntil([this] { return numberKeyboard->isUIEnabled; }));
+        const std::string pin = typed ? *typed : pinLabel->text.substr(5);
+        for (char digit : pin)
+            typer->TypeSymbol(Symbol(char16_t(digit), SymbolType::Number, 0.01f));
+        numberEnter->Click();
+    }
+
+    ClientBehaviour* client = nullptr;
+    Ref<FlatCard> cardRef;
+    int completedPanels = 0, failedPanels = 0;
+    int countWhenCompleted = -1, countWhenFailed = -1;
+};
+
+TEST(Reward, ARightPinGradesPaysAndEndsOnTheClientsReaction) {
+    // Thresholds: medium from 3 points, good from 5. Notes: bad 3, medium 2, good 4.
+    const struct {
+        int points;
+        const char* grade;
+        int paid;
+        HapticPulse pulse;
+    } cases[] = {
+        {0, "Bad", 10, HapticPulse::Failure},
+        {3, "Medium", 50, HapticPulse::Success},
+        {7, "Good", 100, HapticPulse::Success},
+    };
+    for (const auto& c : cases) {
+        RewardRun run(c.points);
+        run.Play();
+        ASSERT_TRUE(run.RunUntil([&] { return run.rewardPanel->isUIEnabled; })) << c.grade;
+        EXPECT_FALSE(run.cardRef) << "the card goes into the machine";
+        EXPECT_EQ(run.rewardLabel->text, std::to_string(c.paid));
+        EXPECT_NE(std::find(run.f.haptics.played().begin(), run.f.haptics.played().end(), c.pulse),
+                  run.f.haptics.played().end());
+
+        ASSERT_TRUE(run.RunUntil([&] { return run.camera->lookingAtClientAtEnd; })) << c.grade;
+        EXPECT_EQ(run.levels().CompletedLevels(), 1) << "counted before the client reacts";
+        run.Frames(90);
+        EXPECT_EQ(run.completedPanels, 0) << "the panel waits for the reaction";
+        run.client->OnClientReacted();  // the reaction clip's callback
+        ASSERT_TRUE(run.RunUntil([&] { return run.completedPanels == 1; })) << c.grade;
+        EXPECT_EQ(run.countWhenCompleted, 1);
+        run.Frames(120);  // the last notes land
+        EXPECT_EQ(run.playerWallet().Money(), c.paid) << c.grade;
+        EXPECT_EQ(run.moneyLabel->text, std::to_string(c.paid));
+        EXPECT_EQ(run.failedPanels, 0);
+
+        bool graded = false;
+        for (const auto& row : run.f.Rows())
+            graded |= row.kind == "design" && row.name == c.grade && row.value == 1.0;
+        EXPECT_TRUE(graded) << c.grade;
+    }
+}
+
+TEST(Reward, AWrongPinPaysNothingAndCountsAFailedLevel) {
+    for (const std::string typed : {"12", ""}) {
+        RewardRun run(7);
+        run.Play(&typed);
+        ASSERT_TRUE(run.RunUntil([&] { return run.failedPanels == 1; })) << typed;
+        EXPECT_EQ(run.countWhenFailed, 0) << "counted after the panel is shown";
+        run.Frames(1);
+        EXPECT_EQ(run.levels().CompletedLevels(), 1);
+        EXPECT_TRUE(run.typer->TypedNumbers().empty());
+        EXPECT_FALSE(run.rewardPanel->gameObject().activeSelf());
+        run.Frames(300);
+        EXPECT_EQ(run.playerWallet().Money(), 0);
+        EXPECT_EQ(run.completedPanels, 0);
+        EXPECT_FALSE(run.client->ClientReacted);
+        bool failed = false;
+        for (const auto& row : run.f.Rows()) {
+            failed |= row.kind == "progression" && row.status == "fail" && row.name == "1";
+            EXPECT_NE(row.kind, "design") << row.name;
+        }
+        EXPECT_TRUE(failed);
+    }
+}
+
+TEST(Reward, ClearingResetsThePointsAndBringsTheRoomViewBack) {
+    RewardRun run(7);
+    const std::string wrong = "1";
+    run.Play(&wrong);
+    ASSERT_TRUE(run.RunUntil([&] { return run.failedPanels == 1; }));
+    bool cleared = false;
+    auto clear = [](RewardStage& stage, bool& done) -> Task<> {
+        co_await stage.ClearStage();
+        done = true;
+    };
+    clear(*run.reward, cleared).Forget();
+    ASSERT_TRUE(run.RunUntil([&] { return cleared; }));
+    EXPECT_EQ(run.Points(), 0);
+    EXPECT_TRUE(run.camera->lookingAtRoom);
+}
+
+}  // namespace
+}  // namespace teller
