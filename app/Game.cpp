@@ -1,6 +1,6 @@
 #include "app/Game.h"
 
-#include "platform/render/GlesRenderer.h"
+#include "app/FpsOverlay.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +21,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/reflect/DataError.h"
+#include "platform/render/GlesRenderer.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
@@ -35,6 +36,7 @@
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/world/SceneManager.h"
+#include "shell/ShellAssets.h"
 
 namespace teller {
 
@@ -55,6 +57,7 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
     assets.Register<AnimationClip>(
         [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
     RegisterRenderAssets(assets);
+    RegisterShellAssets(assets);
     RegisterAudioAssets(assets);
 }
 
@@ -117,6 +120,12 @@ int RunGame(const Options& options) {
         // Bad data is refused before anything starts, with the file, object and field named.
         if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0)
             return 1;
+        // Level shell: a named first scene, and the frame-rate overlay.
+        const std::string firstScene = options.scene.value_or(kBootScene);
+        if (options.scene && CheckScenes(scenes.assets(), {firstScene}, std::cerr) != 0)
+            return 1;
+        if (options.fps)
+            engine.EmplaceSystem<FpsOverlay>(scenes);
 
         di::Container& project = scenes.projectContainer();
         project.BindInstance<KeyValueStore>(store);
@@ -139,7 +148,7 @@ int RunGame(const Options& options) {
             if (renderer.drawsPixels())
                 runner->SetScreenshotWriter(capture);
         }
-        scenes.LoadScene(kBootScene);
+        scenes.LoadScene(firstScene);
 
         bool screenshotRequested = false;
         for (long long frame = 0;; ++frame) {

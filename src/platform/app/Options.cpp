@@ -28,6 +28,10 @@ const char* Usage() {
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
            "                    needs a window\n"
            "  --antialias N     smooth edges with N samples per pixel (default 4; 0: off)\n"
+           "  --scene NAME      start in the scene NAME instead of the boot scene (the level\n"
+           "                    shell's demo: ShellStart resumes the stored level;\n"
+           "                    ShellLevel1 to ShellLevel3 play one level)\n"
+           "  --fps             show the frame-rate display over every scene\n"
            "  --help            show this text\n";
 }
 
@@ -58,6 +62,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.screenshot = value();
         else if (flag == "--antialias")
             o.antialias = ParseNumber<int>(flag, value(), 0);
+        // Level shell
+        else if (flag == "--scene")
+            o.scene = value();
+        else if (flag == "--fps")
+            o.fps = true;
         else
             throw OptionsError("unknown option " + flag);
     }

@@ -9,6 +9,7 @@
 #include "platform/di/Container.h"
 #include "platform/di/InspectRoots.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/Inspector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -56,6 +57,10 @@ std::pair<std::string, std::string> SplitRoot(const std::string& path) {
 
 // Shown to the player: active and not scaled away, up to the canvas.
 bool IsShown(const GameObject& object) {
+    // A 3D object that takes taps shows while it is active.
+    if (object.activeInHierarchy() && !object.GetComponent<RectTransform>() &&
+        object.GetComponent<Collider>())
+        return true;
     if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>())
         return false;
     for (const GameObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->parent()) {
@@ -124,6 +129,8 @@ void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
 PlayValue PlayRunner::ReadPath(const std::string& path) const {
     if (path == "scene")
         return {scenes_.activeSceneName()};
+    if (path == "timeScale")
+        return {static_cast<double>(engine_.time().timeScale())};
     const auto [rootName, rest] = SplitRoot(path);
     const auto root =
         di::FindInspectRoot(scenes_.sceneContainer(), engine_.activeScene(), rootName);

@@ -2,10 +2,11 @@
 // PlayScript: a plain-text list of commands that plays the game the way a person would.
 //
 // One command a line; `#` starts a comment. Paths name a component or service type, then fields
-// by their reflected names (`Wallet.Money`, `IDCheckStage.Client.IsIDCorrect`), or `scene` for
-// the active scene's name. Commands:
+// by their reflected names (`Wallet.Money`, `IDCheckStage.Client.IsIDCorrect`), `scene` for
+// the active scene's name, or `timeScale` for the global time scale. Commands:
 //   set PATH = VALUE                      before the first frame, on every instance and template
-//   tap PATH                              press and release on that button's on-screen centre
+//   tap PATH                              press and release on that button's on-screen centre,
+//                                         or on a 3D object's collider where the camera shows it
 //   wait SECONDS                          game time
 //   until PATH OP VALUE [within SECONDS]  wait until it holds (default 60 s), and until what
 //                                         PATH names exists

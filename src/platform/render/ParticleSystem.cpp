@@ -44,6 +44,7 @@ void ParticleSystem::Reflect(Fields& f) {
     f("worldSpace", worldSpace);
     f("additive", additive);
     f("texture", texture);
+    f("unscaledTime", unscaledTime);
 }
 
 void ParticleSystem::Play() {
@@ -74,7 +75,8 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::Update() {
-    Simulate(engine().time().deltaTime(), engine().random());
+    const Time& time = engine().time();
+    Simulate(unscaledTime ? time.unscaledDeltaTime() : time.deltaTime(), engine().random());
 }
 
 void ParticleSystem::Spawn(Random& random) {

@@ -7,7 +7,8 @@
 // drawn from `speed`; they fall with `gravity`, live a time drawn from `lifetime`, and change
 // from `startColor`/`startSize` to `endColor`/`endSize`. With a `palette`, each particle's
 // start colour is drawn from it and its end colour is that colour at `endColor`'s opacity.
-// The simulation runs on game time, so a time scale of 0 freezes it.
+// The simulation runs on game time, so a time scale of 0 freezes it; with `unscaledTime` it runs
+// on real time instead (a celebration over a paused level).
 
 #include <span>
 #include <vector>
@@ -54,6 +55,7 @@ public:
     bool worldSpace = true;
     bool additive = false;
     Asset<Texture> texture;  // empty: a soft disc
+    bool unscaledTime = false;
 
     void Reflect(Fields& f) override;
 

@@ -15,9 +15,11 @@ namespace teller {
 class GameObject;
 class InputSystem;
 
-// The element's centre on screen in pixels (origin bottom-left); empty without a RectTransform.
+// The element's centre on screen in pixels (origin bottom-left). A scene object with a collider
+// (a tappable 3D object) gives its position as the scene's first active camera shows it. Empty
+// for anything else, or for an object behind the camera.
 std::optional<Vec2> ScreenCenterOf(const GameObject& element);
-// Taps the element's centre; false when it has no RectTransform.
+// Taps the element's centre; false when it has none.
 bool TapElement(InputSystem& input, const GameObject& element);
 
 }  // namespace teller

@@ -122,7 +122,21 @@ void SceneManager::Finish(SceneLoadOperation& op, std::exception_ptr error) {
     op.done_.store(true);
 }
 
+void SceneManager::LoadSceneSingle(std::string name) {
+    single_ = std::move(name);
+}
+
 void SceneManager::OnEndOfFrame(Engine&) {
+    if (single_) {
+        const std::string name = std::move(*single_);
+        single_.reset();
+        try {
+            LoadScene(name);
+        } catch (const std::exception& e) {
+            engine_.log().Error("loading scene \"" + name + "\" failed: " + e.what());
+        }
+        return;
+    }
     // One scene switch per frame, in the order the loads were asked for.
     while (!loading_.empty()) {
         std::shared_ptr<SceneLoadOperation> op = loading_.front();

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -94,6 +95,11 @@ public:
     // Reads and activates a scene now, on this thread. Throws DataError or di::WiringError and
     // then keeps the active scene.
     Scene& LoadScene(std::string_view name);
+    // A single-scene load that is safe to ask for from inside the active scene (a button, a
+    // component's operation): at the end of this frame the named scene is read and replaces the
+    // active one as LoadScene does. Asked twice in one frame, the last name wins. A failure is
+    // logged and keeps the active scene.
+    void LoadSceneSingle(std::string name);
 
     void OnEndOfFrame(Engine& engine) override;
 
@@ -106,6 +112,7 @@ private:
     di::Container project_;
     std::unique_ptr<di::Container> sceneContainer_;
     std::vector<std::shared_ptr<SceneLoadOperation>> loading_;
+    std::optional<std::string> single_;
 };
 
 // Reads the named scenes (with their templates and assets) without activating them. Writes the

@@ -127,3 +127,30 @@ TEST_F(SceneLoading, AWiringErrorAtActivationKeepsTheScene) {
 
 }  // namespace
 }  // namespace teller::datatest
+
+namespace teller::datatest {
+namespace {
+
+// A single-scene load asked for from inside the scene (a button) switches at the end of the
+// frame, so the caller finishes its work in the old scene first.
+TEST_F(SceneLoading, ASingleSceneLoadSwitchesAtTheEndOfTheFrameAndTheLastAskWins) {
+    scenes.LoadSceneSingle("Missing");
+    scenes.LoadSceneSingle("DataExample");
+    EXPECT_EQ(scenes.activeSceneName(), "Boot");
+    EXPECT_TRUE(bootObject);
+    engine.Frame(1 / 60.0f);
+    EXPECT_EQ(scenes.activeSceneName(), "DataExample");
+    EXPECT_FALSE(bootObject);
+    EXPECT_FALSE(log->Contains("Missing"));
+}
+
+TEST_F(SceneLoading, AFailedSingleSceneLoadIsLoggedAndKeepsTheActiveScene) {
+    scenes.LoadSceneSingle("Missing");
+    engine.Frame(1 / 60.0f);
+    EXPECT_EQ(scenes.activeSceneName(), "Boot");
+    EXPECT_TRUE(bootObject);
+    EXPECT_TRUE(log->Contains("loading scene \"Missing\" failed"));
+}
+
+}  // namespace
+}  // namespace teller::datatest

@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScriptedTaps.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/world/Camera.h"
 
@@ -186,6 +187,27 @@ TEST_F(ScenePointers, AnInterfacePanelOverTheColliderBlocksIt) {
     input.TapScreen(at);
     Frame();
     EXPECT_EQ(log.size(), 4u);
+}
+
+}  // namespace
+}  // namespace teller
+
+namespace teller {
+namespace {
+
+// Scripts tap a 3D object the way a finger would: where the camera shows it.
+TEST_F(ScenePointers, AScriptedTapOnA3DObjectPressesItsCollider) {
+    Listen(Box("Near", {1, 0, 0}));
+    Listen(Box("Far", {-1, 0, 0}));
+    GameObject& plain = scene.CreateObject("Plain");
+    Frame(3);
+    ASSERT_TRUE(ScreenCenterOf(*scene.FindObject("Near")));
+    EXPECT_FALSE(ScreenCenterOf(plain)) << "nothing to tap without a collider";
+    ASSERT_TRUE(TapElement(input, *scene.FindObject("Near")));
+    Frame(2);
+    EXPECT_EQ(log, (Log{"Near enter", "Near down", "Near exit", "Near up"}));
+    scene.FindObject("Near")->transform().SetPosition({0, 0, -20});
+    EXPECT_FALSE(ScreenCenterOf(*scene.FindObject("Near"))) << "behind the camera";
 }
 
 }  // namespace

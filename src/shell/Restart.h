@@ -1,0 +1,31 @@
+#pragma once
+// Restart: reloads the level, or wipes every stored key first ("start over"), for buttons.
+// `_buttonRestart` and `_buttonClear` (either may be absent) are wired to the two operations.
+
+#include "platform/base/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Button.h"
+
+namespace teller {
+
+class Restart : public Component {
+public:
+    TELLER_COMPONENT(Restart)
+    void Reflect(Fields& f) override;
+
+    void RestartScene();
+    // Deletes every stored key (the game's money and level count included), then reloads.
+    void ClearPrefs();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Ref<Button> _buttonRestart;
+    Ref<Button> _buttonClear;
+    HandlerId restartHandler_ = 0;
+    HandlerId clearHandler_ = 0;
+};
+
+}  // namespace teller

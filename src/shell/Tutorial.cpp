@@ -1,0 +1,70 @@
+#include "shell/Tutorial.h"
+
+#include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Awaiters.h"
+#include "platform/runtime/Engine.h"
+#include "platform/store/KeyValueStore.h"
+#include "shell/LevelManager.h"
+
+namespace teller {
+
+TELLER_REGISTER_COMPONENT(Tutorial);
+
+void Tutorial::Reflect(Fields& f) {
+    f("_tutor1", _tutor1);
+    f("_tutor2", _tutor2);
+    f("_tutorOnLevelStart", _tutorOnLevelStart);
+}
+
+void Tutorial::Construct(Ref<LevelManager> levelManager) {
+    levelManager_ = levelManager;
+}
+
+void Tutorial::OnStart() {
+    FalseTutor();
+    LevelManager* m = levelManager_.Get();
+    if (!m)
+        return;
+    if (_tutorOnLevelStart != 0)
+        startHandler_ =
+            m->OnLevelStart.Add([this](LevelManager&) { ShowTutor(_tutorOnLevelStart); });
+    winHandler_ = m->OnLevelWin.Add([this](LevelManager&) { FalseTutor(); });
+    lostHandler_ = m->OnLevelLost.Add([this](LevelManager&) { FalseTutor(); });
+}
+
+void Tutorial::OnDestroy() {
+    if (LevelManager* m = levelManager_.Get()) {
+        m->OnLevelStart.Remove(startHandler_);
+        m->OnLevelWin.Remove(winHandler_);
+        m->OnLevelLost.Remove(lostHandler_);
+    }
+}
+
+void Tutorial::ShowTutor(int x) {
+    FalseTutor();
+    KeyValueStore& store = engine().RequireService<KeyValueStore>();
+    if (x == 2 && store.GetInt(TUTOR2_KEY, 0) == 0) {
+        if (GameObject* t = _tutor2.Get())
+            t->SetActive(true);
+        store.SetInt(TUTOR2_KEY, 1);
+    } else if (x == 1 && store.GetInt(TUTOR1_KEY, 0) == 0) {
+        if (GameObject* t = _tutor1.Get())
+            t->SetActive(true);
+        store.SetInt(TUTOR1_KEY, 1);
+    }
+    HideLater().Forget();
+}
+
+void Tutorial::FalseTutor() {
+    if (GameObject* t = _tutor1.Get())
+        t->SetActive(false);
+    if (GameObject* t = _tutor2.Get())
+        t->SetActive(false);
+}
+
+Task<> Tutorial::HideLater() {
+    co_await Delay(engine().scheduler(), kShowSeconds, DestroyToken());
+    FalseTutor();
+}
+
+}  // namespace teller
