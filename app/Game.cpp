@@ -95,6 +95,10 @@ int RunGame(const Options& options) {
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
         deviceOptions.msaaSamples = options.antialias;
+        // A play script steps fixed game time in a window too, so a slow machine plays it the
+        // same as a fast one (its waits and limits are in game time).
+        if (options.play)
+            deviceOptions.fixedDelta = 1.0f / 60.0f;
         device = CreateDevice(deviceOptions, engine.log());
         if (options.screenshot && !device->hasWindow()) {
             std::cerr << "teller: --screenshot needs a window, and none could be opened\n";
