@@ -63,29 +63,14 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
 
 }  // namespace
 
-int RunGame(const Options& options) {
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
-    if (options.screenshot && options.headless) {
-        std::cerr << "teller: --screenshot needs a window; a headless run draws nothing\n";
-        return 1;
-    }
-    try {
-        const DataDirectory data =
-            DataDirectory::Open(options.dataDir, DataDirectoryEnvironment::FromProcess());
-        KeyValueStore store(data.databaseFile());
-        StoredAnalytics analytics(data.databaseFile());
-        AttributionService attribution;
-        SocialNetworkService social;
-        Haptics haptics;
-
-        // Declared before the engine so that it goes after it: the renderer needs the device's
-        // GL context to the end.
-        std::unique_ptr<Device> device;
-        EngineOptions engineOptions;
-        if (options.seed)
-            engineOptions = {*options.seed, true};
-        Engine engine(engineOptions);
+struct GameSession::Parts {
+    Parts(const Options& options, std::ostream& out, std::ostream& errors)
+        : data(DataDirectory::Open(options.dataDir, DataDirectoryEnvironment::FromProcess())),
+          store(data.databaseFile()),
+          analytics(data.databaseFile()),
+          engine(options.seed ? EngineOptions{*options.seed, true} : EngineOptions{}) {
+        // For the engine's own parts (the feedback players' haptics); the game gets its services
+        // through Construct, from the project container below.
         engine.ProvideService<KeyValueStore>(store);
         engine.ProvideService<AnalyticsService>(analytics);
         engine.ProvideService<AttributionService>(attribution);
@@ -100,10 +85,6 @@ int RunGame(const Options& options) {
         if (options.play)
             deviceOptions.fixedDelta = 1.0f / 60.0f;
         device = CreateDevice(deviceOptions, engine.log());
-        if (options.screenshot && !device->hasWindow()) {
-            std::cerr << "teller: --screenshot needs a window, and none could be opened\n";
-            return 1;
-        }
 
         engine.EmplaceSystem<TweenSystem>(engine);
         engine.EmplaceSystem<PhysicsWorld>();
@@ -112,77 +93,153 @@ int RunGame(const Options& options) {
         engine.EmplaceSystem<UiSystem>();
         engine.EmplaceSystem<Audio>();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
-        Renderer& renderer = device->Attach(engine);
-        if (const auto* gles = dynamic_cast<const GlesRenderer*>(&renderer))
+        renderer = &device->Attach(engine);
+        if (const auto* gles = dynamic_cast<const GlesRenderer*>(renderer))
             engine.log().Info(gles->description() + ", " + std::to_string(gles->samples()) +
                               " samples per pixel");
 
         const AssetRoot root =
             options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
-        auto& scenes = engine.EmplaceSystem<SceneManager>(engine, root);
-        RegisterAssetKinds(scenes.assets(), root);
+        scenes = &engine.EmplaceSystem<SceneManager>(engine, root);
+        RegisterAssetKinds(scenes->assets(), root);
         // Bad data is refused before anything starts, with the file, object and field named.
-        if (CheckScenes(scenes.assets(), {kBootScene, "Game"}, std::cerr) != 0)
-            return 1;
+        if (CheckScenes(scenes->assets(), {kBootScene, "Game"}, errors) != 0)
+            return;
         // Level shell: a named first scene, and the frame-rate overlay.
         const std::string firstScene = options.scene.value_or(kBootScene);
-        if (options.scene && CheckScenes(scenes.assets(), {firstScene}, std::cerr) != 0)
-            return 1;
+        if (options.scene && CheckScenes(scenes->assets(), {firstScene}, errors) != 0)
+            return;
         if (options.fps)
-            engine.EmplaceSystem<FpsOverlay>(scenes);
+            engine.EmplaceSystem<FpsOverlay>(*scenes);
 
-        di::Container& project = scenes.projectContainer();
+        di::Container& project = scenes->projectContainer();
+        // The game reaches every service through its Construct, from here.
         project.BindInstance<KeyValueStore>(store);
         project.BindInstance<AnalyticsService>(analytics);
+        project.BindInstance<AttributionService>(attribution);
+        project.BindInstance<SocialNetworkService>(social);
+        project.BindInstance<Haptics>(haptics);
         BootstrapInstaller{}.InstallBindings(project);
 
-        bool screenshotFailed = false;
-        auto capture = [&](const std::string& file) {
-            CaptureNextFrameToPng(engine, renderer, file, [&screenshotFailed](bool written) {
-                if (!written)
-                    screenshotFailed = true;
-            });
-        };
-
-        PlayRunner* runner = nullptr;
         if (options.play) {
-            runner = &engine.EmplaceSystem<PlayRunner>(engine, scenes, input,
-                                                       LoadPlayScript(*options.play), std::cout);
+            runner = &engine.EmplaceSystem<PlayRunner>(engine, *scenes, input,
+                                                       LoadPlayScript(*options.play), out);
             // Without one the runner fails the script's screenshot lines as headless.
-            if (renderer.drawsPixels())
-                runner->SetScreenshotWriter(capture);
+            if (renderer->drawsPixels())
+                runner->SetScreenshotWriter([this](const std::string& file) { Capture(file); });
         }
-        scenes.LoadScene(firstScene);
+        scenes->LoadScene(firstScene);
+        ready = true;
+    }
 
+    void Capture(const std::string& file) {
+        CaptureNextFrameToPng(engine, *renderer, file, [this](bool written) {
+            if (!written)
+                screenshotFailed = true;
+        });
+    }
+
+    DataDirectory data;
+    KeyValueStore store;
+    StoredAnalytics analytics;
+    AttributionService attribution;
+    SocialNetworkService social;
+    Haptics haptics;
+    // Declared before the engine so that it goes after it: the renderer needs the device's GL
+    // context to the end.
+    std::unique_ptr<Device> device;
+    Engine engine;
+    Renderer* renderer = nullptr;
+    SceneManager* scenes = nullptr;
+    PlayRunner* runner = nullptr;
+    bool ready = false;
+    bool screenshotFailed = false;
+};
+
+GameSession::GameSession(const Options& options, std::ostream& out, std::ostream& errors)
+    : parts_(std::make_unique<Parts>(options, out, errors)) {}
+
+GameSession::~GameSession() = default;
+
+bool GameSession::ready() const {
+    return parts_->ready;
+}
+
+Engine& GameSession::engine() {
+    return parts_->engine;
+}
+
+Device& GameSession::device() {
+    return *parts_->device;
+}
+
+SceneManager& GameSession::scenes() {
+    return *parts_->scenes;
+}
+
+PlayRunner* GameSession::runner() {
+    return parts_->runner;
+}
+
+bool GameSession::Frame() {
+    if (parts_->device->RunFrames(parts_->engine, 1) == 0)
+        return false;
+    // Headless frames take no real time; a scene read on another thread does. Pacing the frames
+    // meanwhile keeps a load from looking slow in game time.
+    if (!parts_->device->hasWindow() && parts_->scenes->isLoading())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void GameSession::CaptureNextFrame(const std::string& file) {
+    parts_->Capture(file);
+}
+
+bool GameSession::screenshotFailed() const {
+    return parts_->screenshotFailed;
+}
+
+int RunGame(const Options& options) {
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    if (options.screenshot && options.headless) {
+        std::cerr << "teller: --screenshot needs a window; a headless run draws nothing\n";
+        return 1;
+    }
+    try {
+        GameSession session(options, std::cout, std::cerr);
+        if (!session.ready())
+            return 1;
+        if (options.screenshot && !session.device().hasWindow()) {
+            std::cerr << "teller: --screenshot needs a window, and none could be opened\n";
+            return 1;
+        }
+        PlayRunner* runner = session.runner();
         bool screenshotRequested = false;
         for (long long frame = 0;; ++frame) {
-            if (stopRequested || device->quitRequested())
+            if (stopRequested || session.device().quitRequested())
                 break;
             if (options.frames && frame >= *options.frames)
                 break;
             if (runner && runner->finished())
                 break;
             if (options.screenshot && options.frames && frame + 1 == *options.frames) {
-                capture(*options.screenshot);
+                session.CaptureNextFrame(*options.screenshot);
                 screenshotRequested = true;
             }
             // A window runs at the display's rate with real time; headless steps 1/60 s.
-            if (device->RunFrames(engine, 1) == 0)
+            if (!session.Frame())
                 break;
-            // Headless frames take no real time; a scene read on another thread does. Pacing
-            // the frames meanwhile keeps a load from looking slow in game time.
-            if (!device->hasWindow() && scenes.isLoading())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         // Stopped early (a script that ended, Ctrl+C): the shot is of one more frame.
         if (options.screenshot && !screenshotRequested) {
-            capture(*options.screenshot);
-            if (device->RunFrames(engine, 1) == 0) {
+            session.CaptureNextFrame(*options.screenshot);
+            if (!session.Frame()) {
                 std::cerr << "teller: the window closed before the screenshot was taken\n";
                 return 1;
             }
         }
-        if (screenshotFailed) {
+        if (session.screenshotFailed()) {
             std::cerr << "teller: a screenshot could not be written\n";
             return 1;
         }

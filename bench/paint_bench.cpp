@@ -14,9 +14,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/runtime/Engine.h"
-#include "platform/world/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/world/Camera.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ struct Card {
                 design->SetPixel(x, y, {x / 1024.0f, y / 1024.0f, 0.5f, 1});
         sphere->SetTextureBlend(Asset<Texture>::Of(design), Color::White(), {1, 1, 1, 1});
         input = &b.AddComponent<ScreenHitInput>();
-        for (int i = 0; i < 3; ++i) engine.Frame(1 / 60.0f);  // the colliders join the world
+        for (int i = 0; i < 3; ++i)
+            engine.Frame(1 / 60.0f);  // the colliders join the world
     }
     Vec2 ScreenOf(Vec3 world) const {
         return Vec2(camera->WorldToScreenPoint(world, engine.screen().size()));

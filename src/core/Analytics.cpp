@@ -13,19 +13,25 @@ TELLER_REGISTER_COMPONENT(Analytics);
 
 Analytics::Analytics() : attributionKey(kAttributionKey) {}
 
+void Analytics::Construct(AttributionService& attributionService,
+                          AnalyticsService& analyticsService, SocialNetworkService& socialService) {
+    attribution = &attributionService;
+    analytics = &analyticsService;
+    social = &socialService;
+}
+
 void Analytics::Reflect(Fields& f) {
     f("attributionKey", attributionKey);
 }
 
 void Analytics::OnCreate() {
-    engine().RequireService<AttributionService>().InstanceFor(attributionKey).Connect();
-    engine().RequireService<AnalyticsService>().Initialize();
-    auto& social = engine().RequireService<SocialNetworkService>();
-    if (social.isInitialized()) {
-        social.ActivateApp();
+    attribution->InstanceFor(attributionKey).Connect();
+    analytics->Initialize();
+    if (social->isInitialized()) {
+        social->ActivateApp();
     } else {
         Ref<Analytics> self(this);
-        social.Initialize(
+        social->Initialize(
             [self] {
                 if (self)
                     self->OnInitialized();
@@ -44,9 +50,8 @@ void Analytics::OnDestroy() {
 }
 
 void Analytics::OnInitialized() {
-    auto& social = engine().RequireService<SocialNetworkService>();
-    if (social.isInitialized())
-        social.ActivateApp();
+    if (social->isInitialized())
+        social->ActivateApp();
     else
         engine().log().Warning("Social network service failed to initialise");
 }
@@ -57,7 +62,7 @@ void Analytics::OnGameVisibilityChanged(bool isGameShown) {
 
 void Analytics::OnApplicationPause(bool paused) {
     if (!paused)
-        engine().RequireService<AttributionService>().InstanceFor(attributionKey).Connect();
+        attribution->InstanceFor(attributionKey).Connect();
 }
 
 void OrientationSetter::SetLandscapelOrientation(Screen& screen) {

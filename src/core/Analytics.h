@@ -10,10 +10,16 @@
 
 namespace teller {
 
+class AnalyticsService;
+class AttributionService;
+class SocialNetworkService;
+
 class Analytics : public Component {
 public:
     TELLER_COMPONENT(Analytics)
     Analytics();
+    void Construct(AttributionService& attribution, AnalyticsService& analytics,
+                   SocialNetworkService& social);
     void Reflect(Fields& f) override;
 
     // A setting of the build; the scene may override it.
@@ -29,6 +35,9 @@ private:
     void OnApplicationPause(bool paused);
 
     HandlerId pauseHandler_ = 0;
+    AttributionService* attribution = nullptr;
+    AnalyticsService* analytics = nullptr;
+    SocialNetworkService* social = nullptr;
 };
 
 // Screen orientation presets; nothing in the game calls them.

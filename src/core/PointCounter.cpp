@@ -11,8 +11,9 @@ namespace teller {
 
 TELLER_REGISTER_COMPONENT(PointCounter);
 
-void PointCounter::Construct(LevelCounter& levelCounter) {
+void PointCounter::Construct(LevelCounter& levelCounter, AnalyticsService& analyticsService) {
     counter = &levelCounter;
+    analytics = &analyticsService;
 }
 
 void PointCounter::Reflect(Fields& f) {
@@ -48,29 +49,37 @@ int PointCounter::MatchingPositions(std::u16string_view correct, std::u16string_
     return m;
 }
 
+int PointCounter::PointsOnLadder(const Ladder& ladder, int percentage) {
+    for (const LadderRow& row : ladder)
+        if (percentage <= row.upTo)
+            return row.points;
+    return 0;
+}
+
+PointCounter::Ladder PointCounter::grindingLadder() const {
+    return {{{25, g_pointsIfLessThan25},
+             {50, g_pointsIfLessThan50},
+             {75, g_pointsIfLessThan75},
+             {95, g_pointsIfLessThan95}}};
+}
+
+// Each painting field is named after the lower end of the range above its own.
+PointCounter::Ladder PointCounter::paintLadder() const {
+    return {{{20, p_pointsIfMoreThan20},
+             {45, p_pointsIfMoreThan45},
+             {70, p_pointsIfMoreThan70},
+             {90, p_pointsIfMoreThan90}}};
+}
+
 void PointCounter::CountGrindingStage(int partsMax, int partsLeft) {
     const int a = partsLeft == 0 ? 0 : Percentage(partsLeft, partsMax);
-    if (a <= 25)
-        result += g_pointsIfLessThan25;
-    else if (a <= 50)
-        result += g_pointsIfLessThan50;
-    else if (a <= 75)
-        result += g_pointsIfLessThan75;
-    else if (a <= 95)
-        result += g_pointsIfLessThan95;
+    result += PointsOnLadder(grindingLadder(), a);
     Report("Grinding stage", 100 - a);
 }
 
 void PointCounter::CountPaintStage(int allPoints, int paintedPoints) {
     const int a = paintedPoints == 0 ? 0 : Percentage(paintedPoints, allPoints);
-    if (a <= 20)
-        result += p_pointsIfMoreThan20;
-    else if (a <= 45)
-        result += p_pointsIfMoreThan45;
-    else if (a <= 70)
-        result += p_pointsIfMoreThan70;
-    else if (a <= 90)
-        result += p_pointsIfMoreThan90;
+    result += PointsOnLadder(paintLadder(), a);
     // The paint count reports under the grinding event's name; dashboards rely on it.
     Report("Grinding stage", a);
 }
@@ -118,7 +127,7 @@ Result PointCounter::GetResult() const {
 void PointCounter::Report(std::string_view eventName, int thousandths) {
     const float value =
         static_cast<float>(thousandths) * 0.001f + static_cast<float>(counter->CompletedLevels());
-    engine().RequireService<AnalyticsService>().DesignEvent(eventName, value);
+    analytics->DesignEvent(eventName, value);
     engine().log().Info(fmt::format("Current amount of points {}", result));
 }
 

@@ -5,6 +5,7 @@
 // the points its table (set in the scene) gives for it, reports the stage to analytics with the
 // completed-level count plus k thousandths, and logs the new total.
 
+#include <array>
 #include <string_view>
 
 #include "core/Result.h"
@@ -12,13 +13,14 @@
 
 namespace teller {
 
+class AnalyticsService;
 class LevelCounter;
 
 class PointCounter : public Component {
 public:
     TELLER_COMPONENT(PointCounter)
 
-    void Construct(LevelCounter& counter);
+    void Construct(LevelCounter& counter, AnalyticsService& analytics);
     void Reflect(Fields& f) override;
 
     void CountGrindingStage(int partsMax, int partsLeft);
@@ -34,6 +36,18 @@ public:
     static int Percentage(int part, int whole);
     // Positions before the last typed character where typed and correct agree.
     static int MatchingPositions(std::u16string_view correct, std::u16string_view typed);
+
+    // A ladder of points by percentage: the first row whose upper bound (included) is not below
+    // the percentage gives its points; above the last row nothing is added.
+    struct LadderRow {
+        int upTo;
+        int points;
+    };
+    using Ladder = std::array<LadderRow, 4>;
+    static int PointsOnLadder(const Ladder& ladder, int percentage);
+    // The authored fields as ladders: by the percentage of pieces left, and of points painted.
+    Ladder grindingLadder() const;
+    Ladder paintLadder() const;
 
 private:
     void Report(std::string_view eventName, int thousandths);
@@ -54,6 +68,7 @@ private:
     int n_pointsIf50 = 0;
     int n_pointsIf20 = 0;
     LevelCounter* counter = nullptr;
+    AnalyticsService* analytics = nullptr;
 };
 
 }  // namespace teller

@@ -18,7 +18,6 @@ void SceneLoader::Reflect(Fields& f) {
 }
 
 Task<> SceneLoader::LoadSceneAsync(std::string sceneToLoad) {
-    const CancellationToken token = DestroyToken();
     const std::shared_ptr<SceneLoadOperation> load =
         engine().RequireSystem<SceneManager>().LoadSceneAsync(std::move(sceneToLoad));
     load->SetAllowSceneActivation(false);
@@ -28,7 +27,7 @@ Task<> SceneLoader::LoadSceneAsync(std::string sceneToLoad) {
         if (load->failed())
             throw std::runtime_error(load->error());
         progressBar->fillAmount = load->progress();
-        co_await NextFrame(engine().scheduler(), token);
+        co_await NextFrame();
     }
     progressBar->fillAmount = 1;
     co_await fader->FadeInAsync();

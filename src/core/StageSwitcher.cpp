@@ -73,19 +73,14 @@ void StageSwitcher::StartRewardStage(CreditCardContract& card) {
 }
 
 Task<> StageSwitcher::RestartGameAsync() {
-    Scheduler& scheduler = engine().scheduler();
-    const CancellationToken token = DestroyToken();
     screenFader->FadeIn();
-    co_await WaitUntil(
-        scheduler, [this] { return screenFader->isFullyFadedIn; }, token);
+    co_await WaitUntil([this] { return screenFader->isFullyFadedIn; });
     typingStage->CleanStage();
     checkStage->CleanStage();
     co_await rewardStage->ClearStage();
-    co_await WaitUntil(
-        scheduler, [this] { return typingStage->StageCleaned && checkStage->StageCleaned; }, token);
+    co_await WaitUntil([this] { return typingStage->StageCleaned && checkStage->StageCleaned; });
     screenFader->FadeOut();
-    co_await WaitUntil(
-        scheduler, [this] { return screenFader->isFullyFadedOut; }, token);
+    co_await WaitUntil([this] { return screenFader->isFullyFadedOut; });
     checkStage->StartStageAsync().Forget();
 }
 

@@ -1,19 +1,27 @@
 #include "core/StateMachine.h"
 
 #include "platform/runtime/Awaiters.h"
-#include "platform/runtime/Engine.h"
 
 namespace teller {
 
 Task<> StateMachine::SetState(std::shared_ptr<State> newState) {
+    if (changing) {
+        arriving = std::move(newState);
+        co_await WaitUntil([this] { return !changing; });
+        co_return;
+    }
     if (newState == state)
         co_return;
-    const CancellationToken token = DestroyToken();
     if (state) {
-        state->StopState().Forget();
-        const State* leaving = state.get();  // kept alive by `state` while this waits
-        co_await WaitUntil(
-            engine().scheduler(), [leaving] { return !leaving->isStateActive; }, token);
+        changing = true;
+        arriving = std::move(newState);
+        // Held here, so the state that is stopping outlives the wait whatever `state` becomes.
+        const std::shared_ptr<State> leaving = state;
+        const State* watched = leaving.get();
+        leaving->StopState().Forget();
+        co_await WaitUntil([watched] { return !watched->isStateActive; });
+        changing = false;
+        newState = std::move(arriving);
     }
     state = std::move(newState);
     if (state)

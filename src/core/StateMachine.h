@@ -3,6 +3,10 @@
 //
 // SetState stops the current state (without waiting), waits until it reports inactive, then
 // starts the new one. A machine that has no state yet starts the new state at once.
+//
+// A SetState called while an earlier change still waits for its state to stop only retargets
+// that change: the leaving state is stopped once, and when it is done the latest state asked
+// for starts (states asked for in between never start). The later call ends with the change.
 
 #include <memory>
 
@@ -36,6 +40,10 @@ public:
 
 protected:
     std::shared_ptr<State> state;
+
+private:
+    bool changing = false;            // a change waits for its leaving state to stop
+    std::shared_ptr<State> arriving;  // the state that change will start
 };
 
 }  // namespace teller

@@ -22,7 +22,7 @@ Task<> UIHandlerBase::EmergeWithScale() {
     for (const auto& e : elements)
         if (e)
             tweens.Scale(e->transform(), Vec3(1), animationDuration);
-    co_await Delay(engine().scheduler(), animationDuration, DestroyToken());
+    co_await Delay(animationDuration);
     isUIEnabled = true;
 }
 
@@ -31,7 +31,7 @@ Task<> UIHandlerBase::DisappearWithScale() {
     for (const auto& e : elements)
         if (e)
             tweens.Scale(e->transform(), minScale, animationDuration);
-    co_await Delay(engine().scheduler(), animationDuration, DestroyToken());
+    co_await Delay(animationDuration);
     gameObject().SetActive(false);
     isUIEnabled = false;
 }

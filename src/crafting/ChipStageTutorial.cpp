@@ -4,6 +4,7 @@
 #include "crafting/CreditCardBehaviour.h"
 #include "crafting/TutorialFinger.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/physics/Collider.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
@@ -37,6 +38,7 @@ Task<> ChipStageTutorial::StartTutorial(CreditCardBehaviour& creditCard) {
     finger = Ref<TutorialFinger>(&made);
     made.Initialize(start, target);
     tutorialStarted = true;
+    ListenForTap(true);
     // Only a push right or up follows the hint; it also ends when the finger is taken away.
     const FloatingJoystick* stick = joystick;
     const TutorialFinger* shown = &made;
@@ -53,7 +55,13 @@ bool ChipStageTutorial::RemoveFinger() {
         return false;
     scene().Destroy(shown->gameObject());
     finger.Reset();
+    ListenForTap(false);
     return true;
+}
+
+void ChipStageTutorial::ListenForTap(bool on) {
+    if (Collider* area = gameObject().GetComponent<Collider>())
+        area->SetEnabled(on);
 }
 
 void ChipStageTutorial::FinishTutorial() {

@@ -37,6 +37,8 @@ public:
 
 private:
     bool RemoveFinger();
+    // The collider that hears a tap on the hint listens only while the finger shows.
+    void ListenForTap(bool on);
 
     Ref<GameObject> fingerTemplate;
     Ref<TutorialFinger> finger;

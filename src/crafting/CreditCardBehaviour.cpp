@@ -7,6 +7,7 @@
 #include "crafting/Grindeable.h"
 #include "crafting/PaintPoint.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
@@ -50,6 +51,15 @@ void CreditCardBehaviour::Reflect(Fields& f) {
     f("materials", materials);
     f("cardRender", cardRender);
     f("attachedGrindeables", attachedGrindeables);
+}
+
+void CreditCardBehaviour::Validate(FieldErrors& errors) const {
+    if (ChipStartPoints.empty())
+        errors.Add("ChipStartPoints", "needs at least one point");
+    if (!FingerStartPosition)
+        errors.Add("FingerStartPosition", "is missing");
+    if (!FingerTargetPosition)
+        errors.Add("FingerTargetPosition", "is missing");
 }
 
 void CreditCardBehaviour::OnStart() {

@@ -33,6 +33,8 @@ public:
 
     void Construct(DataHolder& data, PointCounter& pointCounter);
     void Reflect(Fields& f) override;
+    // The chip lands on one of the start points and the hint glides between the finger anchors.
+    void Validate(FieldErrors& errors) const override;
 
     void Attach(Grindeable& grindeable);
     void Detach(Grindeable& grindeable);

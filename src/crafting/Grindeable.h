@@ -6,8 +6,8 @@
 // removed `timeToDissapear` seconds later. It takes the card's drawn material, and attaches
 // itself to the card each time it becomes active.
 
-#include "platform/render/Material.h"
 #include "platform/base/Event.h"
+#include "platform/render/Material.h"
 #include "platform/runtime/Task.h"
 #include "platform/scene/Component.h"
 

@@ -1,9 +1,9 @@
 #include "crafting/GrindingStage.h"
 
+#include "core/CameraMover.h"
 #include "core/Spawner.h"
 #include "crafting/CreditCardBehaviour.h"
 #include "crafting/GrinderWithRotator.h"
-#include "core/CameraMover.h"
 #include "platform/di/ComponentRegistry.h"
 
 namespace teller {

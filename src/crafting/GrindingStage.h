@@ -30,12 +30,9 @@ public:
     Event<> StartGrindingEvent;
     Event<> FinishGrindingStageEvent;
 
-    // The current card and grinder; empty before the first visit and once they are gone.
-    CreditCardBehaviour* card() const { return creditCard.Get(); }
-    GrinderWithRotator* currentGrinder() const { return grinder.Get(); }
-
 private:
     Ref<GameObject> barrier;
+    // Empty before the first visit and once they are gone; the next visit then makes new ones.
     Ref<CreditCardBehaviour> creditCard;
     Ref<GrinderWithRotator> grinder;
     CameraMover* cameraMover = nullptr;

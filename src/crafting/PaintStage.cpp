@@ -8,6 +8,7 @@
 #include "crafting/PaintPoint.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/paint/PaintSphere.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -15,6 +16,13 @@
 namespace teller {
 
 TELLER_REGISTER_COMPONENT(PaintStage);
+
+void PaintStage::Validate(FieldErrors& errors) const {
+    if (cardTextures.empty())
+        errors.Add("cardTextures", "needs at least one texture");
+    if (!paintBrush)
+        errors.Add("paintBrush", "is missing");
+}
 
 void PaintStage::Construct(PointCounter& counter) {
     pointCounter = &counter;

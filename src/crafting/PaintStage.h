@@ -25,6 +25,8 @@ public:
 
     void Construct(PointCounter& pointCounter);
     void Reflect(Fields& f) override;
+    // A design is drawn from all but the last texture, and the brush is switched on and off.
+    void Validate(FieldErrors& errors) const override;
 
     Task<> StartStageAsync(CreditCardContract& card) override;
     void AddPaintedPoint(PaintPoint& p);

@@ -63,9 +63,7 @@ bool ClientBehaviour::HasReached(Vec3 position, Vec3 target) {
 
 Task<> ClientBehaviour::MoveToNextPoint(Vec3 target) {
     agent->SetDestination(target);
-    co_await WaitUntil(
-        engine().scheduler(), [this, target] { return HasReached(transform().position(), target); },
-        ct);
+    co_await WaitUntil([this, target] { return HasReached(transform().position(), target); });
     ct.ThrowIfCancelled();
 }
 

@@ -36,13 +36,10 @@ Task<> CopBehaviour::CaptureCriminalAsync() {
     const Vec3 target = data->CopTargetPoint->transform().position();
     agent->SetDestination(target);
     animator->SetBool("IsWalking", true);
-    co_await WaitUntil(
-        engine().scheduler(),
-        [this, target] {
-            const Vec3 p = transform().position();
-            return p.x == target.x && p.z == target.z;
-        },
-        ct);
+    co_await WaitUntil([this, target] {
+        const Vec3 p = transform().position();
+        return p.x == target.x && p.z == target.z;
+    });
     ct.ThrowIfCancelled();
     animator->SetTrigger("Aim");
     animator->SetBool("IsWalking", false);
@@ -54,14 +51,12 @@ Task<> CopBehaviour::ScoldPlayerAsync() {
     agent->SetDestination(target);
     animator->SetBool("IsWalking", true);
     co_await WaitUntil(
-        engine().scheduler(),
-        [this, target] { return ClientBehaviour::HasReached(transform().position(), target); }, ct);
+        [this, target] { return ClientBehaviour::HasReached(transform().position(), target); });
     LookAtPlayer().Forget();
     animator->SetBool("IsWalking", false);
     animator->SetTrigger("Scold");
     ct.ThrowIfCancelled();
-    co_await WaitUntil(
-        engine().scheduler(), [this] { return playerScolded; }, ct);
+    co_await WaitUntil([this] { return playerScolded; });
 }
 
 Task<> CopBehaviour::LookAtPlayer() {

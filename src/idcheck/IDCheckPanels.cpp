@@ -17,9 +17,11 @@ TELLER_REGISTER_COMPONENT(MissedCriminalUI);
 TELLER_REGISTER_COMPONENT(RefusedClientUI);
 TELLER_REGISTER_COMPONENT(CopsGrabCriminalUI);
 
-void StartUI::Construct(IDCheckStage& stage, RewardStageContract& reward) {
+void StartUI::Construct(IDCheckStage& stage, RewardStageContract& reward,
+                        AnalyticsService& analyticsService) {
     checkStage = &stage;
     rewardStage = &reward;
+    analytics = &analyticsService;
 }
 
 void StartUI::Reflect(Fields& f) {
@@ -37,7 +39,7 @@ Task<> StartUI::Emerge() {
     const Ref<Button> pressed = co_await WaitForInput(buttons);
     if (pressed == startButton) {
         checkStage->StartStageAsync().Forget();
-        engine().RequireService<AnalyticsService>().ProgressionEvent(ProgressionStatus::Start, "");
+        analytics->ProgressionEvent(ProgressionStatus::Start, "");
     }
 }
 

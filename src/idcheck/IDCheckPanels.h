@@ -12,13 +12,15 @@ namespace teller {
 
 class IDCheckStage;
 class ScaleShaker;
+class AnalyticsService;
 class Wallet;
 
 class StartUI : public UIHandlerBase {
 public:
     TELLER_COMPONENT(StartUI)
     // The reward stage is kept for the panel's part in a level's end; no step uses it yet.
-    void Construct(IDCheckStage& checkStage, RewardStageContract& rewardStage);
+    void Construct(IDCheckStage& checkStage, RewardStageContract& rewardStage,
+                   AnalyticsService& analytics);
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
@@ -30,6 +32,7 @@ private:
     Ref<ScaleShaker> shaker;
     IDCheckStage* checkStage = nullptr;
     RewardStageContract* rewardStage = nullptr;
+    AnalyticsService* analytics = nullptr;
 };
 
 class IDCheckUI : public UIHandlerBase {

@@ -18,7 +18,8 @@ namespace teller {
 TELLER_REGISTER_COMPONENT(IDCheckStage);
 
 void IDCheckStage::Construct(Spawner& spawnerService, ScreenFader& screenFader, CameraMover& mover,
-                             LevelCounter& levelCounter) {
+                             LevelCounter& levelCounter, AnalyticsService& analyticsService) {
+    analytics = &analyticsService;
     spawner = &spawnerService;
     fader = &screenFader;
     cameraMover = &mover;
@@ -32,8 +33,8 @@ void IDCheckStage::Reflect(Fields& f) {
 }
 
 Task<> IDCheckStage::StartStageAsync() {
-    engine().RequireService<AnalyticsService>().ProgressionEvent(
-        ProgressionStatus::Start, fmt::format("{}", counter->CompletedLevels()));
+    analytics->ProgressionEvent(ProgressionStatus::Start,
+                                fmt::format("{}", counter->CompletedLevels()));
     if (!cameraMover->lookingAtRoom)
         co_await cameraMover->LookAtRoomAsync();
     ClientBehaviour* client = &spawner->SpawnClient();
@@ -61,12 +62,11 @@ void IDCheckStage::OnDenied() {
 }
 
 void IDCheckStage::ReportDesignEvent(const char* name, float fraction) {
-    engine().RequireService<AnalyticsService>().DesignEvent(
-        name, static_cast<float>(counter->CompletedLevels()) + fraction);
+    analytics->DesignEvent(name, static_cast<float>(counter->CompletedLevels()) + fraction);
 }
 
 Task<> IDCheckStage::PrepareForNextStageAsync() {
-    co_await NextFrame(engine().scheduler(), DestroyToken());
+    co_await NextFrame();
     MoveToGrindingStageEvent.Raise(*Client);
     ReportDesignEvent("ID check", 0.1f);
 }
@@ -111,24 +111,20 @@ Task<> IDCheckStage::CopsGrabCriminalAsync() {
 }
 
 Task<> IDCheckStage::RestartStageAsync() {
-    const CancellationToken token = DestroyToken();
-    Scheduler& scheduler = engine().scheduler();
     fader->FadeIn();
-    co_await WaitUntil(
-        scheduler, [this] { return fader->isFullyFadedIn; }, token);
+    co_await WaitUntil([this] { return fader->isFullyFadedIn; });
     if (Client)
         Client->HideID();
-    co_await NextFrame(scheduler, token);
+    co_await NextFrame();
     if (cop) {
         scene().Destroy(cop->gameObject());
         cop.Reset();
     }
     if (Client)
         scene().Destroy(Client->gameObject());
-    co_await NextFrame(scheduler, token);
+    co_await NextFrame();
     fader->FadeOut();
-    co_await WaitUntil(
-        scheduler, [this] { return fader->isFullyFadedOut; }, token);
+    co_await WaitUntil([this] { return fader->isFullyFadedOut; });
     StartStageAsync().Forget();
 }
 

@@ -9,6 +9,7 @@
 
 namespace teller {
 
+class AnalyticsService;
 class CameraMover;
 class ClientBehaviour;
 class CopBehaviour;
@@ -20,7 +21,7 @@ class IDCheckStage : public Component, public IDCheckStageContract {
 public:
     TELLER_COMPONENT(IDCheckStage)
     void Construct(Spawner& spawner, ScreenFader& fader, CameraMover& cameraMover,
-                   LevelCounter& counter);
+                   LevelCounter& counter, AnalyticsService& analytics);
     void Reflect(Fields& f) override;
 
     Task<> StartStageAsync() override;
@@ -48,6 +49,7 @@ private:
     CameraMover* cameraMover = nullptr;
     ScreenFader* fader = nullptr;
     LevelCounter* counter = nullptr;
+    AnalyticsService* analytics = nullptr;
 };
 
 }  // namespace teller

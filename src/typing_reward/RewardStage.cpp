@@ -92,18 +92,28 @@ Task<Result> RewardStage::GiveReward() {
 }
 
 void RewardStage::BadResult() {
+    if (atmFeedbacksBad)
+        atmFeedbacksBad->Play();
     engine().RequireService<Haptics>().Failure();
 }
 
 void RewardStage::MediumResult() {
+    if (atmFeedbacksOkay)
+        atmFeedbacksOkay->Play();
     engine().RequireService<Haptics>().Success();
 }
 
 void RewardStage::GoodResult() {
+    if (atmFeedbacksGood)
+        atmFeedbacksGood->Play();
     engine().RequireService<Haptics>().Success();
 }
 
-void RewardStage::StopFeedbacks() {}
+void RewardStage::StopFeedbacks() {
+    for (const Ref<FeedbackPlayer>& player : {atmFeedbacksGood, atmFeedbacksOkay, atmFeedbacksBad})
+        if (player)
+            player->Stop();
+}
 
 Task<> RewardStage::ClientReactionAsync(Result result) {
     Scheduler& scheduler = engine().scheduler();

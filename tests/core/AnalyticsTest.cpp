@@ -11,6 +11,7 @@ protected:
     Analytics& Start(const std::string& key = "TESTKEY0123456789ABCDEFGHIJKLMNO") {
         GameObject& o = f.engine.activeScene()->Insert(std::make_unique<GameObject>("Analytics"));
         Analytics& a = o.AddComponent<Analytics>();
+        a.Construct(f.attribution, f.analytics, f.social);
         a.attributionKey = key;
         f.engine.activeScene()->Awaken(o);
         return a;
@@ -36,7 +37,9 @@ TEST_F(AnalyticsStartup, ConnectsAttributionInitialisesAnalyticsAndTheSocialNetw
             fresh.social.Initialize({}, {});
         fresh.social.SetFailInitialization(c.failing);
         GameObject& o = fresh.engine.activeScene()->Insert(std::make_unique<GameObject>("A"));
-        o.AddComponent<Analytics>().attributionKey = "KEY";
+        Analytics& a = o.AddComponent<Analytics>();
+        a.Construct(fresh.attribution, fresh.analytics, fresh.social);
+        a.attributionKey = "KEY";
         fresh.engine.activeScene()->Awaken(o);
         EXPECT_TRUE(fresh.attribution.IsKey("KEY")) << c.name;
         EXPECT_EQ(fresh.attribution.connections(), 1) << c.name;

@@ -7,21 +7,20 @@
 #include <vector>
 
 #include "platform/runtime/Engine.h"
+#include "platform/services/AnalyticsRows.h"
 #include "platform/services/Attribution.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/SocialNetwork.h"
 #include "platform/services/StoredAnalytics.h"
 #include "platform/store/Database.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/services/AnalyticsRows.h"
 #include "platform/store/StoreTestSupport.h"  // tests/platform/store
 
 namespace teller::testing {
 
 class GameFixture {
 public:
-    GameFixture()
-        : store(folder / "teller.db"), analytics(folder / "teller.db") {
+    GameFixture() : store(folder / "teller.db"), analytics(folder / "teller.db") {
         engine.ProvideService<KeyValueStore>(store);
         engine.ProvideService<AnalyticsService>(analytics);
         engine.ProvideService<AttributionService>(attribution);
@@ -36,7 +35,8 @@ public:
     std::vector<AnalyticsRow> Rows() { return ReadAnalyticsRows(folder / "teller.db"); }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            engine.Frame(1.0f / 60.0f);
     }
 
     TempFolder folder;

@@ -13,7 +13,7 @@ protected:
     Scoring() : counter(f.store, f.analytics) {
         auto owner = std::make_unique<GameObject>("Points");
         points = &owner->AddComponent<PointCounter>();
-        points->Construct(counter);
+        points->Construct(counter, f.analytics);
         SetTable();
         f.engine.activeScene()->Insert(std::move(owner));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,53 @@ TEST_F(StateMachines, RestartDoesNothingUnlessOverridden) {
     auto a = Make("A", 0);
     Task<> restart = a->RestartState();
     EXPECT_TRUE(restart.IsDone());
+}
+
+// Changes asked for while the leaving state still winds down: whatever their order, the leaving
+// state stops once, only the last state asked for starts, and every call ends with the change.
+TEST_F(StateMachines, OverlappingChangesStopOnceAndStartTheLastAskedFor) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> asked;  // states asked for, one a frame, while A stops
+        std::vector<std::string> expected;
+        const char* finalState;
+    };
+    const std::vector<Case> cases = {
+        {"a second target", {"B", "C"}, {"A.Stop", "A.Stopped", "C.Start"}, "C"},
+        {"three targets", {"B", "C", "B"}, {"A.Stop", "A.Stopped", "B.Start"}, "B"},
+        {"back to the leaving state", {"B", "A"}, {"A.Stop", "A.Stopped", "A.Start"}, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, std::shared_ptr<TestState>> states;
+        for (const char* name : {"A", "B", "C"})
+            states[name] = Make(name, 5);
+        machine.SetState(states["A"]).Forget();
+        journal.clear();
+        std::vector<Task<>> calls;
+        for (const char* name : c.asked) {
+            calls.push_back(machine.SetState(states[name]));
+            f.Frames(1);
+        }
+        f.Frames(10);
+        EXPECT_EQ(journal, c.expected);
+        EXPECT_EQ(machine.current(), states[c.finalState]);
+        for (const Task<>& call : calls)
+            EXPECT_TRUE(call.IsDone());
+        // Leave the machine at rest for the next case.
+        machine.SetState(nullptr).Forget();
+        f.Frames(10);
+    }
+}
+
+TEST_F(StateMachines, AStateHeldOnlyByTheMachineOutlivesOverlappingChanges) {
+    machine.SetState(Make("A", 3)).Forget();
+    auto b = Make("B", 0), c = Make("C", 0);
+    machine.SetState(b).Forget();
+    machine.SetState(c).Forget();  // would read A after `state` let it go
+    f.Frames(6);
+    EXPECT_EQ(machine.current(), c);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A.Start", "A.Stop", "A.Stopped", "C.Start"}));
 }
 
 }  // namespace

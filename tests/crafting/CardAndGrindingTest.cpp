@@ -162,6 +162,7 @@ TEST_F(GrinderTest, SteersWhileReadyStopsOnReleaseAndSpinsItsHead) {
     const float spinAtLeave = math::Heading(head->transform().localRotation());
     w.HoldJoystick({0, 1});
     EXPECT_FLOAT_EQ(math::Heading(head->transform().localRotation()), spinAtLeave);
+    EXPECT_NEAR(grinder->transform().position().z, 0, 0.01f) << "the stick no longer steers";
 }
 
 TEST(GrinderFlight, FliesBackToTheToolSpotOnItsSideAndRemovesItself) {

@@ -28,12 +28,12 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/TweenSystem.h"
-#include "platform/world/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/world/Camera.h"
 
 namespace teller::craftingtest {
 
@@ -99,6 +99,7 @@ public:
         container = std::make_unique<di::Container>(nullptr, scene);
         container->BindInstance(f.store);
         container->BindInstance(levels);
+        container->BindInstance<AnalyticsService>(f.analytics);
         container->BindNew<SpawnFactory>();
         container->BindFromScene<DataHolder>();
         container->BindFromScene<PointCounter>();

@@ -51,10 +51,11 @@ TEST(Reward, ARightPinGradesPaysAndEndsOnTheClientsReaction) {
         const char* grade;
         int paid;
         HapticPulse pulse;
+        std::size_t feedback;  // of good, okay, bad
     } cases[] = {
-        {0, "Bad", 10, HapticPulse::Failure},
-        {3, "Medium", 50, HapticPulse::Success},
-        {7, "Good", 100, HapticPulse::Success},
+        {0, "Bad", 10, HapticPulse::Failure, 2},
+        {3, "Medium", 50, HapticPulse::Success, 1},
+        {7, "Good", 100, HapticPulse::Success, 0},
     };
     for (const auto& c : cases) {
         RewardRun run(c.points);
@@ -64,9 +65,13 @@ TEST(Reward, ARightPinGradesPaysAndEndsOnTheClientsReaction) {
         EXPECT_EQ(run.rewardLabel->text, std::to_string(c.paid));
         EXPECT_NE(std::find(run.f.haptics.played().begin(), run.f.haptics.played().end(), c.pulse),
                   run.f.haptics.played().end());
+        for (std::size_t i = 0; i < run.feedbacks.size(); ++i)
+            EXPECT_EQ(run.feedbacks[i]->isPlaying(), i == c.feedback) << c.grade << " #" << i;
 
         ASSERT_TRUE(run.RunUntil([&] { return run.camera->lookingAtClientAtEnd; })) << c.grade;
         EXPECT_EQ(run.levels().CompletedLevels(), 1) << "counted before the client reacts";
+        for (const FeedbackPlayer* player : run.feedbacks)
+            EXPECT_FALSE(player->isPlaying()) << c.grade << ": stopped once paid";
         run.Frames(90);
         EXPECT_EQ(run.completedPanels, 0) << "the panel waits for the reaction";
         run.client->OnClientReacted();  // the reaction clip's callback
@@ -98,6 +103,8 @@ TEST(Reward, AWrongPinPaysNothingAndCountsAFailedLevel) {
         EXPECT_EQ(run.playerWallet().Money(), 0);
         EXPECT_EQ(run.completedPanels, 0);
         EXPECT_FALSE(run.client->ClientReacted);
+        for (const FeedbackPlayer* player : run.feedbacks)
+            EXPECT_FALSE(player->isPlaying());
         bool failed = false;
         for (const auto& row : run.f.Rows()) {
             failed |= row.kind == "progression" && row.status == "fail" && row.name == "1";

@@ -116,6 +116,26 @@ TEST_F(Typer, DigitsFillTheirOwnRowAndClearAfterThePinAnswer) {
     EXPECT_EQ(PlacedOn(*card.start).size(), 1u);  // letters go with the card, not with the rows
 }
 
+TEST_F(Typer, LettersRiseAlongTheirYAndDigitsAlongTheirZThenSettleAtFullSize) {
+    Start();
+    FlatCard& card = Card();
+    StartTyping(card);
+    EmergingSymbol& a = Symbol(u'A', SymbolType::Letter);
+    EmergingSymbol& one = Symbol(u'1', SymbolType::Number);
+    testing::SetField<float>(a, "endPositionY", 0.006f);
+    testing::SetField<float>(one, "endPositionZ", -0.02f);
+    Type({&a, &one});
+    Frames(30);
+    const Transform& letter = PlacedOn(*card.start)[0]->transform();
+    const Transform& digit = PlacedOn(*numStart)[0]->transform();
+    EXPECT_NEAR(letter.localPosition().y, 0.006f, 1e-5f);
+    EXPECT_NEAR(letter.localPosition().z, 0, 1e-5f);
+    EXPECT_NEAR(digit.localPosition().z, -0.02f, 1e-5f);
+    EXPECT_NEAR(digit.localPosition().y, 0, 1e-5f);
+    for (const Transform* t : {&letter, &digit})
+        EXPECT_NEAR(glm::distance(t->localScale(), Vec3(1)), 0, 1e-4f);
+}
+
 TEST(TyperScore, TheTypedNameIsScoredAgainstTheIDCardAsTyped) {
     // n_pointsIf50 = 5 for a match above 19 %, n_pointsIf20 = 1 otherwise; every typed letter but
     // the last is compared.

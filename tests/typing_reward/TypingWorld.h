@@ -107,6 +107,15 @@ public:
         testing::SetField<int>(*reward, "rewardIfBad", 10);
         testing::SetField<int>(*reward, "rewardIfMedium", 50);
         testing::SetField<int>(*reward, "rewardIfGood", 100);
+        for (const char* grade : {"atmFeedbacksGood", "atmFeedbacksOkay", "atmFeedbacksBad"}) {
+            // A long punch of its own object, so a test sees which one played and whether it
+            // was stopped.
+            FeedbackPlayer& player = Add<FeedbackPlayer>(grade);
+            player.scalePunches.push_back({});
+            player.scalePunches.back().duration = 30;
+            testing::SetRef(*reward, grade, &player.gameObject());
+            feedbacks.push_back(&player);
+        }
 
         container->BindInstance<StageSwitcher>(stageSwitcher);
         container->BindInstance<KeyValueStore>(f.store);
@@ -232,6 +241,7 @@ public:
     Text* moneyLabel = nullptr;
     CameraMover* camera = nullptr;
     RewardStage* reward = nullptr;
+    std::vector<FeedbackPlayer*> feedbacks;  // good, okay, bad
 };
 
 }  // namespace teller::typingtest

@@ -20,7 +20,8 @@ public:
     bool IsCancelled() const { return state_ && *state_; }
     bool CanBeCancelled() const { return state_ != nullptr; }
     void ThrowIfCancelled() const {
-        if (IsCancelled()) throw OperationCanceled();
+        if (IsCancelled())
+            throw OperationCanceled();
     }
     static CancellationToken None() { return {}; }
 

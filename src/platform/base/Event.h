@@ -41,16 +41,20 @@ public:
     void Clear() { entries_.clear(); }
 
     void Raise(Args... args) const {
-        if (entries_.empty()) return;
+        if (entries_.empty())
+            return;
         const HandlerId last = lastId_;
         // Snapshot the ids so that changes made by handlers do not disturb this pass.
         std::vector<HandlerId> ids;
         ids.reserve(entries_.size());
-        for (const auto& e : entries_) ids.push_back(e.id);
+        for (const auto& e : entries_)
+            ids.push_back(e.id);
         for (const HandlerId id : ids) {
-            if (id > last) continue;
+            if (id > last)
+                continue;
             std::shared_ptr<Handler> handler = Find(id);
-            if (handler) (*handler)(args...);
+            if (handler)
+                (*handler)(args...);
         }
     }
 
@@ -62,7 +66,8 @@ private:
 
     std::shared_ptr<Handler> Find(HandlerId id) const {
         for (const auto& e : entries_)
-            if (e.id == id) return e.handler;
+            if (e.id == id)
+                return e.handler;
         return nullptr;
     }
 

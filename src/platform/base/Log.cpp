@@ -41,10 +41,13 @@ void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
 void Log::Write(LogLevel level, std::string_view line) {
     std::lock_guard lock(mutex_);
     if (toStderr_) {
-        const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+        const char* tag = level == LogLevel::Error     ? "error: "
+                          : level == LogLevel::Warning ? "warning: "
+                                                       : "";
         std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
     }
-    for (const auto& sink : sinks_) sink->Write(level, line);
+    for (const auto& sink : sinks_)
+        sink->Write(level, line);
 }
 
 }  // namespace teller

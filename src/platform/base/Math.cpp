@@ -10,8 +10,10 @@ namespace teller::math {
 namespace {
 float Positive(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0) d += 360.0f;
-    if (d >= 360.0f) d -= 360.0f;
+    if (d < 0)
+        d += 360.0f;
+    if (d >= 360.0f)
+        d -= 360.0f;
     return d;
 }
 }  // namespace
@@ -21,7 +23,8 @@ Quat AngleAxis(float degrees, Vec3 axis) {
 }
 
 Quat FromEuler(Vec3 degrees) {
-    return AngleAxis(degrees.y, kUp) * AngleAxis(degrees.x, kRight) * AngleAxis(degrees.z, kForward);
+    return AngleAxis(degrees.y, kUp) * AngleAxis(degrees.x, kRight) *
+           AngleAxis(degrees.z, kForward);
 }
 
 Vec3 ToEuler(const Quat& q) {
@@ -41,7 +44,9 @@ Vec3 ToEuler(const Quat& q) {
     return {Positive(glm::degrees(x)), Positive(glm::degrees(y)), Positive(glm::degrees(z))};
 }
 
-float Heading(const Quat& q) { return ToEuler(q).y; }
+float Heading(const Quat& q) {
+    return ToEuler(q).y;
+}
 
 float Angle(const Quat& a, const Quat& b) {
     const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
@@ -50,10 +55,12 @@ float Angle(const Quat& a, const Quat& b) {
 
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
     Quat to = b;
-    if (glm::dot(a, b) < 0) to = -b;
+    if (glm::dot(a, b) < 0)
+        to = -b;
     const float cosTheta = glm::dot(a, to);
-    if (cosTheta > 0.9995f) return glm::normalize(Quat(a.w + (to.w - a.w) * t, a.x + (to.x - a.x) * t,
-                                                       a.y + (to.y - a.y) * t, a.z + (to.z - a.z) * t));
+    if (cosTheta > 0.9995f)
+        return glm::normalize(Quat(a.w + (to.w - a.w) * t, a.x + (to.x - a.x) * t,
+                                   a.y + (to.y - a.y) * t, a.z + (to.z - a.z) * t));
     const float theta = std::acos(cosTheta);
     const float s = std::sin(theta);
     const float wa = std::sin((1 - t) * theta) / s;
@@ -62,19 +69,24 @@ Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
                                a.z * wa + to.z * wb));
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return SlerpUnclamped(a, b, Clamp01(t));
+}
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     const float angle = Angle(from, to);
-    if (angle <= 0.0001f) return to;
+    if (angle <= 0.0001f)
+        return to;
     return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
-    if (glm::length(forward) < 1e-6f) return kIdentity;
+    if (glm::length(forward) < 1e-6f)
+        return kIdentity;
     const Vec3 f = glm::normalize(forward);
     Vec3 r = glm::cross(up, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(std::abs(f.y) < 0.99f ? kUp : kForward, f);
+    if (glm::length(r) < 1e-6f)
+        r = glm::cross(std::abs(f.y) < 0.99f ? kUp : kForward, f);
     r = glm::normalize(r);
     const Vec3 u = glm::cross(f, r);
     glm::mat3 m;
@@ -86,23 +98,34 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
 
 float WrapAngle(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d <= -180.0f) d += 360.0f;
-    if (d > 180.0f) d -= 360.0f;
+    if (d <= -180.0f)
+        d += 360.0f;
+    if (d > 180.0f)
+        d -= 360.0f;
     return d;
 }
 
-float DeltaAngle(float from, float to) { return WrapAngle(to - from); }
+float DeltaAngle(float from, float to) {
+    return WrapAngle(to - from);
+}
 
-int Round(float value) { return static_cast<int>(std::nearbyint(value)); }
+int Round(float value) {
+    return static_cast<int>(std::nearbyint(value));
+}
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
-float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float Clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
 Vec3 MoveTowards(Vec3 from, Vec3 to, float maxDistance) {
     const Vec3 d = to - from;
     const float len = glm::length(d);
-    if (len <= maxDistance || len == 0) return to;
+    if (len <= maxDistance || len == 0)
+        return to;
     return from + d / len * maxDistance;
 }
 

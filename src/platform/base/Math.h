@@ -25,11 +25,11 @@ inline constexpr Vec3 kRight{1, 0, 0};
 inline const Quat kIdentity{1, 0, 0, 0};
 
 Quat FromEuler(Vec3 degrees);
-Vec3 ToEuler(const Quat& q);               // each angle in [0, 360)
-Quat AngleAxis(float degrees, Vec3 axis);  // axis need not be normalised
-float Heading(const Quat& q);              // yaw in [0, 360)
-float Angle(const Quat& a, const Quat& b); // smallest angle between two rotations, degrees
-Quat Slerp(const Quat& a, const Quat& b, float t);         // the shortest way, t clamped to [0, 1]
+Vec3 ToEuler(const Quat& q);                        // each angle in [0, 360)
+Quat AngleAxis(float degrees, Vec3 axis);           // axis need not be normalised
+float Heading(const Quat& q);                       // yaw in [0, 360)
+float Angle(const Quat& a, const Quat& b);          // smallest angle between two rotations, degrees
+Quat Slerp(const Quat& a, const Quat& b, float t);  // the shortest way, t clamped to [0, 1]
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);  // the shortest way
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 // The rotation whose forward is `forward` and whose up is as close to `up` as it can be.

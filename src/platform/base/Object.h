@@ -39,7 +39,8 @@ namespace detail {
 // The life of the Object behind a target; an interface that an Object implements works too.
 template <class T>
 std::shared_ptr<Life> LifeOf(T* target) {
-    if (!target) return nullptr;
+    if (!target)
+        return nullptr;
     if constexpr (std::is_base_of_v<Object, T>) {
         return static_cast<const Object*>(target)->Life();
     } else {
@@ -59,8 +60,8 @@ public:
     Ref(T* target) : target_(target), life_(detail::LifeOf(target)) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : target_(other.target_), life_(other.life_) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : target_(other.target_), life_(other.life_) {}
 
     T* Get() const { return life_ && life_->alive ? target_ : nullptr; }
     T* operator->() const {

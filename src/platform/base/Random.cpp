@@ -3,7 +3,8 @@
 namespace teller {
 
 int Random::Range(int from, int toExclusive) {
-    if (toExclusive <= from) return from;
+    if (toExclusive <= from)
+        return from;
     std::uniform_int_distribution<int> dist(from, toExclusive - 1);
     return dist(engine_);
 }
@@ -15,6 +16,8 @@ float Random::Value() {
     return static_cast<float>(dist(engine_)) / static_cast<float>(kSteps);
 }
 
-float Random::Range(float from, float toInclusive) { return from + (toInclusive - from) * Value(); }
+float Random::Range(float from, float toInclusive) {
+    return from + (toInclusive - from) * Value();
+}
 
 }  // namespace teller

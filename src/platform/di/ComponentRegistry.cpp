@@ -12,7 +12,8 @@ ComponentRegistry& ComponentRegistry::Instance() {
 }
 
 void ComponentRegistry::Add(ComponentType type) {
-    if (types_.count(type.name)) throw std::logic_error("component type registered twice: " + type.name);
+    if (types_.count(type.name))
+        throw std::logic_error("component type registered twice: " + type.name);
     std::string name = type.name;
     types_.emplace(std::move(name), std::move(type));
 }

@@ -93,8 +93,10 @@ public:
         b.find = [](Container& c, Component*& found) -> std::vector<std::string> {
             std::vector<std::string> paths;
             for (Component* component : c.scene_->FindComponents<Component>(true)) {
-                if (!dynamic_cast<T*>(component)) continue;
-                if (!found) found = component;
+                if (!dynamic_cast<T*>(component))
+                    continue;
+                if (!found)
+                    found = component;
                 paths.push_back(component->gameObject().Path());
             }
             return paths;

@@ -13,14 +13,10 @@ std::optional<InspectRoot> FindInspectRoot(const Container* container, Scene* sc
             }
     if (!scene)
         return std::nullopt;
-    Component* found = nullptr;
-    scene->ForEachObject([&](GameObject& o) {
-        for (const auto& c : o.components())
-            if (!found && c->TypeName() == name)
-                found = c.get();
-    });
-    if (found)
-        return InspectRoot::Of(*found);
+    // The first in the tree, inactive objects included; play scripts ask this every frame.
+    for (Component* c : scene->FindComponents<Component>(true))
+        if (c->TypeName() == name)
+            return InspectRoot::Of(*c);
     if (GameObject* o = scene->FindObject(name))
         return InspectRoot::Of(*o);
     return std::nullopt;

@@ -18,7 +18,7 @@ using ListenerHook = void (PointerListener::*)(const PointerEvent&);
 
 bool HasListener(const GameObject& object) {
     for (const auto& c : object.components())
-        if (c->isActiveAndEnabled() && dynamic_cast<PointerListener*>(c.get()))
+        if (c->isActiveAndEnabled() && ComponentCast<PointerListener>(c.get()))
             return true;
     return false;
 }
@@ -29,13 +29,13 @@ void Send(GameObject* target, ListenerHook hook, const PointerEvent& event) {
     // Listeners may switch objects off or destroy them; hold them weakly while calling.
     std::vector<Ref<Component>> listeners;
     for (const auto& c : target->components())
-        if (dynamic_cast<PointerListener*>(c.get()))
+        if (ComponentCast<PointerListener>(c.get()))
             listeners.emplace_back(c.get());
     for (const Ref<Component>& ref : listeners) {
         Component* c = ref.Get();
         if (!c || !c->isActiveAndEnabled())
             continue;
-        (dynamic_cast<PointerListener*>(c)->*hook)(event);
+        (ComponentCast<PointerListener>(c)->*hook)(event);
     }
 }
 
@@ -146,11 +146,9 @@ Camera* InputSystem::SceneCamera(Engine& engine) {
         return camera_.Get();
     Camera* found = nullptr;
     if (Scene* scene = engine.activeScene())
-        for (Camera* c : scene->FindComponents<Camera>(false))
-            if (c->isActiveAndEnabled()) {
-                found = c;
-                break;
-            }
+        if (const std::vector<Camera*> cameras = scene->EnabledComponents<Camera>();
+            !cameras.empty())
+            found = cameras.front();
     camera_ = Ref<Camera>(found);
     return found;
 }

@@ -66,7 +66,8 @@ void NavigationSystem::WarnNothingToWalkOn() const {
     // A scene without a surface or agents (a loading screen) wants no navigation at all.
     const Scene* scene = engine_.activeScene();
     const bool expected =
-        std::any_of(agents_.begin(), agents_.end(), [](const Ref<NavMeshAgent>& a) { return a.Get() != nullptr; }) ||
+        std::any_of(agents_.begin(), agents_.end(),
+                    [](const Ref<NavMeshAgent>& a) { return a.Get() != nullptr; }) ||
         (scene && !scene->FindComponents<NavMeshSurface>(false).empty());
     if (expected)
         engine_.log().Warning("navigation: the scene has nothing to walk on");

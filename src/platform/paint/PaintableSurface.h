@@ -46,7 +46,6 @@ public:
     // Texels changed at least once since the start (or the last Clear), out of all mapped ones.
     float PaintedShare() const;
     std::size_t paintedTexels() const { return paintedCount_; }
-    const TexelMap& texelMap() const { return map_; }
     // Null until the surface is created.
     const std::shared_ptr<Texture>& texture() const { return texture_; }
 

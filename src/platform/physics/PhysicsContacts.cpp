@@ -176,7 +176,7 @@ void PhysicsWorld::Impl::ForEachListener(Collider& self, const char* what, Call&
         Component* c = components[i].get();
         if (!c->isActiveAndEnabled())
             continue;
-        auto* listener = dynamic_cast<Listener*>(c);
+        auto* listener = ComponentCast<Listener>(c);
         if (!listener)
             continue;
         try {

@@ -13,7 +13,6 @@ namespace teller {
 
 namespace {
 
-
 using nlohmann::json;
 
 [[noreturn]] void Fail(const DataLocation& where, std::string what) {
@@ -149,7 +148,6 @@ char16_t ReadChar16(const json& v, const DataLocation& where) {
         WrongKind(where, kExpected, v);
     return static_cast<char16_t>(code);
 }
-
 
 // The shortest decimal that reads back as the same float, so files stay readable.
 double Shortest(float f) {

@@ -48,10 +48,10 @@ Object* AsObject(GameObject& object);
 template <class E>
 struct EnumNames;
 
-#define TELLER_ENUM(E, ...)                                                            \
-    template <>                                                                        \
-    struct teller::EnumNames<E> {                                                      \
-        static constexpr std::array kNames = {__VA_ARGS__};                            \
+#define TELLER_ENUM(E, ...)                                                                    \
+    template <>                                                                                \
+    struct teller::EnumNames<E> {                                                              \
+        static constexpr std::array kNames = {__VA_ARGS__};                                    \
         static std::span<const char* const> Names() { return {kNames.data(), kNames.size()}; } \
     }
 
@@ -64,19 +64,19 @@ struct EnumField {
 
 // A Ref to a GameObject or to a component of a given type.
 struct RefField {
-    bool toObject;                        // Ref<GameObject>
-    const std::type_info* type;           // the component type held, for messages and checks
-    std::string_view typeName;            // registry name of that type, empty for GameObject
-    Object* (*get)(const void* ref);      // the target, or null
+    bool toObject;                           // Ref<GameObject>
+    const std::type_info* type;              // the component type held, for messages and checks
+    std::string_view typeName;               // registry name of that type, empty for GameObject
+    Object* (*get)(const void* ref);         // the target, or null
     void (*set)(void* ref, Object* target);  // target must be of the held type, or null
-    Object* (*pick)(GameObject& object);  // the held type's component on an object, or null
-    bool (*accepts)(Object* target);      // whether the target is of the held type
+    Object* (*pick)(GameObject& object);     // the held type's component on an object, or null
+    bool (*accepts)(Object* target);         // whether the target is of the held type
     void* ref;
 };
 
 struct AssetField {
-    std::string_view kind;        // the asset kind, such as "material" or "texture"
-    const std::type_info* type;   // the asset's C++ type, so a loader of another type is refused
+    std::string_view kind;       // the asset kind, such as "material" or "texture"
+    const std::type_info* type;  // the asset's C++ type, so a loader of another type is refused
     AssetHandle* handle;
 };
 
@@ -152,7 +152,9 @@ struct IsRef<Ref<T>> : std::true_type {
 };
 
 template <class T>
-concept Reflectable = requires(T& t, Fields& f) { t.Reflect(f); };
+concept Reflectable = requires(T& t, Fields& f) {
+    t.Reflect(f);
+};
 
 template <class T>
 std::string_view TypeNameOf() {
@@ -182,10 +184,9 @@ FieldRef MakeFieldRef(T& value) {
             static_cast<std::int64_t>(std::numeric_limits<V>::min()),
             static_cast<std::int64_t>(std::numeric_limits<V>::max()), &value}};
     } else if constexpr (std::is_enum_v<V>) {
-        return {EnumField{
-            [](const void* v) { return static_cast<int>(*static_cast<const V*>(v)); },
-            [](void* v, int i) { *static_cast<V*>(v) = static_cast<V>(i); }, EnumNames<V>::Names(),
-            &value}};
+        return {EnumField{[](const void* v) { return static_cast<int>(*static_cast<const V*>(v)); },
+                          [](void* v, int i) { *static_cast<V*>(v) = static_cast<V>(i); },
+                          EnumNames<V>::Names(), &value}};
     } else if constexpr (detail::IsRef<V>::value) {
         using Target = typename detail::IsRef<V>::Target;
         return {RefField{
@@ -210,10 +211,10 @@ FieldRef MakeFieldRef(T& value) {
             },
             [](void* l, std::size_t i) { return MakeFieldRef((*static_cast<V*>(l))[i]); }, &value}};
     } else if constexpr (detail::IsArray<V>::value) {
-        return {ListField{[](const void* l) { return static_cast<const V*>(l)->size(); },
-                          [](void* l, std::size_t n) { return static_cast<V*>(l)->size() == n; },
-                          [](void* l, std::size_t i) { return MakeFieldRef((*static_cast<V*>(l))[i]); },
-                          &value}};
+        return {ListField{
+            [](const void* l) { return static_cast<const V*>(l)->size(); },
+            [](void* l, std::size_t n) { return static_cast<V*>(l)->size() == n; },
+            [](void* l, std::size_t i) { return MakeFieldRef((*static_cast<V*>(l))[i]); }, &value}};
     } else if constexpr (detail::Reflectable<V>) {
         return {StructField{[](void* v, Fields& f) { static_cast<V*>(v)->Reflect(f); }, &value}};
     } else {

@@ -88,9 +88,9 @@ void DrawInterface(const Scene& scene, const InterfaceAssets& assets, ScreenDraw
         const Vec2 scale = rt->scaleOnScreen();
         if (std::abs(scale.x) < UiSystem::kMinScale || std::abs(scale.y) < UiSystem::kMinScale)
             continue;
-        if (const auto* image = dynamic_cast<const Image*>(graphic))
+        if (const auto* image = ComponentCast<Image>(graphic))
             DrawImage(*image, *rt, assets, out);
-        else if (const auto* text = dynamic_cast<const Text*>(graphic))
+        else if (const auto* text = ComponentCast<Text>(graphic))
             DrawText(*text, *rt, assets, out);
     }
 }

@@ -96,11 +96,8 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
     auto depthOf = [&](Vec3 p) { return glm::dot(p - v.position, v.forward); };
 
     const DirectionalLight* light = nullptr;
-    for (const DirectionalLight* l : scene.FindComponents<DirectionalLight>(false))
-        if (l->isActiveAndEnabled()) {
-            light = l;
-            break;
-        }
+    if (const auto lights = scene.EnabledComponents<DirectionalLight>(); !lights.empty())
+        light = lights.front();
     if (light) {
         out.light.present = true;
         out.light.toLight = -glm::normalize(light->transform().forward());
@@ -128,9 +125,7 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
         }
     };
 
-    for (const MeshRenderer* r : scene.FindComponents<MeshRenderer>(false)) {
-        if (!r->isActiveAndEnabled())
-            continue;
+    for (const MeshRenderer* r : scene.EnabledComponents<MeshRenderer>()) {
         const MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
         if (!filter || !filter->mesh || filter->mesh->indices.empty())
             continue;
@@ -174,8 +169,8 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
         out.quadVertices.push_back({centre - halfRight + halfUp, {0, uvMax.y}, c});
     };
 
-    for (const SpriteRenderer* s : scene.FindComponents<SpriteRenderer>(false)) {
-        if (!s->isActiveAndEnabled() || s->color.a <= 0)
+    for (const SpriteRenderer* s : scene.EnabledComponents<SpriteRenderer>()) {
+        if (s->color.a <= 0)
             continue;
         const Transform& t = s->transform();
         const Vec3 centre = t.position();
@@ -203,8 +198,8 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
         out.blended.push_back(std::move(b));
     }
 
-    for (const ParticleSystem* p : scene.FindComponents<ParticleSystem>(false)) {
-        if (!p->isActiveAndEnabled() || p->particles().empty())
+    for (const ParticleSystem* p : scene.EnabledComponents<ParticleSystem>()) {
+        if (p->particles().empty())
             continue;
         const Mat4 toWorld = p->worldSpace ? Mat4(1) : p->transform().LocalToWorld();
         BlendedDraw b;

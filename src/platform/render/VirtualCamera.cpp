@@ -18,16 +18,14 @@ void VirtualCamera::Reflect(Fields& f) {
 }
 
 Camera* FindRenderCamera(const Scene& scene) {
-    for (Camera* c : scene.FindComponents<Camera>(false))
-        if (c->isActiveAndEnabled())
-            return c;
-    return nullptr;
+    const std::vector<Camera*> cameras = scene.EnabledComponents<Camera>();
+    return cameras.empty() ? nullptr : cameras.front();
 }
 
 VirtualCamera* FindLiveVirtualCamera(const Scene& scene) {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : scene.FindComponents<VirtualCamera>(false))
-        if (v->isActiveAndEnabled() && (!best || v->priority > best->priority))
+    for (VirtualCamera* v : scene.EnabledComponents<VirtualCamera>())
+        if (!best || v->priority > best->priority)
             best = v;
     return best;
 }

@@ -6,7 +6,10 @@
 //   co_await Delay(scheduler, seconds, token);      // seconds of game time
 //
 // A cancelled token ends the wait by throwing OperationCanceled from the co_await; a condition
-// that throws ends it with its error.
+// that throws ends it with its error. A component's sequences use its own forms instead, which
+// need no scheduler and no token (Component.h):
+//
+//   co_await NextFrame();  co_await WaitUntil([this]{...});  co_await Delay(seconds);
 
 #include <coroutine>
 #include <exception>
@@ -15,6 +18,7 @@
 
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/Time.h"
+#include "platform/scene/Component.h"
 
 namespace teller {
 
@@ -23,22 +27,28 @@ class PollAwaiter {
 public:
     PollAwaiter(Scheduler& scheduler, CancellationToken token, Scheduler::Poll poll,
                 bool testAtCall)
-        : scheduler_(scheduler), token_(std::move(token)), poll_(std::move(poll)),
+        : scheduler_(scheduler),
+          token_(std::move(token)),
+          poll_(std::move(poll)),
           testAtCall_(testAtCall) {}
 
     bool await_ready() {
         token_.ThrowIfCancelled();
-        if (!testAtCall_) return false;
+        if (!testAtCall_)
+            return false;
         const WaitState s = poll_();
-        if (s == WaitState::Cancelled) throw OperationCanceled();
+        if (s == WaitState::Cancelled)
+            throw OperationCanceled();
         return s == WaitState::Ready;
     }
     void await_suspend(std::coroutine_handle<> h) {
         scheduler_.Wait(h, token_, std::move(poll_), &outcome_, &error_);
     }
     void await_resume() const {
-        if (error_) std::rethrow_exception(error_);
-        if (outcome_ == WaitState::Cancelled) throw OperationCanceled();
+        if (error_)
+            std::rethrow_exception(error_);
+        if (outcome_ == WaitState::Cancelled)
+            throw OperationCanceled();
     }
 
 private:
@@ -51,7 +61,8 @@ private:
 };
 
 inline PollAwaiter NextFrame(Scheduler& scheduler, CancellationToken token = {}) {
-    return PollAwaiter(scheduler, std::move(token), [] { return WaitState::Ready; }, false);
+    return PollAwaiter(
+        scheduler, std::move(token), [] { return WaitState::Ready; }, false);
 }
 
 // The check below turns a g++ 12 double free into a compile error (docs/architecture.md).
@@ -75,6 +86,22 @@ inline PollAwaiter Delay(Scheduler& scheduler, float seconds, CancellationToken 
             return left <= 1e-5f ? WaitState::Ready : WaitState::Pending;
         },
         false);
+}
+
+// A component's own waits (Component.h).
+Scheduler& SchedulerOf(const Component& component);
+
+template <class Condition>
+PollAwaiter Component::WaitUntil(Condition condition) const {
+    static_assert(std::is_trivially_destructible_v<Condition>,
+                  "WaitUntil: capture only pointers and plain values (see Component.h)");
+    return teller::WaitUntil(SchedulerOf(*this), std::move(condition), DestroyToken());
+}
+
+template <class Condition>
+PollAwaiter Component::WaitUntil(Scheduler& scheduler, Condition condition,
+                                 CancellationToken token) {
+    return teller::WaitUntil(scheduler, std::move(condition), std::move(token));
 }
 
 }  // namespace teller

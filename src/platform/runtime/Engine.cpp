@@ -8,8 +8,9 @@ namespace teller {
 
 Engine::Engine(EngineOptions options)
     : scheduler_(time_), random_(options.seeded ? options.seed : std::random_device{}()) {
-    AddUnobservedErrorHandler(
-        this, [this](const std::string& message) { log_.Error("Unobserved task error: " + message); });
+    AddUnobservedErrorHandler(this, [this](const std::string& message) {
+        log_.Error("Unobserved task error: " + message);
+    });
 }
 
 Engine::~Engine() {
@@ -20,6 +21,7 @@ Engine::~Engine() {
     }
     scheduler_.CancelAll();
     systems_.clear();
+    lookups_.clear();
     RemoveUnobservedErrorHandler(this);
 }
 
@@ -53,19 +55,23 @@ void Engine::Frame(float realDt) {
     const int steps = time_.TakeFixedSteps();
     for (int i = 0; i < steps; ++i) {
         time_.inFixedStep_ = true;
-        if (scene_) scene_->RunFixedUpdate();
+        if (scene_)
+            scene_->RunFixedUpdate();
         EachSystem([&](EngineSystem& s) { s.OnFixedStep(*this, time_.fixedDeltaTime()); });
         time_.inFixedStep_ = false;
     }
 
-    if (scene_) scene_->RunUpdate();
+    if (scene_)
+        scene_->RunUpdate();
     scheduler_.RunUpdatePhase();
     EachSystem([&](EngineSystem& s) { s.OnUpdate(*this); });
 
-    if (scene_) scene_->RunLateUpdate();
+    if (scene_)
+        scene_->RunLateUpdate();
     EachSystem([&](EngineSystem& s) { s.OnLateUpdate(*this); });
 
-    if (scene_) scene_->FlushDestroyed();
+    if (scene_)
+        scene_->FlushDestroyed();
     EachSystem([&](EngineSystem& s) { s.OnEndOfFrame(*this); });
 
     EachSystem([&](EngineSystem& s) { s.OnRender(*this); });

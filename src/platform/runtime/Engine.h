@@ -88,6 +88,7 @@ public:
     S& AddSystem(std::unique_ptr<S> system) {
         S& ref = *system;
         systems_.push_back({typeid(S), std::move(system)});
+        lookups_.clear();
         SortSystems();
         return ref;
     }
@@ -95,23 +96,35 @@ public:
     S& EmplaceSystem(Args&&... args) {
         return AddSystem(std::make_unique<S>(std::forward<Args>(args)...));
     }
+    // A system by its class or by an interface it implements. Systems ask every frame, so the
+    // answer is kept until the next system is added.
     template <class S>
     S* GetSystem() const {
+        const std::type_index type(typeid(S));
+        if (auto it = lookups_.find(type); it != lookups_.end())
+            return static_cast<S*>(it->second);
+        S* found = nullptr;
         for (const auto& e : systems_)
-            if (e.type == typeid(S)) return static_cast<S*>(e.system.get());
-        for (const auto& e : systems_)
-            if (auto* s = dynamic_cast<S*>(e.system.get())) return s;
-        return nullptr;
+            if (e.type == typeid(S)) {
+                found = static_cast<S*>(e.system.get());
+                break;
+            }
+        for (std::size_t i = 0; !found && i < systems_.size(); ++i)
+            found = dynamic_cast<S*>(systems_[i].system.get());
+        lookups_[type] = found;
+        return found;
     }
     // A system every caller relies on; a missing one is a wiring fault worth a clear message.
     template <class S>
     S& RequireSystem() const {
-        if (S* s = GetSystem<S>()) return *s;
+        if (S* s = GetSystem<S>())
+            return *s;
         throw std::logic_error(std::string("the engine has no ") + typeid(S).name() + " system");
     }
 
-    // Platform services (store, analytics, haptics...) that components reach through their
-    // engine. The engine does not own them; the application keeps them alive longer.
+    // Services for the engine's own systems. Game classes never ask for them here: they get
+    // theirs through Construct, from the containers. The engine does not own them; the
+    // application keeps them alive longer.
     template <class S>
     void ProvideService(S& service) {
         services_[std::type_index(typeid(S))] = &service;
@@ -123,7 +136,8 @@ public:
     }
     template <class S>
     S& RequireService() const {
-        if (S* s = FindService<S>()) return *s;
+        if (S* s = FindService<S>())
+            return *s;
         throw std::logic_error(std::string("no platform service ") + typeid(S).name());
     }
 
@@ -135,7 +149,8 @@ private:
     void SortSystems();
     template <class F>
     void EachSystem(F&& f) {
-        for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].system);
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            f(*systems_[i].system);
     }
 
     Time time_;
@@ -144,6 +159,7 @@ private:
     Log log_;
     Screen screen_;
     std::vector<Entry> systems_;
+    mutable std::unordered_map<std::type_index, void*> lookups_;
     std::unique_ptr<Scene> scene_;
     std::unordered_map<std::type_index, void*> services_;
 };

@@ -4,11 +4,14 @@
 
 namespace teller {
 
-Scheduler::~Scheduler() { CancelAll(); }
+Scheduler::~Scheduler() {
+    CancelAll();
+}
 
 void Scheduler::Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll,
                      WaitState* outcome, std::exception_ptr* error) {
-    waiters_.push_back({handle, std::move(token), std::move(poll), outcome, time_.frameCount(), error});
+    waiters_.push_back(
+        {handle, std::move(token), std::move(poll), outcome, time_.frameCount(), error});
 }
 
 void Scheduler::RunUpdatePhase() {
@@ -28,7 +31,8 @@ void Scheduler::RunUpdatePhase() {
                     state = w.poll();
                 } catch (...) {
                     // The error belongs to the sequence that waits, not to the frame.
-                    if (w.error) *w.error = std::current_exception();
+                    if (w.error)
+                        *w.error = std::current_exception();
                     state = WaitState::Cancelled;
                 }
             }

@@ -30,8 +30,8 @@ public:
 
     using Poll = std::function<WaitState()>;
     // Suspends `handle` until its poll says Ready or Cancelled. `outcome` receives the verdict.
-    void Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll, WaitState* outcome,
-              std::exception_ptr* error = nullptr);
+    void Wait(std::coroutine_handle<> handle, CancellationToken token, Poll poll,
+              WaitState* outcome, std::exception_ptr* error = nullptr);
 
     // Runs the update-phase continuations of this frame.
     void RunUpdatePhase();

@@ -22,7 +22,9 @@ const UnobservedErrorHandler& Handler() {
 }
 }  // namespace
 
-void SetUnobservedErrorHandler(UnobservedErrorHandler handler) { Fallback() = std::move(handler); }
+void SetUnobservedErrorHandler(UnobservedErrorHandler handler) {
+    Fallback() = std::move(handler);
+}
 
 void AddUnobservedErrorHandler(const void* owner, UnobservedErrorHandler handler) {
     Owned().push_back({owner, std::move(handler)});
@@ -38,9 +40,11 @@ void ReportUnobservedError(std::exception_ptr error) {
     } catch (const OperationCanceled&) {
         // A cancellation is how a sequence ends when its owner goes away: not an error.
     } catch (const std::exception& e) {
-        if (Handler()) Handler()(e.what());
+        if (Handler())
+            Handler()(e.what());
     } catch (...) {
-        if (Handler()) Handler()("unknown error");
+        if (Handler())
+            Handler()("unknown error");
     }
 }
 

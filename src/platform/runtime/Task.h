@@ -49,9 +49,11 @@ struct PromiseBase {
         std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
             PromiseBase& p = h.promise();
             p.done = true;
-            if (p.continuation) return p.continuation;
+            if (p.continuation)
+                return p.continuation;
             if (p.detached) {
-                if (p.error) ReportUnobservedError(p.error);
+                if (p.error)
+                    ReportUnobservedError(p.error);
                 h.destroy();
             }
             return std::noop_coroutine();
@@ -114,20 +116,26 @@ public:
         struct Destroy {
             Handle h;
             ~Destroy() {
-                if (h) h.destroy();
+                if (h)
+                    h.destroy();
             }
         } guard{h};
-        if (!h) throw std::logic_error("awaiting an empty Task");
-        if (h.promise().error) std::rethrow_exception(h.promise().error);
-        if constexpr (!std::is_void_v<T>) return std::move(*h.promise().value);
+        if (!h)
+            throw std::logic_error("awaiting an empty Task");
+        if (h.promise().error)
+            std::rethrow_exception(h.promise().error);
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*h.promise().value);
     }
 
 private:
     void Release() {
-        if (!handle_) return;
+        if (!handle_)
+            return;
         Handle h = std::exchange(handle_, {});
         if (h.promise().done) {
-            if (h.promise().error) ReportUnobservedError(h.promise().error);
+            if (h.promise().error)
+                ReportUnobservedError(h.promise().error);
             h.destroy();
         } else {
             h.promise().detached = true;
@@ -148,6 +156,8 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 }  // namespace detail
 
 // A task that has already ended, for functions that have nothing to wait for.
-inline Task<> CompletedTask() { co_return; }
+inline Task<> CompletedTask() {
+    co_return;
+}
 
 }  // namespace teller

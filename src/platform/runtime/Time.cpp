@@ -22,7 +22,8 @@ int Time::TakeFixedSteps() {
         fixedAccumulator_ -= kFixedDelta;
         ++steps;
     }
-    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    if (fixedAccumulator_ < 0)
+        fixedAccumulator_ = 0;
     return steps;
 }
 

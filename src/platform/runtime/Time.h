@@ -16,7 +16,7 @@ public:
     float deltaTime() const { return inFixedStep_ ? fixedDeltaTime() : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return kFixedDelta; }
-    float time() const { return time_; }                  // scaled seconds since start
+    float time() const { return time_; }  // scaled seconds since start
     float unscaledTime() const { return unscaledTime_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }

@@ -10,6 +10,7 @@
 // A component class declares its registry name with TELLER_COMPONENT(Type) in a public section of
 // its body and registers itself once with TELLER_REGISTER_COMPONENT(Type) in its .cpp file.
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/base/Cancellation.h"
@@ -23,11 +24,18 @@ class FieldErrors;
 class Engine;
 class GameObject;
 class Scene;
+class PollAwaiter;
+class Scheduler;
 class Transform;
+namespace detail {
+struct CastAccess;
+}
 
-#define TELLER_COMPONENT(Type)                             \
-    static constexpr std::string_view kTypeName = #Type;   \
-    std::string_view TypeName() const override { return kTypeName; }
+#define TELLER_COMPONENT(Type)                           \
+    static constexpr std::string_view kTypeName = #Type; \
+    std::string_view TypeName() const override {         \
+        return kTypeName;                                \
+    }
 
 class Component : public Object {
 public:
@@ -54,25 +62,54 @@ public:
     // Cancelled when this component's object is destroyed.
     CancellationToken DestroyToken() const;
 
+    // The waits of this component's own sequences: on its engine's scheduler, and ended by its
+    // object's destruction (the co_await throws OperationCanceled), so a sequence never runs on
+    // for a component that is gone. Defined in platform/runtime/Awaiters.h; include it to wait.
+    //
+    //     co_await WaitUntil([this] { return client->ShowedID; });  // now, then once a frame
+    //     co_await Delay(animationDuration);                        // seconds of game time
+    //     co_await NextFrame();
+    //
+    // A condition captures only what needs no destructor (this, pointers, numbers): g++ 12
+    // destroys a lambda written in a co_await operand twice; anything else fails to compile.
+    template <class Condition>
+    PollAwaiter WaitUntil(Condition condition) const;
+    PollAwaiter Delay(float seconds) const;
+    PollAwaiter NextFrame() const;
+    // The scheduler's own forms, for a wait on another token (Awaiters.h).
+    template <class Condition>
+    static PollAwaiter WaitUntil(Scheduler& scheduler, Condition condition,
+                                 CancellationToken token = {});
+    static PollAwaiter Delay(Scheduler& scheduler, float seconds, CancellationToken token = {});
+    static PollAwaiter NextFrame(Scheduler& scheduler, CancellationToken token = {});
+
 protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions do nothing but note that the class has none of its own, so that the
+    // scene stops calling them: an override never calls them.
+    virtual void FixedUpdate() { emptyHooks_ |= kNoFixedUpdate; }
+    virtual void Update() { emptyHooks_ |= kNoUpdate; }
+    virtual void LateUpdate() { emptyHooks_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
 private:
+    friend class ComponentIndex;
+    friend struct detail::CastAccess;
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;
+    std::size_t indexSlot_ = ~std::size_t{0};  // where the scene's index holds it
+    mutable void* castTable_ = nullptr;        // what ComponentCast knows of this class
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool lifecycleEnabled_ = false;
     bool destroyed_ = false;
+    enum : unsigned char { kNoFixedUpdate = 1, kNoUpdate = 2, kNoLateUpdate = 4 };
+    unsigned char emptyHooks_ = 0;  // frame hooks found to be the base's empty ones
 };
 
 }  // namespace teller

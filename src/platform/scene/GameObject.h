@@ -5,6 +5,7 @@
 // Its children are owned by it. Objects are destroyed through Scene::Destroy, which takes effect
 // at the end of the frame; until then the object goes on as before.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/base/Cancellation.h"
 #include "platform/base/Object.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/ComponentCast.h"
 #include "platform/scene/Transform.h"
 
 namespace teller {
@@ -31,7 +33,8 @@ public:
     Scene* scene() const { return scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Active, and every ancestor too; kept up to date, not worked out at each ask.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Adds a component. On a live object that is active, its OnCreate and OnEnable run now.
@@ -47,23 +50,28 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get()))
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()))
+                out.push_back(t);
         return out;
     }
     // Searches this object and its descendants, depth first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (const auto& child : children_)
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
     template <class T>
@@ -92,30 +100,42 @@ public:
     std::unique_ptr<GameObject> ReleaseChild(GameObject& child);
     void AdoptChild(std::unique_ptr<GameObject> child);
 
+    // Where this object stands in its scene's tree, parents before children (Scene keeps it).
+    std::uint64_t treeOrder() const { return treeOrder_; }
+
     // Visits this object and every descendant, parents before children.
     template <class F>
     void ForEachInTree(F&& visit) {
         visit(*this);
-        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ForEachInTree(visit);
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i]->ForEachInTree(visit);
     }
 
 private:
     friend class Scene;
+    // Brings activeInHierarchy of this object and its descendants in line with their parents.
+    void UpdateActiveInHierarchy();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (!includeInactive && !activeInHierarchy())
+            return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+            if (auto* t = ComponentCast<T>(c.get()))
+                out.push_back(t);
+        for (const auto& child : children_)
+            child->CollectInChildren<T>(out, includeInactive);
     }
 
     std::string name_;
     Transform transform_;
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool live_ = false;
     bool destroyPending_ = false;
+    bool tearingDown_ = false;  // its components are being disabled and destroyed
     CancellationSource destroySource_;
+    std::uint64_t treeOrder_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };

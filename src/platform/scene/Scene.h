@@ -9,12 +9,14 @@
 // copies are made. Destroy takes effect at FlushDestroyed, which the engine calls at the end of
 // each frame; a scene that is itself destroyed disables and destroys everything it holds.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/ComponentIndex.h"
 #include "platform/scene/GameObject.h"
 
 namespace teller {
@@ -43,19 +45,36 @@ public:
     // The object at a slash-separated path from the top level, inactive objects included.
     GameObject* FindObject(std::string_view path) const;
 
+    // Queries, answered from the scene's per-type lists (ComponentIndex.h) in tree order. With
+    // includeInactive false, only components whose object is active in the hierarchy.
     template <class T>
     T* FindComponent(bool includeInactive = true) const {
-        for (const auto& root : roots_)
-            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        ComponentIndex::List& list = OrderedAll<T>();
+        for (const ComponentIndex::Entry& e : list.all)
+            if (includeInactive || e.component->gameObject().activeInHierarchy())
+                return static_cast<T*>(e.as);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = true) const {
+        const ComponentIndex::List& list = OrderedAll<T>();
         std::vector<T*> out;
-        for (const auto& root : roots_) {
-            auto some = root->GetComponentsInChildren<T>(includeInactive);
-            out.insert(out.end(), some.begin(), some.end());
-        }
+        out.reserve(list.all.size());
+        for (const ComponentIndex::Entry& e : list.all)
+            if (includeInactive || e.component->gameObject().activeInHierarchy())
+                out.push_back(static_cast<T*>(e.as));
+        return out;
+    }
+    // The components whose hooks run now (Component::isActiveAndEnabled), in tree order: what a
+    // system works on each frame. A copy, so the caller may enable, disable and add as it goes.
+    template <class T>
+    std::vector<T*> EnabledComponents() const {
+        ComponentIndex::List& list = index_.ListOf<T>();
+        index_.Order(list.enabled, list.enabledOrdered, list.enabledEpoch, TreeEpoch());
+        std::vector<T*> out;
+        out.reserve(list.enabled.size());
+        for (const ComponentIndex::Entry& e : list.enabled)
+            out.push_back(static_cast<T*>(e.as));
         return out;
     }
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
@@ -80,9 +99,20 @@ public:
 
 private:
     friend class GameObject;
+    template <class T>
+    ComponentIndex::List& OrderedAll() const {
+        ComponentIndex::List& list = index_.ListOf<T>();
+        index_.Order(list.all, list.allOrdered, list.allEpoch, TreeEpoch());
+        return list;
+    }
+    // Objects were added or moved: tree order is worked out again at the next query.
+    void TreeChanged() { treeChanged_ = true; }
+    std::uint64_t TreeEpoch() const;
+    void IndexTree(GameObject& root);
+    void UnindexTree(GameObject& root);
     using Hook = void (Component::*)();
     void Call(Component& component, Hook hook);
-    void RunEach(Hook hook);
+    void RunEach(Hook hook, unsigned char emptyBit);
     void Compact();
     void Teardown(GameObject& root);
     static void SetSceneOfTree(GameObject& root, Scene* scene, bool live);
@@ -92,6 +122,9 @@ private:
     Engine* engine_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> templates_;
+    mutable ComponentIndex index_;
+    mutable bool treeChanged_ = false;
+    mutable std::uint64_t treeEpoch_ = 1;
     std::vector<Component*> live_;  // enabled components; null where one was disabled mid-frame
     bool needsCompact_ = false;
     std::vector<Ref<GameObject>> pendingDestroy_;

@@ -22,8 +22,8 @@ void Collect(GameObject& object, std::vector<GameObject*>& out) {
 
 std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : scene.FindComponents<Canvas>(false))
-        if (c->isActiveAndEnabled() && c->isRoot())
+    for (Canvas* c : scene.EnabledComponents<Canvas>())
+        if (c->isRoot())
             canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });

@@ -50,13 +50,16 @@ void RectTransform::Reflect(Fields& f) {
 
 void RectTransform::Refresh() const {
     const GameObject& object = gameObject();
-    Transform& t = transform();
     if (const Canvas* c = object.GetComponent<Canvas>(); c && c->isRoot()) {
         c->Refresh();
         rect_ = c->localRect();
         return;
     }
-    const Rect parent = ParentRect(object);
+    RefreshIn(ParentRect(object));
+}
+
+void RectTransform::RefreshIn(const Rect& parent) const {
+    Transform& t = transform();
     const Vec2 size = (anchorMax_ - anchorMin_) * parent.size + sizeDelta_;
     const Vec2 anchorPoint =
         parent.min + parent.size * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);

@@ -76,6 +76,10 @@ public:
 
     // Brings this element (and the parents it depends on) up to date.
     void Refresh() const;
+    // The same in a parent rectangle that is up to date already, for the layout pass that walks
+    // down the tree (an element under a root canvas, not the canvas's own).
+    void RefreshIn(const Rect& parent) const;
+    const Rect& laidOutRect() const { return rect_; }
 
 private:
     Vec2 anchorMin_{0.5f, 0.5f};

@@ -26,9 +26,9 @@ bool CatchesAt(const GameObject& object, Vec2 point) {
         return false;
     bool catches = false;
     for (const auto& c : object.components()) {
-        if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->catchesPointers())
+        if (const auto* g = ComponentCast<Graphic>(c.get()); g && g->catchesPointers())
             catches = true;
-        if (const auto* h = dynamic_cast<const UiPointerHandler*>(c.get());
+        if (const auto* h = ComponentCast<UiPointerHandler>(c.get());
             h && h->catchesInOwnRect() && c->isActiveAndEnabled())
             catches = true;
     }
@@ -38,7 +38,7 @@ bool CatchesAt(const GameObject& object, Vec2 point) {
 Component* HandlerFor(GameObject& object, const GameObject& canvasObject) {
     for (GameObject* o = &object; o; o = o->parent()) {
         for (const auto& c : o->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<UiPointerHandler*>(c.get()))
+            if (c->isActiveAndEnabled() && ComponentCast<UiPointerHandler>(c.get()))
                 return c.get();
         if (o == &canvasObject)
             break;
@@ -62,14 +62,26 @@ std::optional<UiSystem::Hit> UiSystem::Pick(const Scene& scene, Vec2 point) {
 }
 
 void UiSystem::LayoutAll(const Scene& scene) {
+    // Down each tree with the parent's rectangle in hand, so each element is laid out once.
+    struct Walk {
+        static void Children(const GameObject& object, const Rect& rect) {
+            for (const auto& child : object.children()) {
+                Rect own{};
+                if (const RectTransform* rt = child->GetComponent<RectTransform>()) {
+                    rt->RefreshIn(rect);
+                    own = rt->laidOutRect();
+                }
+                Children(*child, own);
+            }
+        }
+    };
     for (Canvas* c : scene.FindComponents<Canvas>(true)) {
         if (!c->isRoot())
             continue;
         c->Refresh();
-        c->gameObject().ForEachInTree([](GameObject& o) {
-            if (const RectTransform* rt = o.GetComponent<RectTransform>())
-                rt->Refresh();
-        });
+        if (const RectTransform* rt = c->gameObject().GetComponent<RectTransform>())
+            rt->Refresh();
+        Walk::Children(c->gameObject(), c->localRect());
     }
 }
 
@@ -84,7 +96,7 @@ bool UiSystem::HandlePointer(Engine& engine, const PointerEvent& event) {
         std::erase_if(captures_, [&](const Capture& c) { return c.pointerId == event.pointerId; });
         captures_.push_back(
             {event.pointerId, Ref<Component>(hit->handler), event.position, event.position});
-        if (auto* h = dynamic_cast<UiPointerHandler*>(hit->handler))
+        if (auto* h = ComponentCast<UiPointerHandler>(hit->handler))
             h->OnUiPointerDown({event.pointerId, event.position, event.position, Vec2(0), true});
         return true;
     }
@@ -107,7 +119,7 @@ bool UiSystem::HandlePointer(Engine& engine, const PointerEvent& event) {
         event.phase == PointerPhase::Cancel ? std::nullopt : Pick(*scene, event.position);
     const UiPointer pointer{event.pointerId, event.position, capture.pressPosition,
                             event.position - capture.lastPosition, now && now->handler == handler};
-    auto* h = dynamic_cast<UiPointerHandler*>(handler);
+    auto* h = ComponentCast<UiPointerHandler>(handler);
     if (event.phase == PointerPhase::Move)
         h->OnUiPointerMove(pointer);
     else
@@ -126,7 +138,8 @@ bool UiSystem::HandleKey(Engine& engine, const KeyEvent& event) {
         CollectDrawOrder(**c, objects);
         for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
             for (Button* b : (*o)->GetComponents<Button>()) {
-                if (!b->isActiveAndEnabled() || !b->interactable || !KeyEvent::Same(b->key, event.key))
+                if (!b->isActiveAndEnabled() || !b->interactable ||
+                    !KeyEvent::Same(b->key, event.key))
                     continue;
                 // Only a button the player could tap: a tap at its centre would reach it.
                 const RectTransform* rt = (*o)->GetComponent<RectTransform>();

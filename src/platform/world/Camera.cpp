@@ -39,7 +39,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screenSize) const {
     const Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
     const float aspect = screenSize.x / screenSize.y;
     const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-    if (std::abs(local.z) < 1e-6f) return {0, 0, 0};
+    if (std::abs(local.z) < 1e-6f)
+        return {0, 0, 0};
     const Vec2 ndc{local.x / (local.z * tanHalf * aspect), local.y / (local.z * tanHalf)};
     return {(ndc.x + 1) * 0.5f * screenSize.x, (ndc.y + 1) * 0.5f * screenSize.y, local.z};
 }

@@ -22,9 +22,11 @@ struct Mesh {
     std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from outside
 
     Bounds bounds() const {
-        if (positions.empty()) return {};
+        if (positions.empty())
+            return {};
         Bounds b{positions.front(), positions.front()};
-        for (const Vec3& p : positions) b.Encapsulate(p);
+        for (const Vec3& p : positions)
+            b.Encapsulate(p);
         return b;
     }
 };

@@ -11,7 +11,6 @@ namespace teller {
 
 namespace {
 
-
 using Remap = std::unordered_map<const Object*, Object*>;
 
 void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap);

@@ -15,9 +15,13 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/runtime/Engine.h"
-#include "platform/world/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/world/Camera.h"
 
 namespace teller {
 namespace {
@@ -122,6 +126,7 @@ protected:
     Engine engine{EngineOptions{3, true}};
     PhysicsWorld& physics = engine.EmplaceSystem<PhysicsWorld>();
     InputSystem& input = engine.EmplaceSystem<InputSystem>();
+    UiSystem& ui = engine.EmplaceSystem<UiSystem>();
     Scene& scene = engine.NewScene("Paint");
     PaintableSurface* surface = nullptr;
     PaintSphere* brush = nullptr;
@@ -251,6 +256,23 @@ TEST_F(PaintWorld, SwitchingTheBrushOffStopsPaintingAtOnce) {
     EXPECT_EQ(TexelAt({0.5f, 0, 0}), Color::Black());
     input.Release(id);
     Frame();
+}
+
+// A press on a button, or any panel, is the interface's: dragging from there paints nothing.
+TEST_F(PaintWorld, AGestureThatBeganOnTheInterfacePaintsNothing) {
+    GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& panel = scene.CreateObject("Panel", &canvas);
+    panel.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {400, 400}, {-300, 0});
+    panel.AddComponent<Image>();
+    Frame();
+    const int id = input.PressAt(ScreenOf({-0.8f, 0, 0}));
+    Frame();
+    input.MoveTo(id, ScreenOf({0.8f, 0, 0}));
+    Frame();
+    input.Release(id);
+    Frame();
+    EXPECT_EQ(surface->paintedTexels(), 0u);
 }
 
 TEST_F(PaintWorld, SolidCollidersInFrontBlockTheBrushButTriggersDoNot) {

@@ -102,25 +102,21 @@ TEST_F(Awaiters, DelayStandsStillWhileTheTimeScaleIsZero) {
     EXPECT_EQ(FramesUntil([&] { return done; }), 3);
 }
 
-// Waits with its object's destroy token in three ways, one after another.
+// Waits in three ways, one after another, with the component's own waits (its destroy token).
 struct Waiter : Component {
     TELLER_COMPONENT(Waiter)
     std::vector<std::string>* reached = nullptr;
     int* polls = nullptr;
     void OnStart() override { Run().Forget(); }
     Task<> Run() {
-        const CancellationToken token = DestroyToken();
-        co_await NextFrame(engine().scheduler(), token);
+        co_await NextFrame();
         reached->push_back("next frame");
-        co_await Delay(engine().scheduler(), 0.05f, token);
+        co_await Delay(0.05f);
         reached->push_back("delay");
-        co_await WaitUntil(
-            engine().scheduler(),
-            [this] {
-                ++*polls;
-                return false;
-            },
-            token);
+        co_await WaitUntil([this] {
+            ++*polls;
+            return false;
+        });
         reached->push_back("never");
     }
 };

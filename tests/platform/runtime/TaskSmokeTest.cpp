@@ -31,7 +31,8 @@ TEST(TaskSmoke, AwaitsAChildAndEndsSilentlyWhenCancelled) {
     EXPECT_EQ(out, 42);
     source.Cancel();
     engine.Frame(1 / 60.0f);
-    for (int i = 0; i < 60; ++i) engine.Frame(1 / 60.0f);
+    for (int i = 0; i < 60; ++i)
+        engine.Frame(1 / 60.0f);
     EXPECT_EQ(out, 42);
     EXPECT_TRUE(sink->Lines().empty());
 }
