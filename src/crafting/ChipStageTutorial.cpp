@@ -15,9 +15,11 @@ namespace teller {
 
 TELLER_REGISTER_COMPONENT(ChipStageTutorial);
 
-void ChipStageTutorial::Construct(SpawnFactory& spawnFactory, FloatingJoystick& stick) {
+void ChipStageTutorial::Construct(SpawnFactory& spawnFactory, FloatingJoystick& stick,
+                                  KeyValueStore& keyValueStore) {
     factory = &spawnFactory;
     joystick = &stick;
+    store = &keyValueStore;
 }
 
 void ChipStageTutorial::Reflect(Fields& f) {
@@ -78,11 +80,11 @@ void ChipStageTutorial::FinishTutorialWithoutSaving() {
 }
 
 void ChipStageTutorial::Save() {
-    engine().RequireService<KeyValueStore>().SetInt(tutorialState, 1);
+    store->SetInt(tutorialState, 1);
 }
 
 int ChipStageTutorial::Load() const {
-    return engine().RequireService<KeyValueStore>().GetInt(tutorialState, 0);
+    return store->GetInt(tutorialState, 0);
 }
 
 }  // namespace teller

@@ -14,6 +14,7 @@ namespace teller {
 
 class CreditCardBehaviour;
 class FloatingJoystick;
+class KeyValueStore;
 class SpawnFactory;
 class TutorialFinger;
 
@@ -22,7 +23,7 @@ public:
     TELLER_COMPONENT(ChipStageTutorial)
     static constexpr const char* tutorialState = "TutorialPassed";
 
-    void Construct(SpawnFactory& factory, FloatingJoystick& joystick);
+    void Construct(SpawnFactory& factory, FloatingJoystick& joystick, KeyValueStore& store);
     void Reflect(Fields& f) override;
 
     Task<> StartTutorial(CreditCardBehaviour& creditCard);
@@ -45,6 +46,7 @@ private:
     int tutorialPassed = 0;
     SpawnFactory* factory = nullptr;
     FloatingJoystick* joystick = nullptr;
+    KeyValueStore* store = nullptr;
 };
 
 }  // namespace teller

@@ -5,7 +5,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Awaiters.h"
-#include "platform/runtime/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Haptics.h"
@@ -13,6 +12,10 @@
 namespace teller {
 
 TELLER_REGISTER_COMPONENT(Grindeable);
+
+void Grindeable::Construct(Haptics& haptics) {
+    this->haptics = &haptics;
+}
 
 void Grindeable::Reflect(Fields& f) {
     f("isGrinded", isGrinded);
@@ -52,13 +55,12 @@ void Grindeable::BeGrinded() {
     if (creditCard)
         creditCard->Detach(*this);
     isGrinded = true;
-    if (Haptics* haptics = engine().FindService<Haptics>())
-        haptics->Light();
+    haptics->Light();
     DissapearAsync().Forget();
 }
 
 Task<> Grindeable::DissapearAsync() {
-    co_await Delay(engine().scheduler(), timeToDissapear, DestroyToken());
+    co_await Delay(timeToDissapear);
     scene().Destroy(gameObject());
 }
 

@@ -14,6 +14,7 @@
 namespace teller {
 
 class CreditCardBehaviour;
+class Haptics;
 class MeshRenderer;
 class Rigidbody;
 
@@ -21,6 +22,7 @@ class Grindeable : public Component {
 public:
     TELLER_COMPONENT(Grindeable)
 
+    void Construct(Haptics& haptics);
     void Reflect(Fields& f) override;
 
     // Breaks the piece off the card. Called by the grinder on contact.
@@ -41,6 +43,7 @@ private:
     float timeToDissapear = 0;
     Rigidbody* rb = nullptr;
     MeshRenderer* render = nullptr;
+    Haptics* haptics = nullptr;
     HandlerId onSetMaterial_ = 0;
 };
 

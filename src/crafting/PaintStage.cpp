@@ -73,7 +73,7 @@ Task<> PaintStage::PrepereForNextStageAsync() {
     paintBrush->gameObject().SetActive(false);
     pointCounter->CountPaintStage(static_cast<int>(allPaintPoints().size()),
                                   static_cast<int>(paintedPoints.size()));
-    co_await NextFrame(engine().scheduler(), DestroyToken());
+    co_await NextFrame();
     if (CreditCardBehaviour* card = creditCard.Get())
         FinishPaintStageEvent.Raise(*card, usedTexture.Get());
 }

@@ -24,8 +24,7 @@ void TutorialFinger::Initialize(Vec3 start, Vec3 target) {
 
 Task<> TutorialFinger::AnimateAsync() {
     const bool smooth = animationType != AnimationType::Snapping;
-    co_await WaitUntil(
-        engine().scheduler(), [this] { return isInitialized; }, DestroyToken());
+    co_await WaitUntil([this] { return isInitialized; });
     TweenSystem& tweens = engine().RequireSystem<TweenSystem>();
     if (smooth) {
         sequence = tweens.NewSequence();

@@ -4,7 +4,6 @@
 
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Awaiters.h"
-#include "platform/runtime/Engine.h"
 #include "typing_reward/PinStageUI.h"
 #include "typing_reward/TextTyper.h"
 #include "typing_reward/TypingStage.h"
@@ -43,7 +42,7 @@ void NumberKeyboardUI::Reflect(Fields& f) {
 }
 
 Task<> NumberKeyboardUI::Emerge() {
-    co_await NextFrame(engine().scheduler(), DestroyToken());
+    co_await NextFrame();
 }
 
 Task<bool> NumberKeyboardUI::AwaitableEmerge() {

@@ -6,7 +6,6 @@
 #include "core/StageSwitcher.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Awaiters.h"
-#include "platform/runtime/Engine.h"
 #include "typing_reward/RewardStage.h"
 #include "typing_reward/WalletDisplayerUI.h"
 
@@ -29,7 +28,7 @@ void RewardUI::Reflect(Fields& f) {
 }
 
 Task<> RewardUI::Emerge() {
-    co_await NextFrame(engine().scheduler(), DestroyToken());
+    co_await NextFrame();
 }
 
 Task<> RewardUI::EmergeAsync(int amount, Result grade) {

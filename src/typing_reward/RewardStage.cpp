@@ -83,11 +83,9 @@ Task<Result> RewardStage::GiveReward() {
         case Result::NoResult:
             throw std::logic_error("There is no result");
     }
-    Scheduler& scheduler = engine().scheduler();
-    const CancellationToken token = DestroyToken();
-    co_await Delay(scheduler, 2.0f, token);
+    co_await Delay(2.0f);
     co_await rewardUI->EmergeAsync(reward, result);
-    co_await Delay(scheduler, 1.0f, token);
+    co_await Delay(1.0f);
     co_return result;
 }
 
@@ -116,10 +114,8 @@ void RewardStage::StopFeedbacks() {
 }
 
 Task<> RewardStage::ClientReactionAsync(Result result) {
-    Scheduler& scheduler = engine().scheduler();
-    const CancellationToken token = DestroyToken();
     co_await cameraMover->LookAtClientAtEndAsync();
-    co_await Delay(scheduler, 1.0f, token);
+    co_await Delay(1.0f);
     if (ClientBehaviour* reacting = client.Get()) {
         switch (result) {
             case Result::Good:
@@ -136,9 +132,7 @@ Task<> RewardStage::ClientReactionAsync(Result result) {
         }
     }
     // A client that is gone cannot react; the level still ends on its panel.
-    const Ref<ClientBehaviour> watched = client;
-    co_await WaitUntil(
-        scheduler, [&watched] { return !watched || watched->ClientReacted; }, token);
+    co_await WaitUntil([this] { return !client || client->ClientReacted; });
     ShowLevelCompletedUIEvent.Raise();
 }
 
@@ -146,7 +140,7 @@ Task<> RewardStage::ClearStage() {
     pointCounter->Reset();
     StopFeedbacks();
     co_await cameraMover->LookAtRoomAsync();
-    co_await Delay(engine().scheduler(), 1.0f, DestroyToken());
+    co_await Delay(1.0f);
 }
 
 }  // namespace teller

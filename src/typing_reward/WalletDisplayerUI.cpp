@@ -79,13 +79,11 @@ int WalletDisplayerUI::ShareOf(int note, int amount, int reward) {
 }
 
 Task<> WalletDisplayerUI::SpawnMoney(int amount, int reward) {
-    Scheduler& scheduler = engine().scheduler();
-    const CancellationToken token = DestroyToken();
     for (int note = 0; note < amount; ++note) {
         MoneyBehaviour& money = factory->CreateObject<MoneyBehaviour>(
             moneyTemplate, origin->transform().position(), math::kIdentity, targetParent.Get());
         money.MoneyAmount = ShareOf(note, amount, reward);
-        co_await Delay(scheduler, timeToMove * 0.5f, token);
+        co_await Delay(timeToMove * 0.5f);
     }
 }
 

@@ -98,6 +98,7 @@ public:
 
         container = std::make_unique<di::Container>(nullptr, scene);
         container->BindInstance(f.store);
+        container->BindInstance(f.haptics);
         container->BindInstance(levels);
         container->BindInstance<AnalyticsService>(f.analytics);
         container->BindNew<SpawnFactory>();

@@ -72,8 +72,9 @@ TEST_F(PinPanel, EachShowingDrawsANewPinAndOnlyTheLastOneCounts) {
     ASSERT_EQ(second.size(), 9u);
     const std::string digits = second.substr(5);
     EXPECT_TRUE(pinCheck().CheckPin(Chars(digits)));
-    if (first != second)
+    if (first != second) {
         EXPECT_FALSE(pinCheck().CheckPin(Chars(first.substr(5))));
+    }
 }
 
 TEST_F(PinPanel, TheNumberKeyboardAnswersForTheDigitsOnTheRowOnceBothScaleOutsAreDone) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/Animator.h"
 #include "typing_reward/TypingWorld.h"
 
 namespace teller {
@@ -52,10 +53,11 @@ TEST(Reward, ARightPinGradesPaysAndEndsOnTheClientsReaction) {
         int paid;
         HapticPulse pulse;
         std::size_t feedback;  // of good, okay, bad
+        const char* reaction;  // the client's animator trigger
     } cases[] = {
-        {0, "Bad", 10, HapticPulse::Failure, 2},
-        {3, "Medium", 50, HapticPulse::Success, 1},
-        {7, "Good", 100, HapticPulse::Success, 0},
+        {0, "Bad", 10, HapticPulse::Failure, 2, "Unpleased"},
+        {3, "Medium", 50, HapticPulse::Success, 1, "Okay"},
+        {7, "Good", 100, HapticPulse::Success, 0, "Happy"},
     };
     for (const auto& c : cases) {
         RewardRun run(c.points);
@@ -72,7 +74,14 @@ TEST(Reward, ARightPinGradesPaysAndEndsOnTheClientsReaction) {
         EXPECT_EQ(run.levels().CompletedLevels(), 1) << "counted before the client reacts";
         for (const FeedbackPlayer* player : run.feedbacks)
             EXPECT_FALSE(player->isPlaying()) << c.grade << ": stopped once paid";
+        const Animator& animator = *run.client->gameObject().GetComponent<Animator>();
+        for (const char* trigger : {"Happy", "Okay", "Unpleased"})
+            EXPECT_FALSE(animator.GetTrigger(trigger))
+                << c.grade << ": a second before " << trigger;
         run.Frames(90);
+        for (const char* trigger : {"Happy", "Okay", "Unpleased"})
+            EXPECT_EQ(animator.GetTrigger(trigger), std::string(trigger) == c.reaction)
+                << c.grade << " " << trigger;
         EXPECT_EQ(run.completedPanels, 0) << "the panel waits for the reaction";
         run.client->OnClientReacted();  // the reaction clip's callback
         ASSERT_TRUE(run.RunUntil([&] { return run.completedPanels == 1; })) << c.grade;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -134,6 +135,10 @@ TEST_F(Typer, LettersRiseAlongTheirYAndDigitsAlongTheirZThenSettleAtFullSize) {
     EXPECT_NEAR(digit.localPosition().y, 0, 1e-5f);
     for (const Transform* t : {&letter, &digit})
         EXPECT_NEAR(glm::distance(t->localScale(), Vec3(1)), 0, 1e-4f);
+    // Letters lie flat on the card; digits stand as their unturned anchor does.
+    EXPECT_NEAR(std::abs(glm::dot(letter.localRotation(), math::FromEuler(Vec3(-90, 0, 0)))), 1,
+                1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(digit.localRotation(), math::kIdentity)), 1, 1e-5f);
 }
 
 TEST(TyperScore, TheTypedNameIsScoredAgainstTheIDCardAsTyped) {
