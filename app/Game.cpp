@@ -23,6 +23,7 @@
 #include "platform/play/AutoPlayer.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/reflect/DataError.h"
+#include "platform/render/GlesRenderer.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
@@ -87,6 +88,11 @@ struct GameSession::Parts {
 
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
+        deviceOptions.msaaSamples = options.antialias;
+        // A play script steps fixed game time in a window too, so a slow machine plays it the
+        // same as a fast one (its waits and limits are in game time).
+        if (options.play)
+            deviceOptions.fixedDelta = 1.0f / 60.0f;
         device = CreateDevice(deviceOptions, engine.log());
 
         engine.EmplaceSystem<TweenSystem>(engine);
@@ -97,6 +103,9 @@ struct GameSession::Parts {
         engine.EmplaceSystem<Audio>();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         renderer = &device->Attach(engine);
+        if (const auto* gles = dynamic_cast<const GlesRenderer*>(renderer))
+            engine.log().Info(gles->description() + ", " + std::to_string(gles->samples()) +
+                              " samples per pixel");
 
         const AssetRoot root =
             options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();

@@ -22,6 +22,7 @@
 
 #include "platform/device/SdlDevice.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/GlesRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
@@ -255,6 +256,8 @@ World& TheWorld() {
         options.vsync = false;
         options.limitFrameRate = false;
         options.fixedDelta = 1.0f / 60.0f;
+        // The renderer's own multisampled frame, so each benchmark can turn it on or off.
+        options.msaaSamples = 0;
         world.device = std::make_unique<SdlDevice>(options);
         EngineOptions engineOptions;
         engineOptions.seed = 7;
@@ -283,24 +286,37 @@ void BM_ClearAndSwap(benchmark::State& state) {
 
 void BM_BankSceneFrame(benchmark::State& state) {
     World& w = TheWorld();
+    auto* gles = dynamic_cast<GlesRenderer*>(w.renderer);
+    if (gles)
+        gles->SetAntiAliasing(static_cast<int>(state.range(0)));
+    w.device->RunFrames(*w.engine, 2);
     for (auto _ : state) {
         w.device->RunFrames(*w.engine, 1);
         glFinish();
     }
+    state.counters["samples"] = gles ? gles->samples() : 1;
     state.counters["meshes"] = w.renderer->stats().meshesDrawn;
     state.counters["triangles"] = static_cast<double>(w.renderer->stats().triangles);
 }
 
+// Real time: the software rasteriser works on threads of its own, so the calling thread's CPU
+// time says little.
 BENCHMARK(BM_ClearAndSwap)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
-    ->MinTime(1.0);
+    ->UseRealTime()
+    ->MinTime(0.5);
+// The argument is the anti-aliasing samples: the game's default first, then fewer, then off.
 BENCHMARK(BM_BankSceneFrame)
+    ->Arg(4)
+    ->Arg(2)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
-    ->MinTime(1.0);
+    ->UseRealTime()
+    ->MinTime(0.5);
 
 // Keeps the medians to print their ratio at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -308,7 +324,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name + run.run_name.args] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> medians;
@@ -363,10 +379,13 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto clear = reporter.medians.find("BM_ClearAndSwap");
-    const auto scene = reporter.medians.find("BM_BankSceneFrame");
-    if (clear != reporter.medians.end() && scene != reporter.medians.end() && clear->second > 0)
-        std::printf("bank scene frame / clear and swap (medians): %.2f ms / %.2f ms = %.2fx\n",
-                    scene->second, clear->second, scene->second / clear->second);
+    for (const char* args : {"/4", "/2", "/0"}) {
+        const auto scene = reporter.medians.find(std::string("BM_BankSceneFrame") + args);
+        if (clear != reporter.medians.end() && scene != reporter.medians.end() && clear->second > 0)
+            std::printf(
+                "bank scene frame%s / clear and swap (medians): %.2f ms / %.2f ms = %.2fx\n", args,
+                scene->second, clear->second, scene->second / clear->second);
+    }
     World& w = TheWorld();
     w.engine.reset();
     w.device.reset();

@@ -8,8 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 command -v xvfb-run >/dev/null || { echo "level_screens: xvfb-run is needed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Half the name first (the first client of a fresh run is CHEN), then the whole name anew.
-sed -e "s|^type TypingStage.id.ClientName|type \"CH\"\nwait 0.5\nscreenshot $work/typing.png\nkey Backspace\nkey Backspace\ntype TypingStage.id.ClientName|" \
+# Half the name first (the first client of a fresh run is ANNA), then the whole name anew.
+sed -e "s|^type TypingStage.id.ClientName|type \"AN\"\nwait 0.5\nscreenshot $work/typing.png\nkey Backspace\nkey Backspace\ntype TypingStage.id.ClientName|" \
     -e "s|^type PinCheck.pinCode|type PinCheck.pinCode\nwait 0.6\nscreenshot $work/pin.png|" \
     -e "s|^until RewardUI.isUIEnabled == true within 20|&\nwait 0.35\nscreenshot $work/notes.png|" \
     -e "s|^until RewardStage.client.ClientReacted == true within 20|until CameraMover.lookingAtClientAtEnd == true within 20\nwait 1.6\nscreenshot $work/client.png\n&|" \

@@ -27,6 +27,7 @@ const char* Usage() {
            "  --play FILE       play the commands of a play script, then stop\n"
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
            "                    needs a window\n"
+           "  --antialias N     smooth edges with N samples per pixel (default 4; 0: off)\n"
            "  --scene NAME      start in the scene NAME instead of the boot scene (the level\n"
            "                    shell's demo: ShellStart resumes the stored level;\n"
            "                    ShellLevel1 to ShellLevel3 play one level)\n"
@@ -63,6 +64,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.play = value();
         else if (flag == "--screenshot")
             o.screenshot = value();
+        else if (flag == "--antialias")
+            o.antialias = ParseNumber<int>(flag, value(), 0);
         // Level shell
         else if (flag == "--scene")
             o.scene = value();

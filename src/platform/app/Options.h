@@ -18,6 +18,7 @@ struct Options {
     std::optional<long long> frames;        // stop after this many frames
     std::optional<std::string> play;        // play-script file
     std::optional<std::string> screenshot;  // PNG of the last frame; needs a window
+    int antialias = 4;                      // multisamples per pixel; 0: off
 
     // Level shell: start in this scene instead of the boot scene; show the frame-rate overlay.
     std::optional<std::string> scene;

@@ -90,7 +90,9 @@ Renderer& SdlDevice::Attach(Engine& engine) {
         audio->SetOutput(OpenSdlAudio(audio->mixer(), engine.log()));
     if (Renderer* existing = engine.GetSystem<Renderer>())
         return *existing;
-    return engine.EmplaceSystem<GlesRenderer>();
+    GlesRendererOptions renderOptions;
+    renderOptions.msaaSamples = options_.msaaSamples;
+    return engine.EmplaceSystem<GlesRenderer>(renderOptions);
 }
 
 void SdlDevice::UpdateScreen(Engine& engine) {

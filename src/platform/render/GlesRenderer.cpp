@@ -100,8 +100,11 @@ Vec3 Rgb(Color c, float k = 1) {
 
 struct GlesRenderer::Impl {
     GlesRendererOptions options;
-    Program mesh, depth, quad, screen;
-    MeshUniforms mu{};
+    // The opaque variant has no discard, so the depth test can reject hidden fragments before
+    // they are shaded (front-to-back order then pays off).
+    Program mesh, meshOpaque, depth, quad, screen;
+    MeshUniforms blendedUniforms{}, opaqueUniforms{};
+    const MeshUniforms* active = &blendedUniforms;
     GLint depthModelLight = -1, quadViewProjection = -1, quadTexture = -1, screenSize = -1,
           screenTexture = -1;
 
@@ -112,6 +115,9 @@ struct GlesRenderer::Impl {
     int sweepCountdown = 0;
 
     GLuint shadowFbo = 0, shadowDepth = 0;
+    // The multisampled frame, resolved into the window's framebuffer after each frame.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0, windowSamples = 0;
     GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
     std::size_t quadIndexCapacity = 0;  // in quads
     GLuint screenVao = 0, screenVbo = 0;
@@ -120,18 +126,13 @@ struct GlesRenderer::Impl {
 
     explicit Impl(GlesRendererOptions o) : options(o) {
         mesh = Program(gles::kMeshVertex, gles::kMeshFragment, "mesh");
+        const std::string opaqueSource = gles::WithDefine(gles::kMeshFragment, "OPAQUE");
+        meshOpaque = Program(gles::kMeshVertex, opaqueSource.c_str(), "opaque mesh");
         depth = Program(gles::kDepthVertex, gles::kDepthFragment, "depth");
         quad = Program(gles::kQuadVertex, gles::kQuadFragment, "quad");
         screen = Program(gles::kScreenVertex, gles::kScreenFragment, "screen");
-        mu = {mesh["uModel"],        mesh["uViewProjection"],
-              mesh["uNormalMatrix"], mesh["uShadowMatrix"],
-              mesh["uNormalOffset"], mesh["uColor"],
-              mesh["uTexture"],      mesh["uShadowMap"],
-              mesh["uShadowTexel"],  mesh["uShadowStrength"],
-              mesh["uLit"],          mesh["uDistanceField"],
-              mesh["uToLight"],      mesh["uLightColor"],
-              mesh["uSky"],          mesh["uGround"],
-              mesh["uEmission"]};
+        blendedUniforms = UniformsOf(mesh);
+        opaqueUniforms = UniformsOf(meshOpaque);
         depthModelLight = depth["uModelLight"];
         quadViewProjection = quad["uViewProjection"];
         quadTexture = quad["uTexture"];
@@ -194,6 +195,77 @@ struct GlesRenderer::Impl {
         }
         glBindVertexArray(0);
         EnsureQuadIndices(256);
+
+        GLint ownSamples = 0;
+        glGetIntegerv(GL_SAMPLES, &ownSamples);
+        windowSamples = ownSamples;
+        ChooseSamples(options.msaaSamples);
+    }
+
+    void ChooseSamples(int wanted) {
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const int samples = windowSamples > 1 ? 0 : std::min(wanted, static_cast<int>(maxSamples));
+        if ((samples < 2 ? 0 : samples) == msaaSamples)
+            return;
+        ReleaseMsaa();
+        msaaSamples = samples < 2 ? 0 : samples;
+    }
+
+    void ReleaseMsaa() {
+        if (msaaFbo)
+            glDeleteFramebuffers(1, &msaaFbo);
+        GLuint buffers[] = {msaaColor, msaaDepth};
+        if (msaaColor)
+            glDeleteRenderbuffers(2, buffers);
+        msaaFbo = msaaColor = msaaDepth = 0;
+        msaaWidth = msaaHeight = 0;
+    }
+
+    // The framebuffer the frame is drawn into: the multisampled one, made or resized to the
+    // screen on demand, or the window's own.
+    GLuint FrameTarget() {
+        if (msaaSamples == 0 || width <= 0 || height <= 0)
+            return 0;
+        if (msaaFbo && msaaWidth == width && msaaHeight == height)
+            return msaaFbo;
+        ReleaseMsaa();
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_RGBA8, width, height);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH_COMPONENT24, width,
+                                         height);
+        glGenFramebuffers(1, &msaaFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            // Draw without anti-aliasing rather than not at all.
+            ReleaseMsaa();
+            msaaSamples = 0;
+            return 0;
+        }
+        msaaWidth = width;
+        msaaHeight = height;
+        return msaaFbo;
+    }
+
+    void Resolve(GLuint target) {
+        if (target == 0)
+            return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        // The samples are not needed again; tiled phone GPUs then skip writing them back.
+        const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     ~Impl() {
@@ -201,6 +273,7 @@ struct GlesRenderer::Impl {
             ReleaseMesh(m);
         for (auto& [key, t] : textures)
             glDeleteTextures(1, &t.id);
+        ReleaseMsaa();
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowDepth);
         glDeleteVertexArrays(1, &quadVao);
@@ -208,9 +281,18 @@ struct GlesRenderer::Impl {
         GLuint buffers[] = {quadVbo, quadIbo, screenVbo};
         glDeleteBuffers(3, buffers);
         mesh.Release();
+        meshOpaque.Release();
         depth.Release();
         quad.Release();
         screen.Release();
+    }
+
+    static MeshUniforms UniformsOf(const Program& p) {
+        return {p["uModel"],        p["uViewProjection"], p["uNormalMatrix"], p["uShadowMatrix"],
+                p["uNormalOffset"], p["uColor"],          p["uTexture"],      p["uShadowMap"],
+                p["uShadowTexel"],  p["uShadowStrength"], p["uLit"],          p["uDistanceField"],
+                p["uToLight"],      p["uLightColor"],     p["uSky"],          p["uGround"],
+                p["uEmission"]};
     }
 
     static void ReleaseMesh(MeshGpu& m) {
@@ -389,9 +471,11 @@ struct GlesRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void BeginMeshes(const RenderList& list) {
+    void BeginMeshes(const RenderList& list, bool opaque) {
         const RenderLight& light = list.light;
-        mesh.Use();
+        (opaque ? meshOpaque : mesh).Use();
+        active = opaque ? &opaqueUniforms : &blendedUniforms;
+        const MeshUniforms& mu = *active;
         glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE,
                            glm::value_ptr(list.view.viewProjection));
         glUniformMatrix4fv(mu.shadowMatrix, 1, GL_FALSE, glm::value_ptr(light.shadowMatrix));
@@ -418,6 +502,7 @@ struct GlesRenderer::Impl {
     }
 
     void DrawMesh(const RenderList& list, const MeshDraw& d) {
+        const MeshUniforms& mu = *active;
         const Material& mat = *d.material;
         const MeshGpu& m = MeshOf(d);
         glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(d.model));
@@ -455,7 +540,7 @@ struct GlesRenderer::Impl {
         for (const BlendedDraw& b : list.blended) {
             if (b.kind == BlendedDraw::Kind::Mesh) {
                 if (bound != Bound::Mesh)
-                    BeginMeshes(list);
+                    BeginMeshes(list, false);
                 bound = Bound::Mesh;
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                     GL_ONE_MINUS_SRC_ALPHA);
@@ -554,7 +639,8 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
     if (list.hasCamera && list.light.shadows)
         gl.ShadowPass(list);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint target = gl.FrameTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, gl.width, gl.height);
     const Color bg = list.hasCamera ? list.view.background : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1);
@@ -567,7 +653,7 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        gl.BeginMeshes(list);
+        gl.BeginMeshes(list, true);
         for (const MeshDraw& d : list.opaque)
             gl.DrawMesh(list, d);
         gl.DrawBlended(list);
@@ -575,6 +661,15 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
     for (const ScreenDrawList* screen : list.screens)
         gl.DrawScreen(*screen);
     glBindVertexArray(0);
+    gl.Resolve(target);
+}
+
+void GlesRenderer::SetAntiAliasing(int samples) {
+    impl_->ChooseSamples(samples);
+}
+
+int GlesRenderer::samples() const {
+    return impl_->msaaSamples > 0 ? impl_->msaaSamples : std::max(impl_->windowSamples, 1);
 }
 
 PixelImage GlesRenderer::ReadFrame() {

@@ -1,7 +1,17 @@
 #pragma once
 // The GLSL ES 3.00 sources of the GLES renderer. Kept small: software GL draws them too.
 
+#include <string>
+#include <string_view>
+
 namespace teller::gles {
+
+// The source with `#define NAME 1` right after its #version line.
+inline std::string WithDefine(std::string_view source, std::string_view name) {
+    const std::size_t line = source.find('\n') + 1;
+    return std::string(source.substr(0, line)) + "#define " + std::string(name) + " 1\n" +
+           std::string(source.substr(line));
+}
 
 // Lit or unlit meshes: flat normals, hemisphere ambient, one sun with a soft shadow map.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
@@ -60,6 +70,9 @@ float Shadow() {
 void main() {
     vec4 texel = texture(uTexture, vUv);
     vec4 base = uColor;
+#ifdef OPAQUE
+    base *= texel;
+#else
     if (uDistanceField > 0.5) {
         float w = max(fwidth(texel.a) * 0.75, 0.001);
         base.a *= smoothstep(0.5 - w, 0.5 + w, texel.a);
@@ -67,6 +80,7 @@ void main() {
         base *= texel;
     }
     if (base.a < 0.004) discard;
+#endif
     vec3 color = base.rgb;
     if (uLit > 0.5) {
         vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
