@@ -68,12 +68,8 @@ struct GameSession::Parts {
           store(data.databaseFile()),
           analytics(data.databaseFile()),
           engine(options.seed ? EngineOptions{*options.seed, true} : EngineOptions{}) {
-        // For the engine's own parts (the feedback players' haptics); the game gets its services
-        // through Construct, from the project container below.
-        engine.ProvideService<KeyValueStore>(store);
-        engine.ProvideService<AnalyticsService>(analytics);
-        engine.ProvideService<AttributionService>(attribution);
-        engine.ProvideService<SocialNetworkService>(social);
+        // Only for the engine's own parts (the feedback players' haptics); the game gets its
+        // services through Construct, from the project container below.
         engine.ProvideService<Haptics>(haptics);
 
         DeviceOptions deviceOptions;
