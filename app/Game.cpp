@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/AutoPlay.h"
 #include "app/FpsOverlay.h"
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/play/AutoPlayer.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/reflect/DataError.h"
 #include "platform/render/RenderAssets.h"
@@ -32,6 +34,7 @@
 #include "platform/services/StoredAnalytics.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/SaveStatus.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/world/SceneManager.h"
@@ -65,9 +68,14 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
 struct GameSession::Parts {
     Parts(const Options& options, std::ostream& out, std::ostream& errors)
         : data(DataDirectory::Open(options.dataDir, DataDirectoryEnvironment::FromProcess())),
+          dataLock(data.folder()),
           store(data.databaseFile()),
           analytics(data.databaseFile()),
           engine(options.seed ? EngineOptions{*options.seed, true} : EngineOptions{}) {
+        Log& log = engine.log();
+        saveStatus.SetWarningWriter([&log](const std::string& line) { log.Warning(line); });
+        saveStatus.SetErrorWriter([&log](const std::string& line) { log.Error(line); });
+        analytics.SetFailureReport([&log](const std::string& line) { log.Warning(line); });
         // Only for the engine's own parts (the feedback players' haptics); the game gets its
         // services through Construct, from the project container below.
         engine.ProvideService<Haptics>(haptics);
@@ -103,6 +111,7 @@ struct GameSession::Parts {
         // The game reaches every service through its Construct, from here.
         project.BindInstance<KeyValueStore>(store);
         project.BindInstance<AnalyticsService>(analytics);
+        project.BindInstance<SaveStatus>(saveStatus);
         project.BindInstance<AttributionService>(attribution);
         project.BindInstance<SocialNetworkService>(social);
         project.BindInstance<Haptics>(haptics);
@@ -114,6 +123,16 @@ struct GameSession::Parts {
             // Without one the runner fails the script's screenshot lines as headless.
             if (renderer->drawsPixels())
                 runner->SetScreenshotWriter([this](const std::string& file) { Capture(file); });
+        }
+        // The bot, when asked for: headless it plays N levels as fast as it goes; in a window it
+        // is the attract mode, handing over at the player's first touch.
+        if (options.autoplay) {
+            AutoPlayOptions botOptions;
+            botOptions.levels = options.levels;
+            botOptions.seed = options.seed.value_or(1);
+            botOptions.attract = device->hasWindow();
+            bot = &engine.EmplaceSystem<AutoPlayer>(engine, *scenes, input, botOptions);
+            AddGameStrategies(*bot, botOptions.rightDecisions);
         }
         scenes->LoadScene(firstScene);
         ready = true;
@@ -127,8 +146,11 @@ struct GameSession::Parts {
     }
 
     DataDirectory data;
+    // Held to the end: a second copy of the game on this folder would split the wallet.
+    DataDirectoryLock dataLock;
     KeyValueStore store;
     StoredAnalytics analytics;
+    SaveStatus saveStatus;
     AttributionService attribution;
     SocialNetworkService social;
     Haptics haptics;
@@ -139,6 +161,7 @@ struct GameSession::Parts {
     Renderer* renderer = nullptr;
     SceneManager* scenes = nullptr;
     PlayRunner* runner = nullptr;
+    AutoPlayer* bot = nullptr;
     bool ready = false;
     bool screenshotFailed = false;
 };
@@ -168,6 +191,14 @@ PlayRunner* GameSession::runner() {
     return parts_->runner;
 }
 
+AutoPlayer* GameSession::bot() {
+    return parts_->bot;
+}
+
+const SaveStatus& GameSession::saveStatus() const {
+    return parts_->saveStatus;
+}
+
 bool GameSession::Frame() {
     if (parts_->device->RunFrames(parts_->engine, 1) == 0)
         return false;
@@ -193,6 +224,16 @@ int RunGame(const Options& options) {
         std::cerr << "teller: --screenshot needs a window; a headless run draws nothing\n";
         return 1;
     }
+    // A script that cannot be read or parsed is refused before anything starts, in the
+    // runner's words ("play: line N: ...").
+    if (options.play) {
+        try {
+            LoadPlayScript(*options.play);
+        } catch (const std::runtime_error& e) {
+            std::cout << "play: " << e.what() << std::endl;
+            return 1;
+        }
+    }
     try {
         GameSession session(options, std::cout, std::cerr);
         if (!session.ready())
@@ -202,6 +243,9 @@ int RunGame(const Options& options) {
             return 1;
         }
         PlayRunner* runner = session.runner();
+        AutoPlayer* bot = session.bot();
+        Engine& engine = session.engine();
+        const bool headless = !session.device().hasWindow();
         bool screenshotRequested = false;
         for (long long frame = 0;; ++frame) {
             if (stopRequested || session.device().quitRequested())
@@ -210,6 +254,23 @@ int RunGame(const Options& options) {
                 break;
             if (runner && runner->finished())
                 break;
+            if (bot && bot->finished())
+                break;
+            // Errors the game cannot go past: a scene that cannot be loaded or wired leaves the
+            // boot screen up for ever; headless, nobody is there to retry a save or to notice a
+            // sequence that died.
+            if (!session.scenes().firstFailure().empty()) {
+                std::cerr << "teller: " << session.scenes().firstFailure() << "\n";
+                return 1;
+            }
+            if (headless && engine.unobservedErrors() > 0) {
+                std::cerr << "teller: stopped: a game sequence ended with an error (see the log)\n";
+                return 1;
+            }
+            if (headless && !runner && !bot && session.saveStatus().hasProblem()) {
+                std::cerr << "teller: stopped: " << session.saveStatus().message() << "\n";
+                return 1;
+            }
             if (options.screenshot && options.frames && frame + 1 == *options.frames) {
                 session.CaptureNextFrame(*options.screenshot);
                 screenshotRequested = true;
@@ -228,6 +289,15 @@ int RunGame(const Options& options) {
         }
         if (session.screenshotFailed()) {
             std::cerr << "teller: a screenshot could not be written\n";
+            return 1;
+        }
+        if (bot) {
+            std::cout << bot->Summary() << std::endl;
+            if (bot->failed() || (!bot->finished() && headless))
+                return 1;
+        }
+        if (engine.unobservedErrors() > 0) {
+            std::cerr << "teller: a game sequence ended with an error (see the log)\n";
             return 1;
         }
         if (runner) {

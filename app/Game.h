@@ -12,9 +12,11 @@
 
 namespace teller {
 
+class AutoPlayer;
 class Device;
 class Engine;
 class PlayRunner;
+class SaveStatus;
 class SceneManager;
 
 class GameSession {
@@ -33,6 +35,9 @@ public:
     SceneManager& scenes();
     // The play script's runner, with --play.
     PlayRunner* runner();
+    // The bot, with --autoplay.
+    AutoPlayer* bot();
+    const SaveStatus& saveStatus() const;
 
     // Runs one frame; false when the device stopped.
     bool Frame();

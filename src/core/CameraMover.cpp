@@ -1,6 +1,7 @@
 #include "core/CameraMover.h"
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 
@@ -71,6 +72,16 @@ Task<> CameraMover::LookCloseAtATMAsync() {
 Task<> CameraMover::LookAtClientAtEndAsync() {
     co_await MoveAsync(lookAtClientAtEndTransform, toClientAtEndTime, toClientAtEndCurve, false,
                        lookingAtClientAtEnd);
+}
+
+void CameraMover::Validate(FieldErrors& errors) const {
+    // Each move is awaited; a negative length is no length at all.
+    const std::pair<const char*, float> times[] = {
+        {"toTableTime", toTableTime},       {"toRoomTime", toRoomTime},
+        {"toClientTime", toClientTime},     {"toATMTime", toATMTime},
+        {"closeToATMTime", closeToATMTime}, {"toClientAtEndTime", toClientAtEndTime}};
+    for (const auto& [name, seconds] : times)
+        errors.RequireAtLeast(name, seconds, 0);
 }
 
 }  // namespace teller

@@ -16,6 +16,7 @@ class CameraMover : public Component {
 public:
     TELLER_COMPONENT(CameraMover)
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     Task<> LookAtRoomAsync();
     Task<> LookAtClientAsync();

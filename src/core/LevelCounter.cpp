@@ -7,20 +7,45 @@
 #include "platform/di/Container.h"
 #include "platform/services/Analytics.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/SaveStatus.h"
 
 namespace teller {
 
 LevelCounter::LevelCounter(di::Container& container)
     : store_(container.Resolve<KeyValueStore>(kTypeName)),
-      analytics_(container.Resolve<AnalyticsService>(kTypeName)) {}
+      analytics_(container.Resolve<AnalyticsService>(kTypeName)),
+      status_(&container.Resolve<SaveStatus>(kTypeName)) {}
 
 int LevelCounter::CompletedLevels() const {
-    return store_.GetInt(std::string(LEVELS_KEY), 0);
+    if (unsaved_)
+        return *unsaved_;
+    try {
+        return store_.GetInt(std::string(LEVELS_KEY), 0);
+    } catch (const StoreError& e) {
+        if (!status_)
+            throw;
+        // The last value known; the retry only has to read again to clear the problem.
+        status_->Failed(LEVELS_KEY, e, [this] { store_.GetInt(std::string(LEVELS_KEY), 0); });
+        return completedLevels;
+    }
 }
 
 void LevelCounter::SetCompletedLevels(int value) {
     completedLevels = value;
-    store_.SetInt(std::string(LEVELS_KEY), value);
+    try {
+        store_.SetInt(std::string(LEVELS_KEY), value);
+        unsaved_.reset();
+    } catch (const StoreError& e) {
+        if (!status_)
+            throw;
+        unsaved_ = value;
+        status_->Failed(LEVELS_KEY, e, [this] {
+            if (!unsaved_)
+                return;
+            store_.SetInt(std::string(LEVELS_KEY), *unsaved_);
+            unsaved_.reset();
+        });
+    }
 }
 
 void LevelCounter::CountCompletedLevels(bool isFailed, Result result) {

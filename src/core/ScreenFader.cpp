@@ -1,6 +1,7 @@
 #include "core/ScreenFader.h"
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 
@@ -33,6 +34,11 @@ Task<> ScreenFader::FadeOutAsync() {
         .Await(DestroyToken());
     gameObject().SetActive(false);
     isFullyFadedOut = true;
+}
+
+void ScreenFader::Validate(FieldErrors& errors) const {
+    // Callers wait for the flag a finished fade sets.
+    errors.RequireAbove("fadeDuration", fadeDuration, 0);
 }
 
 }  // namespace teller

@@ -13,6 +13,7 @@ class ScreenFader : public Component {
 public:
     TELLER_COMPONENT(ScreenFader)
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     void FadeIn() { FadeInAsync().Forget(); }
     void FadeOut() { FadeOutAsync().Forget(); }

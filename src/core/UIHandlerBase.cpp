@@ -1,6 +1,7 @@
 #include "core/UIHandlerBase.h"
 
 #include "core/AsyncUtils.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
@@ -51,6 +52,10 @@ Task<Ref<TransitionButton>> UIHandlerBase::WaitForTransitionInput(
         engine(), token, std::move(buttons));
     co_await DisappearWithScale();
     co_return clicked;
+}
+
+void UIHandlerBase::Validate(FieldErrors& errors) const {
+    errors.RequireAtLeast("animationDuration", animationDuration, 0);
 }
 
 }  // namespace teller

@@ -17,6 +17,7 @@ namespace teller {
 class UIHandlerBase : public Component {
 public:
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     virtual Task<> Emerge() = 0;
 

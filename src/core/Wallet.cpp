@@ -1,10 +1,15 @@
 #include "core/Wallet.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "platform/di/Container.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/SaveStatus.h"
 
 namespace teller {
 
@@ -16,48 +21,90 @@ int Saturate(long long value) {
 }
 }  // namespace
 
-Wallet::Wallet(di::Container& container) : store_(container.Resolve<KeyValueStore>(kTypeName)) {}
+Wallet::Wallet(di::Container& container)
+    : store_(container.Resolve<KeyValueStore>(kTypeName)),
+      status_(&container.Resolve<SaveStatus>(kTypeName)) {}
+
+bool Wallet::EnsureLoaded() {
+    if (isLoaded)
+        return true;
+    try {
+        Load();
+    } catch (const StoreError& e) {
+        if (!status_)
+            throw;
+        // Nothing is written over a value that could not be read; the retry reads again.
+        status_->Failed(MONEY, e, [this] {
+            Load();
+            MoneyAmountChangedEvent.Raise(money);
+        });
+    }
+    return isLoaded;
+}
 
 int Wallet::Money() {
-    if (!isLoaded)
-        Load();
+    EnsureLoaded();
     return money;
 }
 
 void Wallet::SetMoney(int value) {
-    if (!isLoaded)
-        Load();
-    money = value;
-    Save();
+    if (!EnsureLoaded())
+        return;
+    unsaved_ = value;
+    Commit();
 }
 
 void Wallet::AddMoney(int amount) {
-    if (!isLoaded)
-        Load();
-    SetMoney(Saturate(static_cast<long long>(money) + amount));
-    Save();
+    if (!EnsureLoaded())
+        return;
+    SetMoney(Saturate(static_cast<long long>(Target()) + amount));
     MoneyAmountChangedEvent.Raise(Money());
 }
 
 void Wallet::SpendMoney(int amount) {
-    if (!isLoaded)
-        Load();
-    SetMoney(Saturate(static_cast<long long>(money) - amount));
-    if (Money() < 0)
-        SetMoney(0);
-    Save();
+    if (!EnsureLoaded())
+        return;
+    // One write of the clamped amount: a crash between two writes must not leave it negative.
+    SetMoney(std::max(0, Saturate(static_cast<long long>(Target()) - amount)));
     MoneyAmountChangedEvent.Raise(Money());
 }
 
 void Wallet::Load() {
-    money = store_.GetInt(std::string(MONEY), 0);
+    const int stored = store_.GetInt(std::string(MONEY), 0);
+    if (stored < 0 && status_)
+        status_->Warn(fmt::format("save file '{}' holds negative money ({}); it counts as 0",
+                                  store_.file().string(), stored));
+    money = std::max(stored, 0);
     isLoaded = true;
 }
 
 void Wallet::Save() {
-    if (!isLoaded)
-        Load();
-    store_.SetInt(std::string(MONEY), money);
+    if (!EnsureLoaded())
+        return;
+    if (!unsaved_)
+        unsaved_ = money;
+    Commit();
+}
+
+bool Wallet::Commit() {
+    const int target = *unsaved_;
+    try {
+        store_.SetInt(std::string(MONEY), target);
+    } catch (const StoreError& e) {
+        if (!status_)
+            throw;
+        status_->Failed(MONEY, e, [this] {
+            if (!unsaved_)
+                return;
+            store_.SetInt(std::string(MONEY), *unsaved_);
+            money = *std::exchange(unsaved_, std::nullopt);
+            MoneyAmountChangedEvent.Raise(money);
+        });
+        return false;
+    }
+    money = target;
+    unsaved_.reset();
+    return true;
 }
 
 void Wallet::Reflect(Fields& f) {

@@ -2,8 +2,16 @@
 // Wallet: the player's money, kept in the persistent store under "MONEY".
 //
 // The store is read lazily, on the first operation; every change is written at once and then
-// announced through MoneyAmountChangedEvent with the new amount.
+// announced through MoneyAmountChangedEvent with the new amount. A spend is clamped at 0 before
+// it is written, so the store never holds a negative amount; one found there (written by an
+// older build) reads as 0, with a warning naming the file.
+//
+// `Money` is always the amount last committed (or read). A change whose write fails is kept as
+// the unsaved target and reported to SaveStatus with a retry; later changes build on that target,
+// and the retry commits it, announces it and makes it the money. So a failed save never shows or
+// keeps less money than the file holds, and never loses a change the player made.
 
+#include <optional>
 #include <string_view>
 
 #include "platform/base/Event.h"
@@ -12,6 +20,7 @@
 namespace teller {
 
 class KeyValueStore;
+class SaveStatus;
 namespace di {
 class Container;
 }
@@ -21,7 +30,9 @@ public:
     static constexpr std::string_view kTypeName = "Wallet";
     static constexpr std::string_view MONEY = "MONEY";
 
-    explicit Wallet(KeyValueStore& store) : store_(store) {}
+    // Without a SaveStatus a failed write throws StoreError to the caller.
+    explicit Wallet(KeyValueStore& store, SaveStatus* status = nullptr)
+        : store_(store), status_(status) {}
     explicit Wallet(di::Container& container);
 
     int Money();
@@ -36,10 +47,18 @@ public:
 
 private:
     void SetMoney(int value);
+    // Loads when not yet loaded; false when the stored value could not be read (reported).
+    bool EnsureLoaded();
+    // What the money will be once every change so far is on disk.
+    int Target() const { return unsaved_.value_or(money); }
+    // Writes the target; true when it landed.
+    bool Commit();
 
     KeyValueStore& store_;
+    SaveStatus* status_;
     int money = 0;
     bool isLoaded = false;
+    std::optional<int> unsaved_;
 };
 
 }  // namespace teller

@@ -32,6 +32,7 @@ void ClientBehaviour::Reflect(Fields& f) {
 }
 
 void ClientBehaviour::Validate(FieldErrors& errors) const {
+    errors.RequireWithin("chanceOfShowingFakeID", chanceOfShowingFakeID, 0, 1);
     if (idTemplates.empty())
         errors.Add("idTemplates", "needs at least one ID card template");
     if (chanceOfShowingFakeID > 0 && fakeIDMaterials.empty())

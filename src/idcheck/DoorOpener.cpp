@@ -3,6 +3,7 @@
 #include "idcheck/ClientBehaviour.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 
@@ -37,6 +38,11 @@ void DoorOpener::SlideTo(float leftX, float rightX) {
     tweens.KillTweensOf(*rightDoor);
     tweens.MoveLocalX(leftDoor->transform(), leftX, doorSpeed);
     tweens.MoveLocalX(rightDoor->transform(), rightX, doorSpeed);
+}
+
+void DoorOpener::Validate(FieldErrors& errors) const {
+    // The leaves move by it every frame; at 0 the door never opens.
+    errors.RequireAbove("doorSpeed", doorSpeed, 0);
 }
 
 }  // namespace teller

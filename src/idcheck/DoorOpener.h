@@ -12,6 +12,7 @@ class DoorOpener : public Component, public TriggerListener {
 public:
     TELLER_COMPONENT(DoorOpener)
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;

@@ -2,6 +2,7 @@
 
 #include "core/DataHolder.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 
@@ -28,6 +29,10 @@ Task<> IDCard::FlyToCameraAsync() {
     tweens.Move(transform(), target, timeToMove);
     auto turn = tweens.RotateLocal(transform(), Vec3(0), timeToMove);
     co_await turn;
+}
+
+void IDCard::Validate(FieldErrors& errors) const {
+    errors.RequireAtLeast("timeToMove", timeToMove, 0);
 }
 
 }  // namespace teller

@@ -16,6 +16,7 @@ public:
     TELLER_COMPONENT(IDCard)
     void Construct(DataHolder& data);
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     const std::string& ClientName() const { return clientName; }
     const std::string& ID() const { return clientID; }

@@ -6,6 +6,7 @@
 #include "idcheck/IDCheckStage.h"
 #include "idcheck/ScaleShaker.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/services/Analytics.h"
 
@@ -113,6 +114,12 @@ void RefusedClientUI::Construct(IDCheckStage& stage, Wallet& wallet) {
 
 void CopsGrabCriminalUI::Construct(IDCheckStage& stage, Wallet& wallet) {
     Listen(stage, wallet, stage.CopsGrabedCriminalEvent, Money::Add);
+}
+
+void OutcomeUI::Validate(FieldErrors& errors) const {
+    UIHandlerBase::Validate(errors);
+    // The sign is the panel's: a negative amount would pay for a miss or charge for a catch.
+    errors.RequireAtLeast("moneyReward", moneyReward, 0);
 }
 
 }  // namespace teller

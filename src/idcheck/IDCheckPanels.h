@@ -58,6 +58,7 @@ class OutcomeUI : public UIHandlerBase {
 public:
     explicit OutcomeUI(std::string_view buttonField) : buttonField_(buttonField) {}
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
     Task<> Emerge() override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "idcheck/ScaleShaker.h"
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 
@@ -22,6 +23,12 @@ void ScaleShaker::ShakeScale() {
             tweens.Scale(element->transform(), Vec3(targetScale), shakeDuration)
                 .SetEase(shakeCurve)
                 .SetLoops(-1);
+}
+
+void ScaleShaker::Validate(FieldErrors& errors) const {
+    errors.RequireAbove("shakeDuration", shakeDuration, 0);
+    // The shake loops towards it: at 0 the shaken elements vanish.
+    errors.RequireAbove("targetScale", targetScale, 0);
 }
 
 }  // namespace teller

@@ -14,6 +14,7 @@ class ScaleShaker : public Component {
 public:
     TELLER_COMPONENT(ScaleShaker)
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
     void ShakeScale();
 
 private:

@@ -14,6 +14,7 @@
 #include "platform/services/StoredAnalytics.h"
 #include "platform/store/Database.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/SaveStatus.h"
 #include "platform/store/StoreTestSupport.h"  // tests/platform/store
 
 namespace teller::testing {
@@ -39,6 +40,7 @@ public:
     TempFolder folder;
     KeyValueStore store;
     StoredAnalytics analytics;
+    SaveStatus saveStatus;
     AttributionService attribution;
     SocialNetworkService social;
     Haptics haptics;

@@ -1,8 +1,12 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "core/GameFixture.h"
 #include "core/LevelCounter.h"
 #include "core/Wallet.h"
+#include "platform/store/SaveStatus.h"
 
 namespace teller {
 namespace {
@@ -86,6 +90,122 @@ TEST(LevelCounter, ReadsTheStoreOnEveryCall) {
     EXPECT_EQ(counter.CompletedLevels(), 9);
     counter.SetCompletedLevels(3);
     EXPECT_EQ(f.store.GetInt("LEVELS", 0), 3);
+}
+
+// Makes every write of the store fail the way a full disk does, until Clear().
+class FailingWrites {
+public:
+    explicit FailingWrites(const std::filesystem::path& file) : database_(file) {
+        database_.Exec(
+            "CREATE TRIGGER full_insert BEFORE INSERT ON prefs "
+            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        database_.Exec(
+            "CREATE TRIGGER full_update BEFORE UPDATE ON prefs "
+            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }
+    void Clear() {
+        database_.Exec("DROP TRIGGER full_insert");
+        database_.Exec("DROP TRIGGER full_update");
+    }
+
+private:
+    Database database_;
+};
+
+TEST(Wallet, AFailedSaveKeepsTheCommittedMoneyUntilTheRetryLandsIt) {
+    const struct {
+        const char* name;
+        std::function<void(Wallet&)> change;
+        int landed;  // the money once the retry has written it
+    } cases[] = {
+        {"earn", [](Wallet& w) { w.AddMoney(40); }, 140},
+        {"spend", [](Wallet& w) { w.SpendMoney(30); }, 70},
+        {"overspend", [](Wallet& w) { w.SpendMoney(500); }, 0},
+        // A second change builds on the first one that is still unsaved.
+        {"earn then spend",
+         [](Wallet& w) {
+             w.AddMoney(40);
+             w.SpendMoney(50);
+         },
+         90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture f;
+        f.store.SetInt("MONEY", 100);
+        SaveStatus status;
+        Wallet wallet(f.store, &status);
+        std::vector<int> announced;
+        wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
+        EXPECT_EQ(wallet.Money(), 100);
+
+        FailingWrites full(f.folder / "teller.db");
+        EXPECT_NO_THROW(c.change(wallet)) << "the sequence that saves goes on";
+        EXPECT_EQ(wallet.Money(), 100) << "the money shown is what the file holds";
+        EXPECT_EQ(f.store.GetInt("MONEY"), 100);
+        ASSERT_TRUE(status.hasProblem());
+        EXPECT_THAT(status.message(), ::testing::StartsWith("Progress cannot be saved: "));
+        EXPECT_THAT(status.message(), ::testing::HasSubstr("disk is full"));
+        EXPECT_FALSE(status.Retry()) << "still full";
+
+        full.Clear();
+        EXPECT_TRUE(status.Retry());
+        EXPECT_FALSE(status.hasProblem());
+        EXPECT_EQ(wallet.Money(), c.landed);
+        EXPECT_EQ(f.store.GetInt("MONEY"), c.landed);
+        EXPECT_EQ(announced.back(), c.landed);
+    }
+}
+
+TEST(Wallet, StoredNegativeMoneyReadsAsZeroWithAWarningNamingTheFile) {
+    GameFixture f;
+    f.store.SetInt("MONEY", -10);
+    SaveStatus status;
+    std::vector<std::string> warnings;
+    status.SetWarningWriter([&](const std::string& line) { warnings.push_back(line); });
+    Wallet wallet(f.store, &status);
+    EXPECT_EQ(wallet.Money(), 0);
+    wallet.SpendMoney(5);
+    EXPECT_EQ(f.store.GetInt("MONEY"), 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], ::testing::HasSubstr((f.folder / "teller.db").string()));
+    EXPECT_THAT(warnings[0], ::testing::HasSubstr("negative money (-10)"));
+}
+
+TEST(LevelCounter, AFailedCountIsKeptAndLandedByTheRetry) {
+    GameFixture f;
+    SaveStatus status;
+    LevelCounter counter(f.store, f.analytics, &status);
+    counter.CountCompletedLevels(false, Result::Good);
+    FailingWrites full(f.folder / "teller.db");
+    EXPECT_NO_THROW(counter.CountCompletedLevels(true, Result::NoResult));
+    EXPECT_EQ(counter.CompletedLevels(), 2) << "the count goes on in memory";
+    EXPECT_EQ(f.store.GetInt("LEVELS"), 1);
+    ASSERT_TRUE(status.hasProblem());
+    full.Clear();
+    EXPECT_TRUE(status.Retry());
+    EXPECT_EQ(f.store.GetInt("LEVELS"), 2);
+}
+
+TEST(StoredAnalytics, AnEventThatCannotBeStoredIsDroppedAndReportedOnce) {
+    GameFixture f;
+    std::vector<std::string> reports;
+    f.analytics.SetFailureReport([&](const std::string& line) { reports.push_back(line); });
+    {
+        Database other(f.folder / "teller.db");
+        other.Exec(
+            "CREATE TRIGGER full BEFORE INSERT ON analytics_events "
+            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NO_THROW(f.analytics.DesignEvent("ID check", 0.1f));
+    EXPECT_EQ(f.analytics.droppedEvents(), 3);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports[0], ::testing::HasSubstr("disk is full"));
+    // The wallet writes on through the same file.
+    Wallet wallet(f.store);
+    wallet.AddMoney(40);
+    EXPECT_EQ(f.store.GetInt("MONEY"), 40);
 }
 
 }  // namespace

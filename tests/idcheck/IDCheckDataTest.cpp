@@ -84,7 +84,45 @@ INSTANTIATE_TEST_SUITE_P(
                         ComponentOf(*holder, "DataHolder")["fields"]["MoveInPoints"] =
                             json::array();
                     },
-                    "DataHolder.MoveInPoints: needs at least one point"}));
+                    "DataHolder.MoveInPoints: needs at least one point"},
+        // Values the game cannot mean.
+        BadDataCase{"a negative reward", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* panel = ObjectWith(s["objects"], "CopsGrabCriminalUI");
+                        ComponentOf(*panel, "CopsGrabCriminalUI")["fields"]["moneyReward"] = -40;
+                    },
+                    "CopsGrabCriminalUI.moneyReward: must not be below 0, found -40"},
+        BadDataCase{"a chance above 1", "templates/ClientAnna.template.json",
+                    [](json& t) {
+                        ComponentOf(t, "ClientBehaviour")["fields"]["chanceOfShowingFakeID"] = 5;
+                    },
+                    "ClientBehaviour.chanceOfShowingFakeID: must be from 0 to 1, found 5"},
+        BadDataCase{"a door that never moves", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* door = ObjectWith(s["objects"], "DoorOpener");
+                        ComponentOf(*door, "DoorOpener")["fields"]["doorSpeed"] = 0;
+                    },
+                    "DoorOpener.doorSpeed: must be above 0, found 0"},
+        BadDataCase{"a shake to nothing", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* shaker = ObjectWith(s["objects"], "ScaleShaker");
+                        ComponentOf(*shaker, "ScaleShaker")["fields"]["targetScale"] = 0;
+                    },
+                    "ScaleShaker.targetScale: must be above 0, found 0"},
+        BadDataCase{
+            "an object scaled to nothing", "scenes/Game.scene.json",
+            [](json& s) { ObjectWith(s["objects"], "DoorOpener")->operator[]("scale") = 0; },
+            "scale: must not be 0 on any axis"},
+        // Data that reads well but cannot be wired: the game stops with the message, exit 1.
+        BadDataCase{"an installer listed twice", "scenes/Game.scene.json",
+                    [](json& s) { s["installers"].push_back(s["installers"][0]); },
+                    "is listed twice"},
+        BadDataCase{"a scene service missing", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* holder = ObjectWith(s["objects"], "DataHolder");
+                        holder->erase("components");
+                    },
+                    "DataHolder"}));
 
 TEST(IDCheckBadData, NoFakeMaterialsAreNeededWhenEveryIDIsGenuine) {
     GameRun run;

@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "platform/anim/AnimationJson.h"
+#include "platform/reflect/DataError.h"
+#include "platform/reflect/Json.h"
 
 namespace teller {
 
@@ -14,10 +17,12 @@ nlohmann::json ReadJson(const std::filesystem::path& assets, std::string_view pa
     std::ifstream in(assets / std::filesystem::path(path), std::ios::binary);
     if (!in)
         throw AnimationDataError(fmt::format("{}: cannot open the file", path));
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
     try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AnimationDataError(fmt::format("{}: not valid JSON: {}", path, e.what()));
+        // The shared reader, for its nesting limit and its line and column.
+        return ParseJson(text, std::string(path));
+    } catch (const DataError& e) {
+        throw AnimationDataError(e.what());
     }
 }
 

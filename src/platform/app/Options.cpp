@@ -31,6 +31,10 @@ const char* Usage() {
            "                    shell's demo: ShellStart resumes the stored level;\n"
            "                    ShellLevel1 to ShellLevel3 play one level)\n"
            "  --fps             show the frame-rate display over every scene\n"
+           "  --autoplay        let the bot play (through the same taps and drags as a\n"
+           "                    player) and print a summary; in a window it hands over at\n"
+           "                    the first touch\n"
+           "  --levels N        with --autoplay: stop once N levels have ended (default 10)\n"
            "  --help            show this text\n";
 }
 
@@ -64,9 +68,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.scene = value();
         else if (flag == "--fps")
             o.fps = true;
-        else
+        // The bot.
+        else if (flag == "--autoplay")
+            o.autoplay = true;
+        else if (flag == "--levels") {
+            o.levels = ParseNumber<int>(flag, value(), 1);
+            o.levelsGiven = true;
+        } else
             throw OptionsError("unknown option " + flag);
     }
+    if (o.levelsGiven && !o.autoplay)
+        throw OptionsError("--levels needs --autoplay");
+    if (o.autoplay && o.play)
+        throw OptionsError("--autoplay and --play both drive the game; give one");
     return o;
 }
 

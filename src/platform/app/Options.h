@@ -22,6 +22,11 @@ struct Options {
     // Level shell: start in this scene instead of the boot scene; show the frame-rate overlay.
     std::optional<std::string> scene;
     bool fps = false;
+
+    // The bot: plays until `levels` levels have ended, then prints a summary.
+    bool autoplay = false;
+    int levels = 10;
+    bool levelsGiven = false;
 };
 
 class OptionsError : public std::runtime_error {

@@ -45,10 +45,16 @@ InputSystem::InputSystem() = default;
 InputSystem::~InputSystem() = default;
 
 void InputSystem::Push(const PointerEvent& event) {
+    ++deviceEvents_;
+    Queue(event);
+}
+
+void InputSystem::Queue(const PointerEvent& event) {
     queue_.push_back(event);
 }
 
 void InputSystem::PushKey(KeyEvent event) {
+    ++deviceEvents_;
     keyQueue_.push_back(std::move(event));
 }
 
@@ -58,13 +64,13 @@ int InputSystem::NewScriptedPointerId() {
 
 int InputSystem::PressAt(Vec2 position) {
     const int id = NewScriptedPointerId();
-    Push({id, PointerPhase::Down, position});
+    Queue({id, PointerPhase::Down, position});
     return id;
 }
 
 void InputSystem::MoveTo(int pointerId, Vec2 position) {
     std::erase_if(gestures_, [&](const Gesture& g) { return g.pointerId == pointerId; });
-    Push({pointerId, PointerPhase::Move, position});
+    Queue({pointerId, PointerPhase::Move, position});
 }
 
 void InputSystem::Release(int pointerId) {
@@ -77,7 +83,7 @@ void InputSystem::Release(int pointerId) {
     if (!known)
         if (const PointerState* s = FindPointer(pointerId))
             at = s->position;
-    Push({pointerId, PointerPhase::Up, at});
+    Queue({pointerId, PointerPhase::Up, at});
 }
 
 int InputSystem::Drag(Vec2 from, Vec2 to, float seconds, bool release) {
@@ -101,8 +107,8 @@ void InputSystem::DragTo(int pointerId, Vec2 to, float seconds, bool release) {
 
 void InputSystem::TapScreen(Vec2 position) {
     const int id = NewScriptedPointerId();
-    Push({id, PointerPhase::Down, position});
-    Push({id, PointerPhase::Up, position});
+    Queue({id, PointerPhase::Down, position});
+    Queue({id, PointerPhase::Up, position});
 }
 
 std::vector<PointerState> InputSystem::pointers() const {
@@ -186,19 +192,19 @@ void InputSystem::StepGestures(float dt) {
         if (!g.started) {
             g.started = true;
             if (g.press)
-                Push({g.pointerId, PointerPhase::Down, g.from});
+                Queue({g.pointerId, PointerPhase::Down, g.from});
             ++i;
             continue;
         }
         g.elapsed += dt;
         const float t = g.seconds > 0 ? std::min(1.0f, g.elapsed / g.seconds) : 1.0f;
-        Push({g.pointerId, PointerPhase::Move, g.from + (g.to - g.from) * t});
+        Queue({g.pointerId, PointerPhase::Move, g.from + (g.to - g.from) * t});
         if (t < 1) {
             ++i;
             continue;
         }
         if (g.release)
-            Push({g.pointerId, PointerPhase::Up, g.to});
+            Queue({g.pointerId, PointerPhase::Up, g.to});
         gestures_.erase(gestures_.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

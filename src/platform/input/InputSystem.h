@@ -45,6 +45,9 @@ public:
     // Device side. Events are handled in the next input phase, in the order they were pushed.
     void Push(const PointerEvent& event);
     void PushKey(KeyEvent event);
+    // Events pushed by the device so far (not scripted ones): a bot that plays for the player
+    // hands over when this moves.
+    long long deviceEvents() const { return deviceEvents_; }
 
     // Scripted pointers. Each call queues events like a device would; timed drags advance by
     // real (unscaled) time, one step per frame, so they also run while game time is frozen.
@@ -100,6 +103,7 @@ private:
     };
 
     void StepGestures(float dt);
+    void Queue(const PointerEvent& event);
     void Dispatch(Engine& engine, InterfaceLayer* layer, const PointerEvent& event);
     void SceneDown(Engine& engine, Pointer& p, const PointerEvent& event);
     void SceneMove(Engine& engine, Pointer& p, Vec2 from, const PointerEvent& event);
@@ -111,6 +115,7 @@ private:
     const Pointer* Find(int pointerId) const;
 
     std::vector<PointerEvent> queue_;
+    long long deviceEvents_ = 0;
     std::vector<KeyEvent> keyQueue_;
     std::vector<KeyEvent> keysThisFrame_;
     std::vector<Pointer> pointers_;

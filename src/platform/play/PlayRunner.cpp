@@ -9,7 +9,7 @@
 #include "platform/di/Container.h"
 #include "platform/di/InspectRoots.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics/Collider.h"
+#include "platform/play/ScreenQuery.h"
 #include "platform/scene/Inspector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -24,17 +24,6 @@ namespace {
 
 constexpr float kTapWaitSeconds = 30;
 const Vec2 kReferenceCanvas{1080, 1920};  // the canvas units of drag and press
-
-PlayValue FromInspect(const InspectValue& v) {
-    struct Visitor {
-        PlayValue operator()(std::monostate) const { return PlayValue::Null(); }
-        PlayValue operator()(std::int64_t i) const { return {static_cast<long long>(i)}; }
-        PlayValue operator()(double d) const { return {d}; }
-        PlayValue operator()(bool b) const { return {b}; }
-        PlayValue operator()(const std::string& s) const { return {s}; }
-    };
-    return std::visit(Visitor{}, v);
-}
 
 InspectValue ToInspect(const PlayValue& v) {
     struct Visitor {
@@ -53,29 +42,6 @@ std::pair<std::string, std::string> SplitRoot(const std::string& path) {
     if (dot == std::string::npos)
         return {path, {}};
     return {path.substr(0, dot), path.substr(dot + 1)};
-}
-
-// Shown to the player: active and not scaled away, up to the canvas.
-bool IsShown(const GameObject& object) {
-    // A 3D object that takes taps shows while it is active.
-    if (object.activeInHierarchy() && !object.GetComponent<RectTransform>() &&
-        object.GetComponent<Collider>())
-        return true;
-    if (!object.activeInHierarchy() || !object.GetComponent<RectTransform>())
-        return false;
-    for (const GameObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->parent()) {
-        const Vec3 s = o->transform().localScale();
-        if (std::abs(s.x) < 0.01f || std::abs(s.y) < 0.01f)
-            return false;
-    }
-    return true;
-}
-
-// A button is ready for a tap once it is shown and the game listens to it: panels start
-// listening when they have fully grown, as a player waits for them to.
-bool IsReadyForTap(const GameObject& object) {
-    const Button* button = object.GetComponent<Button>();
-    return IsShown(object) && (!button || button->onClick.HasHandlers());
 }
 
 bool PushesInput(const PlayCommand& c) {
@@ -127,31 +93,11 @@ void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
 }
 
 PlayValue PlayRunner::ReadPath(const std::string& path) const {
-    if (path == "scene")
-        return {scenes_.activeSceneName()};
-    if (path == "timeScale")
-        return {static_cast<double>(engine_.time().timeScale())};
-    const auto [rootName, rest] = SplitRoot(path);
-    const auto root =
-        di::FindInspectRoot(scenes_.sceneContainer(), engine_.activeScene(), rootName);
-    if (!root)
-        throw InspectError("nothing is called " + rootName);
-    if (rest.empty()) {
-        if (root->object)
-            return {root->object->Path()};
-        if (root->component)
-            return {root->component->gameObject().Path()};
-        return {root->typeName};
-    }
-    return FromInspect(Read(*root, rest));
+    return ReadPlayPath(engine_, scenes_, path);
 }
 
 GameObject* PlayRunner::ObjectAtPath(const std::string& path) const {
-    const PlayValue v = ReadPath(path);
-    const auto* objectPath = std::get_if<std::string>(&v.value);
-    if (!objectPath || !engine_.activeScene())
-        return nullptr;
-    return engine_.activeScene()->FindObject(*objectPath);
+    return ObjectAtPlayPath(engine_, scenes_, path);
 }
 
 void PlayRunner::Fail(const PlayCommand& c, const std::string& what) {
@@ -336,33 +282,8 @@ bool PlayRunner::StepKey(const PlayCommand& c) {
 }
 
 std::vector<std::string> PlayRunner::KeysToType(const PlayCommand& c) const {
-    std::string text;
-    if (c.path.empty()) {
-        text = std::get<std::string>(c.value.value);
-    } else {
-        auto append = [&](const PlayValue& v, const std::string& path) {
-            if (const auto* s = std::get_if<std::string>(&v.value))
-                text += *s;
-            else if (const auto* i = std::get_if<long long>(&v.value))
-                text += std::to_string(*i);
-            else
-                throw InspectError(path + " is " + v.ToString() + ", not text");
-        };
-        std::optional<PlayValue> count;
-        try {
-            count = ReadPath(c.path + ".count");
-        } catch (const InspectError&) {
-            // Not a list: the path reads text.
-        }
-        if (const auto* n = count ? std::get_if<long long>(&count->value) : nullptr) {
-            for (long long i = 0; i < *n; ++i) {
-                const std::string element = fmt::format("{}[{}]", c.path, i);
-                append(ReadPath(element), element);
-            }
-        } else {
-            append(ReadPath(c.path), c.path);
-        }
-    }
+    const std::string text = c.path.empty() ? std::get<std::string>(c.value.value)
+                                            : ReadPlayText(engine_, scenes_, c.path);
     std::vector<std::string> keys;
     for (const char32_t ch : DecodeUtf8(text))
         keys.push_back(KeyEvent::FromCharacter(ch).key);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -111,6 +112,23 @@ std::string KeyName(const std::string& word, int line) {
                               "Space, Escape), got " +
                                   word);
     return KeyEvent::FromCharacter(decoded[0]).key;
+}
+
+// A path is names joined by dots, none of them empty: "Wallet." or "Wallet..Money" is a typo
+// that would otherwise read the root or nothing.
+void CheckPath(const std::string& path, const std::string& verb, int line) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = path.find('.', start);
+        const std::size_t end = dot == std::string::npos ? path.size() : dot;
+        if (end == start)
+            throw PlayScriptError(
+                line, verb + ": \"" + path + "\" is not a path (an empty name " +
+                          (dot == std::string::npos ? "at its end" : "before a dot") + ")");
+        if (dot == std::string::npos)
+            return;
+        start = dot + 1;
+    }
 }
 
 }  // namespace
@@ -226,7 +244,16 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
             double s = 0;
             if (!ParseNumber(w, s) || s < 0)
                 throw PlayScriptError(lineNo, verb + ": not a number of seconds: " + w);
+            if (s > kMaxPlaySeconds)
+                throw PlayScriptError(lineNo, fmt::format("{}: {} s is longer than the {} s a "
+                                                          "script may wait",
+                                                          verb, w, kMaxPlaySeconds));
             return s;
+        };
+        auto path = [&](const char* what) {
+            std::string p = need(what);
+            CheckPath(p, verb, lineNo);
+            return p;
         };
         auto value = [&](const std::string& w) {
             try {
@@ -237,20 +264,20 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
         };
         if (verb == "set") {
             c.kind = PlayCommand::Kind::Set;
-            c.path = need("path");
+            c.path = path("path");
             if (NextWord(rest) != "=")
                 throw PlayScriptError(lineNo, "set: expected '=' after the path");
             c.value = value(Trim(rest));
             rest.clear();
         } else if (verb == "tap") {
             c.kind = PlayCommand::Kind::Tap;
-            c.path = need("path");
+            c.path = path("path");
         } else if (verb == "wait") {
             c.kind = PlayCommand::Kind::Wait;
             c.seconds = seconds(need("seconds"));
         } else if (verb == "until" || verb == "expect") {
             c.kind = verb == "until" ? PlayCommand::Kind::Until : PlayCommand::Kind::Expect;
-            c.path = need("path");
+            c.path = path("path");
             const std::string op = need("operator");
             const auto parsed = ParseOp(op);
             if (!parsed)
@@ -268,7 +295,7 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
             }
         } else if (verb == "print") {
             c.kind = PlayCommand::Kind::Print;
-            c.path = need("path");
+            c.path = path("path");
         } else if (verb == "joystick") {
             c.kind = PlayCommand::Kind::Joystick;
             double h = 0, v = 0;
@@ -317,9 +344,14 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
 }
 
 std::vector<PlayCommand> LoadPlayScript(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw PlayScriptLoadError("cannot read play script " + file + ": it is a folder");
+    if (!std::filesystem::exists(file, ec))
+        throw PlayScriptLoadError("cannot read play script " + file + ": no such file");
     std::ifstream in(file);
     if (!in)
-        throw std::runtime_error("cannot read play script " + file);
+        throw PlayScriptLoadError("cannot read play script " + file);
     std::stringstream buffer;
     buffer << in.rdbuf();
     return ParsePlayScript(buffer.str());

@@ -7,7 +7,7 @@
 //   set PATH = VALUE                      before the first frame, on every instance and template
 //   tap PATH                              press and release on that button's on-screen centre,
 //                                         or on a 3D object's collider where the camera shows it
-//   wait SECONDS                          game time
+//   wait SECONDS                          game time (up to an hour, as every time here)
 //   until PATH OP VALUE [within SECONDS]  wait until it holds (default 60 s), and until what
 //                                         PATH names exists
 //   expect PATH OP VALUE                  check now
@@ -86,7 +86,19 @@ public:
     int line;
 };
 
+// A script file that cannot be read (missing, a folder, unreadable).
+class PlayScriptLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The longest `wait`, `until ... within` or `joystick` hold: an hour of game time. Longer is a
+// typo that would keep a headless run going for ever.
+inline constexpr double kMaxPlaySeconds = 3600;
+
+// Throws PlayScriptError naming the line of the first bad command.
 std::vector<PlayCommand> ParsePlayScript(const std::string& text);
+// Throws PlayScriptLoadError, or PlayScriptError for its text.
 std::vector<PlayCommand> LoadPlayScript(const std::string& file);
 
 }  // namespace teller

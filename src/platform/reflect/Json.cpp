@@ -24,9 +24,78 @@ std::string LineAndColumn(std::string_view text, std::size_t byte) {
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
+// The byte at which nesting first goes past kMaxJsonDepth, outside strings; npos if it never does.
+std::size_t TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+constexpr std::size_t kSnippetLength = 60;
+
+// Appends `value` compactly to `out`, stopping once `out` is longer than the snippet can show.
+void AppendSnippet(const nlohmann::json& value, std::string& out) {
+    if (out.size() > kSnippetLength)
+        return;
+    if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const auto& item : value) {
+            if (out.size() > kSnippetLength)
+                return;
+            if (!first)
+                out += ',';
+            first = false;
+            AppendSnippet(item, out);
+        }
+        out += ']';
+    } else if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (out.size() > kSnippetLength)
+                return;
+            if (!first)
+                out += ',';
+            first = false;
+            out += nlohmann::json(it.key()).dump(-1, ' ', false,
+                                                 nlohmann::json::error_handler_t::replace);
+            out += ':';
+            AppendSnippet(it.value(), out);
+        }
+        out += '}';
+    } else if (value.is_string() && value.get_ref<const std::string&>().size() > kSnippetLength) {
+        // Only the start of a long string is shown.
+        const std::string head = value.get_ref<const std::string&>().substr(0, kSnippetLength);
+        out += nlohmann::json(head).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    } else {
+        out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+}
+
 }  // namespace
 
 nlohmann::json ParseJson(std::string_view text, const std::string& displayFile) {
+    if (const std::size_t at = TooDeepAt(text); at != std::string_view::npos)
+        throw DataError(
+            {displayFile + ":" + LineAndColumn(text, at + 1), {}, {}},
+            "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
@@ -77,9 +146,10 @@ std::string JsonKindName(const nlohmann::json& value) {
 }
 
 std::string JsonSnippet(const nlohmann::json& value) {
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > 60)
-        text = text.substr(0, 57) + "...";
+    std::string text;
+    AppendSnippet(value, text);
+    if (text.size() > kSnippetLength)
+        text = text.substr(0, kSnippetLength - 3) + "...";
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/MeshLoader.h"
 
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -16,6 +17,15 @@
 namespace teller {
 
 namespace {
+
+// Upper bounds of the counts a mesh file may give (docs/data-format.md): far above what a phone
+// draws well, far below what would exhaust memory.
+constexpr int kMaxSegments = 256;
+constexpr int kMaxRoundSegments = 32;
+constexpr int kMaxPlaneSubdivisions = 256;
+constexpr int kMaxCapRings = 64;
+constexpr int kMaxSphereSubdivisions = 6;
+constexpr std::size_t kMaxParts = 256;
 
 class Reader {
 public:
@@ -51,13 +61,21 @@ public:
             Fail(key, "must be above 0");
         return v;
     }
-    int Count(const char* key, int fallback, int minimum) const {
+    // A whole number from `minimum` to `maximum`, checked before it is narrowed to int.
+    int Count(const char* key, int fallback, int minimum, int maximum) const {
         if (!Has(key))
             return fallback;
         const auto& v = json_[key];
-        if (!v.is_number_integer() || v.get<int>() < minimum)
-            Fail(key, "expected a whole number of at least " + std::to_string(minimum));
-        return v.get<int>();
+        const bool inRange = v.is_number_unsigned()
+                                 ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(maximum) &&
+                                       v.get<std::uint64_t>() >= static_cast<std::uint64_t>(minimum)
+                             : v.is_number_integer() ? v.get<std::int64_t>() >= minimum &&
+                                                           v.get<std::int64_t>() <= maximum
+                                                     : false;
+        if (!inRange)
+            Fail(key, "expected a whole number from " + std::to_string(minimum) + " to " +
+                          std::to_string(maximum));
+        return static_cast<int>(v.get<std::int64_t>());
     }
     template <int N>
     glm::vec<N, float> Vector(const char* key, glm::vec<N, float> fallback, bool required) const {
@@ -120,12 +138,14 @@ Mesh BuildPrimitive(const Reader& r, const std::string& kind, const GlyphFace& g
         return Primitives::Box(r.Vector<3>("size", Vec3(1), true));
     if (kind == "roundedBox")
         return Primitives::RoundedBox(r.Vector<3>("size", Vec3(1), true),
-                                      r.Number("radius", 0, true), r.Count("segments", 2, 1));
+                                      r.Number("radius", 0, true),
+                                      r.Count("segments", 2, 1, kMaxRoundSegments));
     if (kind == "plane")
-        return Primitives::Plane(r.Vector<2>("size", Vec2(1), true), r.Count("subdivisions", 1, 1));
+        return Primitives::Plane(r.Vector<2>("size", Vec2(1), true),
+                                 r.Count("subdivisions", 1, 1, kMaxPlaneSubdivisions));
     if (kind == "cylinder") {
         const float height = r.Positive("height", 1, true);
-        const int segments = r.Count("segments", 12, 3);
+        const int segments = r.Count("segments", 12, 3, kMaxSegments);
         if (r.Has("radius"))
             return Primitives::Cylinder(r.Positive("radius", 0.5f), height, segments);
         const float bottom = r.Number("bottomRadius", 0, true),
@@ -139,11 +159,12 @@ Mesh BuildPrimitive(const Reader& r, const std::string& kind, const GlyphFace& g
         const float height = r.Positive("height", 2, true);
         if (height < 2 * radius)
             r.Fail("height", "a capsule is at least twice its radius long");
-        return Primitives::Capsule(radius, height, r.Count("segments", 12, 3),
-                                   r.Count("capRings", 3, 1));
+        return Primitives::Capsule(radius, height, r.Count("segments", 12, 3, kMaxSegments),
+                                   r.Count("capRings", 3, 1, kMaxCapRings));
     }
     if (kind == "sphere")
-        return Primitives::Sphere(r.Positive("radius", 0.5f, true), r.Count("subdivisions", 1, 0));
+        return Primitives::Sphere(r.Positive("radius", 0.5f, true),
+                                  r.Count("subdivisions", 1, 0, kMaxSphereSubdivisions));
     r.Fail("primitive", "unknown primitive \"" + kind +
                             "\" (box, roundedBox, plane, cylinder, capsule, sphere, glyph)");
 }
@@ -178,6 +199,10 @@ std::shared_ptr<Mesh> LoadMesh(const nlohmann::json& json, std::string_view file
         const auto& parts = json["parts"];
         if (!parts.is_array() || parts.empty())
             throw DataError({fileName, {}, "parts"}, "expected a list of primitives");
+        if (parts.size() > kMaxParts)
+            throw DataError({fileName, {}, "parts"}, "at most " + std::to_string(kMaxParts) +
+                                                         " parts, found " +
+                                                         std::to_string(parts.size()));
         for (const auto& item : json.items())
             if (item.key() != "parts")
                 throw DataError({fileName, {}, item.key()}, "unknown field");

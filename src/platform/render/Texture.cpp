@@ -1,7 +1,10 @@
 #include "platform/render/Texture.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -134,7 +137,18 @@ void Texture::Fill(Color color) {
 }
 
 std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > kMaxImageFileBytes)
+        throw std::runtime_error("the image file is larger than " +
+                                 std::to_string(kMaxImageFileBytes >> 20) + " MB");
     int w = 0, h = 0, channels = 0;
+    // Measured from the header first: a small file may decode to gigabytes.
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+        throw std::runtime_error(std::string("cannot decode the image (") + stbi_failure_reason() +
+                                 ")");
+    if (w > kMaxImageSide || h > kMaxImageSide)
+        throw std::runtime_error(
+            fmt::format("the image is {} x {} pixels; at most {} x {} are read", w, h,
+                        kMaxImageSide, kMaxImageSide));
     stbi_uc* data =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data)
@@ -153,6 +167,10 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error(path + ": cannot open the image");
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > kMaxImageFileBytes && !ec)
+        throw std::runtime_error(path + ": the image file is larger than " +
+                                 std::to_string(kMaxImageFileBytes >> 20) + " MB");
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     try {
         return DecodeImage(bytes);

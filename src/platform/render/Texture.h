@@ -84,6 +84,11 @@ private:
 };
 
 // Reads an image file. Throws std::runtime_error naming the file when it cannot be read.
+// Images are bounded before they are read: files up to kMaxImageFileBytes, and (measured from
+// the header, before decoding) at most kMaxImageSide pixels a side. Larger ones throw.
+inline constexpr std::size_t kMaxImageFileBytes = std::size_t{64} << 20;
+inline constexpr int kMaxImageSide = 4096;
+
 std::shared_ptr<Texture> LoadTexture(const std::string& path);
 // Decodes an image file's bytes (PNG, JPEG, ...). Throws std::runtime_error with the reason.
 std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes);

@@ -9,6 +9,7 @@ namespace teller {
 Engine::Engine(EngineOptions options)
     : scheduler_(time_), random_(options.seeded ? options.seed : std::random_device{}()) {
     AddUnobservedErrorHandler(this, [this](const std::string& message) {
+        ++unobservedErrors_;
         log_.Error("Unobserved task error: " + message);
     });
 }

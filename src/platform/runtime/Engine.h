@@ -74,6 +74,10 @@ public:
 
     void Frame(float realDt);
 
+    // Errors of sequences that nobody awaited, logged since start: each one ended a sequence
+    // that the game may have been waiting for.
+    int unobservedErrors() const { return unobservedErrors_; }
+
     // Raised by the device when the application goes to the background (true) or comes back.
     Event<bool> ApplicationPauseEvent;
 
@@ -162,6 +166,7 @@ private:
     mutable std::unordered_map<std::type_index, void*> lookups_;
     std::unique_ptr<Scene> scene_;
     std::unordered_map<std::type_index, void*> services_;
+    int unobservedErrors_ = 0;
 };
 
 }  // namespace teller

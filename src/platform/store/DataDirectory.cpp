@@ -1,6 +1,8 @@
 #include "platform/store/DataDirectory.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,29 @@ DataDirectory::DataDirectory(std::filesystem::path folder) : folder_(std::move(f
         throw FolderError(folder_, "is not a folder");
     if (access(folder_.c_str(), W_OK | X_OK) != 0)
         throw FolderError(folder_, fmt::format("cannot be written: {}", std::strerror(errno)));
+    if (info.st_uid == geteuid() && (info.st_mode & 077) != 0)
+        chmod(folder_.c_str(), info.st_mode & 0700);
+}
+
+DataDirectoryLock::DataDirectoryLock(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / lockFileName;
+    fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0)
+        throw FolderError(
+            folder, fmt::format("cannot be locked: '{}': {}", file.string(), std::strerror(errno)));
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd_);
+        fd_ = -1;
+        if (error == EWOULDBLOCK)
+            throw FolderError(folder, "is in use by another copy of Teller; close that one first");
+        throw FolderError(folder, fmt::format("cannot be locked: {}", std::strerror(error)));
+    }
+}
+
+DataDirectoryLock::~DataDirectoryLock() {
+    if (fd_ >= 0)
+        close(fd_);
 }
 
 }  // namespace teller

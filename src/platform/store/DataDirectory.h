@@ -8,8 +8,12 @@
 //   KeyValueStore store(data.databaseFile());
 //
 // Opening creates the folder and any missing parents with mode 0700 (the save data is the
-// player's alone); a folder that already exists keeps its mode. A path that cannot be created,
-// is not a folder or cannot be written throws StoreError naming the folder.
+// player's alone). An existing save-data folder of the player's that others may enter is
+// tightened to 0700; its parents keep their modes. A path that cannot be created, is not a
+// folder or cannot be written throws StoreError naming the folder.
+//
+// While the game runs it holds a DataDirectoryLock on the folder, so that two copies of the
+// game never write one wallet: the second is refused with "... is in use".
 
 #include <filesystem>
 #include <optional>
@@ -46,6 +50,22 @@ public:
 
 private:
     std::filesystem::path folder_;
+};
+
+// An exclusive lock on a save-data folder (flock on its file "teller.lock"), held until destroyed.
+// The kernel drops it when the process ends, however it ends. Throws StoreError when another
+// holder has it, in this process or another.
+class DataDirectoryLock {
+public:
+    static constexpr const char* lockFileName = "teller.lock";
+
+    explicit DataDirectoryLock(const std::filesystem::path& folder);
+    ~DataDirectoryLock();
+    DataDirectoryLock(const DataDirectoryLock&) = delete;
+    DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
+
+private:
+    int fd_ = -1;
 };
 
 }  // namespace teller

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,7 +124,8 @@ std::string Statement::ColumnText(int column) const {
 
 // ---- Database ----
 
-Database::Database(std::filesystem::path file, const std::function<void(Database&)>& inspect)
+Database::Database(std::filesystem::path file, const std::function<void(Database&)>& inspect,
+                   const std::function<void(Database&)>& setUp)
     : file_(std::move(file)) {
     CheckCanOpen();
     // Save data is the player's alone; SQLite would create the file readable by everyone, and
@@ -151,6 +153,9 @@ Database::Database(std::filesystem::path file, const std::function<void(Database
         Exec("PRAGMA synchronous=FULL");
         if (inspect)
             inspect(*this);
+        TightenModes();
+        if (setUp)
+            setUp(*this);
         // Switching the journal mode is a write to the file, hence after the inspection.
         Exec("PRAGMA journal_mode=WAL");
     } catch (...) {
@@ -184,6 +189,27 @@ void Database::CheckCanOpen() const {
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         throw Error(fmt::format("cannot be used: its folder '{}' is not writable: {}",
                                 folder.string(), std::strerror(errno)));
+}
+
+void Database::TightenModes() const {
+    // Only a file of ours: someone else's file keeps the mode its owner chose.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string path = file_.string() + suffix;
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            (info.st_mode & 077) != 0)
+            chmod(path.c_str(), info.st_mode & 0700);
+    }
+}
+
+void Database::SetBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(connection_, milliseconds);
+}
+
+std::int64_t Database::IntPragma(std::string_view name) {
+    Statement read = Prepare(fmt::format("PRAGMA {}", name));
+    const Statement::Scope reset(read);
+    return read.Step() ? read.ColumnInt(0) : 0;
 }
 
 void Database::Exec(std::string_view sql) {
@@ -221,6 +247,15 @@ StoreError Database::SqliteError(std::string_view doing) const {
         return Error("is not a database");
     if ((code & 0xff) == SQLITE_CORRUPT)
         return Error(fmt::format("is damaged ({})", sqlite3_errmsg(connection_)));
+    // What a player can act on, rather than the statement that met it.
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        return Error("is in use by another program (the database is locked)");
+    if ((code & 0xff) == SQLITE_FULL)
+        return Error("cannot be written: the disk is full");
+    if ((code & 0xff) == SQLITE_READONLY)
+        return Error("cannot be written: it is read-only");
+    if ((code & 0xff) == SQLITE_IOERR)
+        return Error(fmt::format("cannot be written: {}", sqlite3_errmsg(connection_)));
     return Error(fmt::format("{}: {}", doing, sqlite3_errmsg(connection_)));
 }
 

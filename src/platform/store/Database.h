@@ -21,9 +21,10 @@
 // connection read while the store writes. Two connections to one file wait for each other's
 // write locks for up to busyTimeoutMs instead of failing.
 //
-// A new file is created with mode 0600. Every failure throws StoreError naming the file. Opening
-// never deletes, truncates or recreates an existing file: a file that is not a database, or one its
-// owner refuses, is reported and left as it is.
+// A new file is created with mode 0600, and an existing one that others may read is tightened to
+// it. Every failure throws StoreError naming the file. Opening never deletes, truncates or
+// recreates an existing file: a file that is not a database, or one its owner refuses, is
+// reported and left as it is, byte for byte.
 
 #include <cstdint>
 #include <filesystem>
@@ -98,13 +99,20 @@ public:
     // is a folder, cannot be read and written, or holds something that is not a database.
     // `inspect` runs once the file is known to be a database and before anything is written to
     // it: an owner that refuses what it finds throws from there, and the file stays as it was.
+    // `setUp` then runs (schema, marks; in a Transaction of its own, see SaveFile::SetUp) before
+    // the switch to the write-ahead log, so that a crash leaves a new file either empty or fully
+    // set up.
     explicit Database(std::filesystem::path file,
-                      const std::function<void(Database&)>& inspect = {});
+                      const std::function<void(Database&)>& inspect = {},
+                      const std::function<void(Database&)>& setUp = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
+    // How long a write waits for another connection's lock before it fails (busyTimeoutMs at
+    // first).
+    void SetBusyTimeout(int milliseconds);
 
     // Runs SQL that carries no values: schema and pragmas. Values go through Prepare.
     void Exec(std::string_view sql);
@@ -114,11 +122,15 @@ public:
     // A StoreError "save file '<file>' <problem>".
     StoreError Error(std::string_view problem) const;
 
+    // An integer PRAGMA's value, e.g. IntPragma("user_version").
+    std::int64_t IntPragma(std::string_view name);
+
 private:
     friend class Statement;
     // A StoreError for a failed SQLite call, with SQLite's own message.
     StoreError SqliteError(std::string_view doing) const;
     void CheckCanOpen() const;
+    void TightenModes() const;
 
     std::filesystem::path file_;
     sqlite3* connection_ = nullptr;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/store/SaveFile.h"
+
 namespace teller {
 
 namespace {
@@ -73,11 +75,15 @@ void CheckPrefsTable(Database& database) {
                                          Describe(columns), expectedShape));
 }
 
-// Returns the database so that the statements can be prepared in the member initialisers,
-// once the table exists.
-Database& WithPrefsTable(Database& database) {
-    database.Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-    return database;
+void Inspect(Database& database) {
+    SaveFile::Check(database);
+    CheckPrefsTable(database);
+}
+
+void SetUp(Database& database) {
+    SaveFile::SetUp(
+        database, "prefs",
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
 }
 
 int ClampToInt(std::int64_t value) {
@@ -88,8 +94,8 @@ int ClampToInt(std::int64_t value) {
 }  // namespace
 
 KeyValueStore::KeyValueStore(std::filesystem::path databaseFile)
-    : database_(std::move(databaseFile), CheckPrefsTable),
-      select_(WithPrefsTable(database_).Prepare("SELECT value FROM prefs WHERE key = ?1")),
+    : database_(std::move(databaseFile), Inspect, SetUp),
+      select_(database_.Prepare("SELECT value FROM prefs WHERE key = ?1")),
       upsert_(database_.Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value")),
       deleteAll_(database_.Prepare("DELETE FROM prefs")) {}

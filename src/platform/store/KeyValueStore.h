@@ -9,9 +9,9 @@
 // committed before it returns, so a crash loses at most the write in progress.
 //
 // The values live in the table prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL), created when
-// absent. Opening a file that is not a database, cannot be opened, or holds a prefs table of
-// another shape throws StoreError naming the file; the store never starts over on top of data it
-// does not understand.
+// absent. Opening a file that is not a database, is not Teller's (SaveFile), cannot be opened, or
+// holds a prefs table of another shape throws StoreError naming the file, before anything is
+// written to it; the store never starts over on top of data it does not understand.
 //
 // Values are 32-bit at this interface. A stored integer outside that range (written by something
 // else) reads clamped to the nearest end; a stored value that is not an integer at all throws

@@ -115,6 +115,8 @@ void SceneManager::Finish(SceneLoadOperation& op, std::exception_ptr error) {
             op.errorMessage_ = "unknown error";
         }
         op.failed_.store(true);
+        if (firstFailure_.empty())
+            firstFailure_ = "loading scene \"" + op.name_ + "\" failed: " + op.errorMessage_;
         engine_.log().Error("loading scene \"" + op.name_ + "\" failed: " + op.errorMessage_);
     } else {
         op.progress_.store(1.0f);

@@ -92,6 +92,9 @@ public:
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
     // A scene is being read or waits for its activation.
     bool isLoading() const { return !loading_.empty(); }
+    // The message of the first load that failed, or empty: a game whose scene cannot be loaded
+    // or wired cannot go on, and its runner stops with this.
+    const std::string& firstFailure() const { return firstFailure_; }
     // Reads and activates a scene now, on this thread. Throws DataError or di::WiringError and
     // then keeps the active scene.
     Scene& LoadScene(std::string_view name);
@@ -112,6 +115,7 @@ private:
     di::Container project_;
     std::unique_ptr<di::Container> sceneContainer_;
     std::vector<std::shared_ptr<SceneLoadOperation>> loading_;
+    std::string firstFailure_;
     std::optional<std::string> single_;
 };
 

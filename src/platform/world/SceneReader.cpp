@@ -95,6 +95,10 @@ public:
                     Fail(where, "expected an installer name, found " + Found(name));
                 if (!di::InstallerRegistry::Instance().Contains(name.get<std::string>()))
                     Fail(where, "unknown installer \"" + name.get<std::string>() + "\"");
+                // Its bindings would be made twice, which wiring refuses only once loaded.
+                if (std::find(out.installers.begin(), out.installers.end(),
+                              name.get<std::string>()) != out.installers.end())
+                    Fail(where, "installer \"" + name.get<std::string>() + "\" is listed twice");
                 out.installers.push_back(name.get<std::string>());
             }
         }
@@ -272,6 +276,10 @@ private:
                 } else {
                     ReadFieldValue(v, MakeFieldRef(s), *this, where);
                 }
+                // A zero axis flattens the object for good: it cannot be inverted to place
+                // children, touches or the camera.
+                if (s.x == 0 || s.y == 0 || s.z == 0)
+                    Fail(where, "must not be 0 on any axis, found " + Found(v));
                 object->transform().SetLocalScale(s);
             } else if (key == "components") {
                 if (!v.is_array())

@@ -135,7 +135,8 @@ TEST(AnimationFormat, ClipFileErrorsNameTheClipFile) {
     EXPECT_THAT(errorOf("animation/uses.animator.json"),
                 testing::StartsWith("animation/bad.clip.json: events[0].time: "));
     EXPECT_THAT(errorOf("animation/broken.animator.json"),
-                testing::StartsWith("animation/broken.animator.json: not valid JSON"));
+                testing::StartsWith("animation/broken.animator.json:1:"));
+    EXPECT_THAT(errorOf("animation/broken.animator.json"), testing::HasSubstr("malformed JSON"));
     EXPECT_EQ(errorOf("animation/none.animator.json"),
               "animation/none.animator.json: cannot open the file");
     std::filesystem::remove_all(root);

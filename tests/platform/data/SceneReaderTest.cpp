@@ -204,6 +204,19 @@ std::string SceneWith(const std::string& components) {
     return s.replace(s.find("%s"), 2, components);
 }
 
+std::string Repeat(std::string_view part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+// Objects nested `depth` deep through "children" (deep enough once overflowed the loader's stack).
+std::string DeepChildren(int depth) {
+    return "{\"objects\": [" + Repeat("{\"name\": \"A\", \"children\": [", depth) +
+           Repeat("]}", depth) + "]}";
+}
+
 class SceneReaderBadInput : public testing::TestWithParam<BadCase> {};
 
 TEST_P(SceneReaderBadInput, FailsWithOneMessageNamingFileObjectAndField) {
@@ -394,7 +407,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "found \"U\""},
         BadCase{"unknown installer",
                 {{kScene, R"({"installers": ["Nobody"]})"}},
-                kFile + ": installers[0]: unknown installer \"Nobody\""}));
+                kFile + ": installers[0]: unknown installer \"Nobody\""},
+        BadCase{"installer listed twice",
+                {{kScene, R"({"installers": ["DataTestInstaller", "DataTestInstaller"]})"}},
+                kFile + ": installers[1]: installer \"DataTestInstaller\" is listed twice"},
+        // Nesting: refused at the first bracket past the limit, before anything recurses.
+        BadCase{"objects nested past the limit",
+                {{kScene, DeepChildren(12000)}},
+                kFile + ":1:1337: malformed JSON: nested deeper than 100 levels"},
+        BadCase{"a value nested past the limit",
+                {{kScene, SceneWith(R"({"type": "DataTarget", "fields": {"value": )" +
+                                    Repeat("[", 100000) + Repeat("]", 100000) + "}}")}},
+                kFile + ":1:184: malformed JSON: nested deeper than 100 levels"},
+        BadCase{
+            "a deep value in a template",
+            {{kScene, R"({"templates": ["T"]})"},
+             {"templates/T.template.json", "{\"name\": \"T\", \"x\": " + Repeat("{\"a\": ", 5000) +
+                                               "1" + Repeat("}", 5000) + "}"}},
+            "assets/templates/T.template.json:1:..."},
+        // Within the limit a wrong value is named with a short snippet, however big the value.
+        BadCase{
+            "a huge wrong value",
+            {{kScene, SceneWith(R"({"type": "DataTarget", "fields": {"value": )" + Repeat("[", 90) +
+                                Repeat("1,", 200000) + "1" + Repeat("]", 90) + "}}")}},
+            kFile + ": A: DataTarget.value: expected an integer, found an array " +
+                Repeat("[", 57) + "..."}));
 
 // A failed load leaves the active scene as it was, and a data check exits with 1 and the message.
 TEST(SceneReader, AFailedLoadKeepsTheActiveSceneAndChecksExitNonZero) {

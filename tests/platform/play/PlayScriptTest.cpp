@@ -65,6 +65,18 @@ TEST(PlayScriptParse, RejectsBadLinesNamingTheLine) {
         {"type \"AB", "line 1: not a value: \"AB"},
         {"type \"A\" B", "line 1: type: unexpected text: B"},
         {"tap", "line 1: tap: missing path"},
+        {"expect Wallet. == 3",
+         "line 1: expect: \"Wallet.\" is not a path (an empty name at its end)"},
+        {"print Wallet..Money",
+         "line 1: print: \"Wallet..Money\" is not a path (an empty name before a dot)"},
+        {"tap .startButton", "line 1: tap: \".startButton\" is not a path"},
+        {"set .Money = 3", "line 1: set: \".Money\" is not a path"},
+        // Times past an hour would keep a headless run going for ever.
+        {"wait 1000000000",
+         "line 1: wait: 1000000000 s is longer than the 3600 s a script may wait"},
+        {"until Wallet.Money == 3 within 3601", "line 1: until: 3601 s is longer than the 3600 s"},
+        {"joystick 1 0 1e9", "line 1: joystick: 1e9 s is longer than the 3600 s"},
+        {"wait inf", "line 1: wait: not a number of seconds: inf"},
     };
     for (const auto& c : cases) {
         try {

@@ -124,7 +124,20 @@ TEST(MeshLoading, ErrorsNameTheFileAndTheFieldPath) {
         {R"({"primitive": "sphere", "radius": -1})", "radius: must be above 0"},
         {R"({"primitive": "capsule", "radius": 0.5, "height": 0.5})", "height: a capsule"},
         {R"({"primitive": "cylinder", "radius": 1, "height": 1, "segments": 2})",
-         "segments: expected a whole number of at least 3"},
+         "segments: expected a whole number from 3 to 256"},
+        // Counts are bounded, and checked before they are narrowed (2^32 + 6 once read as 6).
+        {R"({"primitive": "cylinder", "radius": 1, "height": 1, "segments": 100000000})",
+         "segments: expected a whole number from 3 to 256"},
+        {R"({"primitive": "cylinder", "radius": 1, "height": 1, "segments": 4294967302})",
+         "segments: expected a whole number from 3 to 256"},
+        {R"({"primitive": "cylinder", "radius": 1, "height": 1, "segments": -4294967290})",
+         "segments: expected a whole number from 3 to 256"},
+        {R"({"primitive": "sphere", "radius": 1, "subdivisions": 7})",
+         "subdivisions: expected a whole number from 0 to 6"},
+        {R"({"primitive": "plane", "size": [1, 1], "subdivisions": 100000})",
+         "subdivisions: expected a whole number from 1 to 256"},
+        {R"({"primitive": "roundedBox", "size": [1, 1, 1], "radius": 0.1, "segments": 1e9})",
+         "segments: expected a whole number from 1 to 32"},
         {R"({"primitive": "box", "size": [1, 1, 1], "colour": 1})", "colour: unknown field"},
         {R"({"parts": [{"primitive": "box", "size": [1, 1, 1]}, {"primitive": "sphere"}]})",
          "parts[1].radius: missing"},
@@ -190,6 +203,16 @@ TEST(TextureTest, SamplesBilinearlyAndTracksChanges) {
     EXPECT_THROW(Texture(2, 2, std::vector<std::uint8_t>(3)), std::invalid_argument);
     const std::string error = ErrorOf([] { LoadTexture("no/such/picture.png"); });
     EXPECT_NE(error.find("no/such/picture.png"), std::string::npos);
+}
+
+TEST(TextureTest, AnImageTooLargeIsRefusedFromItsHeaderBeforeDecoding) {
+    // A PNG header that announces 12,000 x 12,000 pixels (550 MB decoded) and holds nothing else.
+    const std::vector<std::uint8_t> header = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00,
+                                              0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+                                              0x2e, 0xe0, 0x00, 0x00, 0x2e, 0xe0, 0x08, 0x06, 0x00,
+                                              0x00, 0x00, 0x51, 0x45, 0x8c, 0xf1};
+    EXPECT_EQ(ErrorOf([&] { DecodeImage(header); }),
+              "the image is 12000 x 12000 pixels; at most 4096 x 4096 are read");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,16 +69,45 @@ TEST(DataDirectory, CreatesTheFolderAndItsMissingParentsWithMode0700) {
     EXPECT_EQ(ModeOf(temp.path()), tempMode) << "a folder that existed keeps its mode";
 }
 
-TEST(DataDirectory, AnExistingFolderIsUsedAsItIs) {
+TEST(DataDirectory, AnExistingFolderIsUsedWithItsFilesButClosedToOthers) {
     TempFolder temp;
+    const mode_t tempMode = ModeOf(temp.path());
     fs::create_directory(temp / "saves");
-    chmod((temp / "saves").c_str(), 0750);
+    chmod((temp / "saves").c_str(), 0755);
     testing::WriteFile(temp / "saves" / "teller.db", "kept");
 
     const DataDirectory data((temp / "saves/").string());
     EXPECT_EQ(data.databaseFile(), temp / "saves" / "teller.db");
-    EXPECT_EQ(ModeOf(temp / "saves"), 0750u);
+    EXPECT_EQ(ModeOf(temp / "saves"), 0700u) << "the save data is the player's alone";
+    EXPECT_EQ(ModeOf(temp.path()), tempMode) << "only the save-data folder itself is tightened";
     EXPECT_EQ(testing::ReadFile(data.databaseFile()), "kept");
+}
+
+TEST(DataDirectoryLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
+    TempFolder temp;
+    const DataDirectory data(temp / "saves");
+    std::optional<DataDirectoryLock> first(std::in_place, data.folder());
+    try {
+        DataDirectoryLock second(data.folder());
+        FAIL() << "two holders";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("'" + data.folder().string() + "' is in use"));
+    }
+    // Another process is refused the same way: the lock is the kernel's, not this process's.
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            DataDirectoryLock other(data.folder());
+            _exit(0);
+        } catch (const StoreError&) {
+            _exit(7);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    first.reset();
+    EXPECT_NO_THROW(DataDirectoryLock again(data.folder()));
 }
 
 TEST(DataDirectory, AFileInTheWayIsAnErrorNamingTheFolder) {

@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/SaveFile.h"
 #include "platform/store/StoreTestSupport.h"
 
 namespace teller {
@@ -40,6 +43,19 @@ TEST_F(KeyValueStoreTest, ValuesSurviveClosingAndReopening) {
     EXPECT_EQ(store.GetInt("LEVELS"), 3);
     EXPECT_EQ(store.GetInt("lowest"), INT_MIN);
     EXPECT_EQ(store.GetInt("highest"), INT_MAX);
+}
+
+TEST_F(KeyValueStoreTest, AnOldFileThatOthersMayReadIsClosedToThem) {
+    {
+        KeyValueStore store(file);
+        store.SetInt("MONEY", 7);
+    }
+    chmod(file.c_str(), 0644);
+    KeyValueStore store(file);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(store.GetInt("MONEY"), 7);
 }
 
 TEST_F(KeyValueStoreTest, ANewFileIsReadableByThePlayerAlone) {
@@ -152,6 +168,14 @@ struct RefusedFile {
     const char* problem;
 };
 
+// Through SQLite alone, as another program would write it (no marks, no write-ahead log).
+void RawSql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 void MakeWithSql(const std::filesystem::path& file, const char* sql) {
     Database database(file);
     database.Exec(sql);
@@ -184,6 +208,23 @@ const std::vector<RefusedFile> refusedFiles = {
     {"view",
      [](auto& f) { MakeWithSql(f, "CREATE VIEW prefs AS SELECT 'MONEY' AS key, 1 AS value"); },
      "holds a prefs view where a table is expected"},
+    // Another program's database: refused before it is switched to the write-ahead log or
+    // given tables of ours.
+    {"foreign table",
+     [](auto& f) { RawSql(f, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('x')"); },
+     "is not a Teller save file (it holds the table \"notes\" of another program)"},
+    {"foreign mark",
+     [](auto& f) {
+         RawSql(f,
+                "PRAGMA application_id = 1234; CREATE TABLE prefs(key TEXT PRIMARY KEY, value "
+                "INTEGER NOT NULL)");
+     },
+     "it belongs to another program, application id 0x4d2"},
+    {"unmarked empty database", [](auto& f) { RawSql(f, "PRAGMA user_version = 7"); },
+     "a database that is not marked as one"},
+    {"newer Teller",
+     [](auto& f) { RawSql(f, "PRAGMA application_id = 1414287921; PRAGMA user_version = 99"); },
+     "was written by a newer Teller (save format 99; this one reads up to 1)"},
 };
 
 class RefusedFileTest : public KeyValueStoreTest,
@@ -200,6 +241,25 @@ TEST_P(RefusedFileTest, IsNamedInTheErrorAndLeftUntouched) {
         EXPECT_THAT(e.what(), HasSubstr(GetParam().problem));
     }
     EXPECT_EQ(testing::Snapshot(folder.path()), before);
+}
+
+TEST(SaveFileMark, ANewFileIsMarkedAndAnUnmarkedOneOfOursIsAdopted) {
+    TempFolder folder;
+    const auto markOf = [](const std::filesystem::path& file) {
+        Database database(file);
+        return std::pair{database.IntPragma("application_id"), database.IntPragma("user_version")};
+    };
+    const std::pair<std::int64_t, std::int64_t> teller{SaveFile::applicationId,
+                                                       SaveFile::schemaVersion};
+    { KeyValueStore store(folder / "new.db"); }
+    EXPECT_EQ(markOf(folder / "new.db"), teller);
+
+    // Written before the mark existed: only our tables, no application id.
+    RawSql(folder / "old.db",
+           "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+           "INSERT INTO prefs VALUES('MONEY', 120)");
+    EXPECT_EQ(KeyValueStore(folder / "old.db").GetInt("MONEY"), 120);
+    EXPECT_EQ(markOf(folder / "old.db"), teller);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyValueStore, RefusedFileTest, ::testing::ValuesIn(refusedFiles),

@@ -1,0 +1,55 @@
+#pragma once
+// SaveStatus: whether the player's progress is on disk, and what to do when it is not.
+//
+// A service that saves (the wallet, the level counter) catches the StoreError of a write that
+// failed, keeps the value it meant to write, and reports it here with a retry:
+//
+//   try { store.SetInt("MONEY", target); committed = target; }
+//   catch (const StoreError& e) { status.Failed("MONEY", e, [this] { SaveAgain(); }); }
+//
+// The game goes on meanwhile; the save panel shows `message()` ("Progress cannot be saved: ...")
+// with a retry button that calls Retry(). A retry throws StoreError while it still cannot save;
+// it stays pending then. A new failure under the same name replaces the older retry, since it
+// carries the newer value.
+//
+// Warnings about the save data (a value read and corrected) go to `log` when one is set.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/StoreError.h"
+
+namespace teller {
+
+class SaveStatus {
+public:
+    using Writer = std::function<void(const std::string& line)>;
+
+    void Failed(std::string_view name, const StoreError& error, std::function<void()> retry);
+    bool hasProblem() const { return !pending_.empty(); }
+    // "Progress cannot be saved: <the first pending failure>", or empty.
+    std::string message() const;
+    // Runs every pending retry; true when nothing is pending any more.
+    bool Retry();
+    // Failures reported since start, retried or not.
+    int failures() const { return failures_; }
+
+    void Warn(std::string_view line) const;
+    void SetWarningWriter(Writer warn) { warn_ = std::move(warn); }
+    void SetErrorWriter(Writer error) { error_ = std::move(error); }
+
+private:
+    struct Pending {
+        std::string name;
+        std::string what;
+        std::function<void()> retry;
+    };
+    std::vector<Pending> pending_;
+    Writer warn_;
+    Writer error_;
+    int failures_ = 0;
+};
+
+}  // namespace teller

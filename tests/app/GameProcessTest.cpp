@@ -1,0 +1,173 @@
+// The game binary as a player or a script meets it: what it refuses at start, and with which
+// words and exit code.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "platform/services/StoredAnalytics.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/store/StoreTestSupport.h"  // tests/platform/store
+
+namespace teller {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ProcessRun Teller(const std::string& arguments) {
+    const std::string command = std::string(TELLER_BINARY) + " --headless " + arguments + " 2>&1";
+    ProcessRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(GameProcess, RefusesWhatItCannotPlayWithOneLineAndExitCode1) {
+    testing::TempFolder folder;
+    const std::string data = " --data-dir " + (folder / "data").string();
+    testing::WriteFile(folder / "typo.play",
+                       "tap StartUI.startButton\nexpect Wallet..Money == 0\n");
+    testing::WriteFile(folder / "forever.play", "wait 1000000000\n");
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"--play " + folder.path().string() + data,
+         "play: cannot read play script " + folder.path().string() + ": it is a folder"},
+        {"--play " + (folder / "none.play").string() + data, ": no such file"},
+        {"--play " + (folder / "typo.play").string() + data,
+         "play: line 2: expect: \"Wallet..Money\" is not a path"},
+        {"--play " + (folder / "forever.play").string() + data,
+         "play: line 1: wait: 1000000000 s is longer than the 3600 s a script may wait"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun run = Teller(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr(c.message)) << c.arguments;
+        EXPECT_THAT(run.output, ::testing::Not(HasSubstr("play: ok")));
+    }
+}
+
+TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefused) {
+    testing::TempFolder folder;
+    const std::string data = (folder / "data").string();
+    const pid_t first = fork();
+    if (first == 0) {
+        execl(TELLER_BINARY, TELLER_BINARY, "--headless", "--data-dir", data.c_str(), "--frames",
+              "100000000", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The first copy holds the lock once its folder and database are there.
+    for (int i = 0; i < 500 && !std::filesystem::exists(folder / "data" / "teller.lock"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const ProcessRun second = Teller("--data-dir " + data + " --frames 10");
+    kill(first, SIGTERM);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_THAT(second.output,
+                HasSubstr("save-data folder '" + data + "' is in use by another copy of Teller"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy plays on";
+}
+
+// Another program holds the save file's write lock for a while: the catch's payment cannot be
+// written, the player is told so and retries, and the money lands once the file is free.
+TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
+    testing::TempFolder folder;
+    const auto file = folder / "data" / "teller.db";
+    std::filesystem::create_directories(folder / "data");
+    {
+        // Set up already: opening it takes no write lock.
+        KeyValueStore store(file);
+        StoredAnalytics analytics(file);
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        Database other(file);
+        Transaction lock(other);
+        if (write(ready[1], "x", 1) != 1)
+            _exit(2);
+        // Longer than one busy wait (the failed payment), shorter than two (the retry).
+        std::this_thread::sleep_for(std::chrono::milliseconds(7500));
+        _exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    testing::WriteFile(folder / "save.play",
+                       "set ClientBehaviour.chanceOfShowingFakeID = 1\n"
+                       "tap StartUI.startButton\n"
+                       "until IDCheckUI.isUIEnabled == true\n"
+                       "tap IDCheckUI.denyButton\n"
+                       "until SaveProblemUI.isUIEnabled == true\n"
+                       "expect Wallet.Money == 0\n"
+                       "expect CopsGrabCriminalUI.isUIEnabled == true\n"
+                       "tap SaveProblemUI.retryButton\n"
+                       "until SaveProblemUI.isUIEnabled == false\n"
+                       "expect Wallet.Money == 40\n"
+                       "tap CopsGrabCriminalUI.nextLevelButton\n"
+                       "until IDCheckUI.isUIEnabled == true\n");
+    const ProcessRun run = Teller("--data-dir " + (folder / "data").string() + " --play " +
+                                  (folder / "save.play").string());
+    int status = 0;
+    waitpid(holder, &status, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Progress cannot be saved: save file '" + file.string() +
+                                      "' is in use by another program"));
+    EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), 40);
+}
+
+TEST(GameProcess, TheBotPlaysLevelsThroughThePanelsAndKeepsTheBooks) {
+    testing::TempFolder folder;
+    const std::string data = " --data-dir " + (folder / "data").string();
+    const ProcessRun run = Teller("--autoplay --levels 12 --seed 4" + data);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(
+        run.output, summary,
+        std::regex(R"(autoplay: 12 levels \(.*\); money (\d+) \(expected \1\); errors 0;)")))
+        << run.output;
+    // The money the bot saw is what the next run finds.
+    testing::WriteFile(folder / "money.play", "until scene == \"Game\"\nprint Wallet.Money\n");
+    const ProcessRun next = Teller("--play " + (folder / "money.play").string() + data);
+    EXPECT_THAT(next.output, HasSubstr("Wallet.Money = " + summary[1].str() + "\n"));
+}
+
+TEST(GameProcess, BotOptionsAreCheckedBeforeAnythingStarts) {
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--levels 3", "--levels needs --autoplay"},
+        {"--autoplay --levels 0", "--levels needs a whole number above 0"},
+        {"--autoplay --play x.play", "--autoplay and --play both drive the game"},
+    };
+    for (const auto& c : cases) {
+        const ProcessRun run = Teller(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_THAT(run.output, HasSubstr(c.message)) << c.arguments;
+    }
+}
+
+}  // namespace
+}  // namespace teller
