@@ -67,7 +67,7 @@ void Send(int channel, Message m) {
 [[noreturn]] void Play(const std::filesystem::path& file, int channel, std::int64_t crashAt) {
     testing::InstallCrashVfs(crashAt);
     try {
-        for (const auto [from, to] :
+        for (const auto& [from, to] :
              {std::pair{std::size_t{0}, kSecondRunFrom}, std::pair{kSecondRunFrom, play.size()}}) {
             KeyValueStore store(file);
             StoredAnalytics analytics(file);
