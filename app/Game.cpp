@@ -77,13 +77,8 @@ struct GameSession::Parts {
         saveStatus.SetWarningWriter([&log](const std::string& line) { log.Warning(line); });
         saveStatus.SetErrorWriter([&log](const std::string& line) { log.Error(line); });
         analytics.SetFailureReport([&log](const std::string& line) { log.Warning(line); });
-        // For the engine's own parts (the feedback players' haptics); the game gets its services
-        // through Construct, from the project container below.
-        engine.ProvideService<SaveStatus>(saveStatus);
-        engine.ProvideService<KeyValueStore>(store);
-        engine.ProvideService<AnalyticsService>(analytics);
-        engine.ProvideService<AttributionService>(attribution);
-        engine.ProvideService<SocialNetworkService>(social);
+        // Only for the engine's own parts (the feedback players' haptics); the game gets its
+        // services through Construct, from the project container below.
         engine.ProvideService<Haptics>(haptics);
 
         DeviceOptions deviceOptions;

@@ -25,8 +25,9 @@ void CanvasControl::Reflect(Fields& f) {
     f("CoinCount", CoinCount);
 }
 
-void CanvasControl::Construct(Ref<LevelManager> levelManager) {
+void CanvasControl::Construct(Ref<LevelManager> levelManager, KeyValueStore& store) {
     levelManager_ = levelManager;
+    store_ = &store;
 }
 
 void CanvasControl::OnCreate() {
@@ -96,9 +97,8 @@ void CanvasControl::OnLevelLostShown() {
 }
 
 void CanvasControl::CoinUp(int count) {
-    KeyValueStore& store = engine().RequireService<KeyValueStore>();
-    CoinCount = store.GetInt(COIN_COUNT_KEY, 0) + count;
-    store.SetInt(COIN_COUNT_KEY, CoinCount);
+    CoinCount = store_->GetInt(COIN_COUNT_KEY, 0) + count;
+    store_->SetInt(COIN_COUNT_KEY, CoinCount);
     if (InGameUI* ui = ScInGameUi.Get(); ui && ui->CoinCounter)
         ui->CoinCounter->text = std::to_string(CoinCount);
 }

@@ -16,6 +16,7 @@
 namespace teller {
 
 class InGameUI;
+class KeyValueStore;
 class LevelManager;
 
 class CanvasControl : public Component {
@@ -24,7 +25,7 @@ public:
     static constexpr std::string_view COIN_COUNT_KEY = "CoinCount";
 
     void Reflect(Fields& f) override;
-    void Construct(Ref<LevelManager> levelManager);
+    void Construct(Ref<LevelManager> levelManager, KeyValueStore& store);
 
     void CoinUp(int count);
     void LoadNextLevel();
@@ -46,6 +47,7 @@ private:
     void OnLevelLostShown();
 
     Ref<LevelManager> levelManager_;
+    KeyValueStore* store_ = nullptr;
     Ref<GameObject> _panelMenu;
     Ref<GameObject> _panelInGame;
     Ref<GameObject> _panelWin;

@@ -73,12 +73,15 @@ void InGameUI::Reflect(Fields& f) {
     f("_particleBead", _particleBead);
 }
 
+void InGameUI::Construct(const KeyValueStore& store) {
+    store_ = &store;
+}
+
 void InGameUI::Set() {
-    const KeyValueStore& store = engine().RequireService<KeyValueStore>();
     if (Text* t = CoinCounter.Get())
-        t->text = std::to_string(store.GetInt(CanvasControl::COIN_COUNT_KEY, 0));
+        t->text = std::to_string(store_->GetInt(CanvasControl::COIN_COUNT_KEY, 0));
     if (Text* t = NumLevel.Get())
-        t->text = std::to_string(store.GetInt(LevelLoader::NUM_LEVEL_KEY, 0));
+        t->text = std::to_string(store_->GetInt(LevelLoader::NUM_LEVEL_KEY, 0));
 }
 
 void InGameUI::SetLinePBar(float all, float cur) {

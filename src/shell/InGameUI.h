@@ -24,10 +24,13 @@
 
 namespace teller {
 
+class KeyValueStore;
+
 class InGameUI : public Component {
 public:
     TELLER_COMPONENT(InGameUI)
     void Reflect(Fields& f) override;
+    void Construct(const KeyValueStore& store);
 
     void Set();
     void SetLinePBar(float all, float cur);
@@ -61,6 +64,7 @@ private:
         _smileyLosingHappy;
     Color _colorLosingStart, _colorLosingDone, _colorLosingLost;
     Ref<ParticleSystem> _particleGood, _particleBead;
+    const KeyValueStore* store_ = nullptr;
 };
 
 }  // namespace teller

@@ -17,8 +17,7 @@ int LevelLoader::SceneIndexOfLevel(int level) const {
     return i < 0 ? i + count : i;
 }
 
-void LevelLoader::StartGame(Engine& engine) const {
-    KeyValueStore& store = engine.RequireService<KeyValueStore>();
+void LevelLoader::StartGame(Engine& engine, KeyValueStore& store) const {
     int n = store.GetInt(NUM_LEVEL_KEY, 0);
     if (n == 0) {
         store.SetInt(NUM_LEVEL_KEY, 1);
@@ -29,8 +28,7 @@ void LevelLoader::StartGame(Engine& engine) const {
     engine.log().Info(fmt::format("{}", i));
 }
 
-void LevelLoader::LoadNextLevel(Engine& engine) const {
-    KeyValueStore& store = engine.RequireService<KeyValueStore>();
+void LevelLoader::LoadNextLevel(Engine& engine, KeyValueStore& store) const {
     const int n = store.GetInt(NUM_LEVEL_KEY, 0);
     engine.log().Info(fmt::format("{}", n));
     store.SetInt(NUM_LEVEL_KEY, n + 1);

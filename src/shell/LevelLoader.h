@@ -4,8 +4,9 @@
 //
 // The stored "NumLevel" is the current level counted from 1; level k plays scene (k - 1) modulo
 // the list's length, so after the last scene the list starts over. Loads are single-scene loads
-// that replace the active scene at the end of the frame. The operations take the engine they
-// run in, since an asset belongs to no scene.
+// that replace the active scene at the end of the frame. An asset belongs to no scene and is
+// injected with nothing, so the operations take the engine they load in and the player's store
+// from the component that asks.
 
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 namespace teller {
 
 class Engine;
+class KeyValueStore;
 
 class LevelLoader {
 public:
@@ -28,9 +30,9 @@ public:
 
     // Loads the scene of the stored level (the first one on a fresh installation, which then
     // stores level 1), and logs its index.
-    void StartGame(Engine& engine) const;
+    void StartGame(Engine& engine, KeyValueStore& store) const;
     // Logs the stored level, stores the next one and loads its scene.
-    void LoadNextLevel(Engine& engine) const;
+    void LoadNextLevel(Engine& engine, KeyValueStore& store) const;
     // Loads entry n of NameScene. An index outside the list loads nothing and is logged.
     void LoadScene(Engine& engine, int n) const;
 

@@ -22,23 +22,28 @@ void LevelManager::Reflect(Fields& f) {
     f("_timeWaitWin", _timeWaitWin);
 }
 
+void LevelManager::Construct(Haptics& device, KeyValueStore& keyValueStore) {
+    haptics_ = &device;
+    store_ = &keyValueStore;
+}
+
 void LevelManager::OnCreate() {
     engine().time().SetTimeScale(0);
 }
 
 void LevelManager::LevelStart() {
     engine().time().SetTimeScale(1);
-    engine().RequireService<Haptics>().Success();
+    haptics_->Success();
     OnLevelStart.Raise(*this);
 }
 
 void LevelManager::LevelWin() {
-    engine().RequireService<Haptics>().Success();
+    haptics_->Success();
     Invoke(*this, &LevelManager::LateWin, _timeWaitWin);
 }
 
 void LevelManager::LevelLost() {
-    engine().RequireService<Haptics>().Failure();
+    haptics_->Failure();
     Invoke(*this, &LevelManager::LateLost, _timeWaitLose);
 }
 
@@ -54,7 +59,7 @@ void LevelManager::LateLost() {
 
 void LevelManager::LoadNextLevel() {
     if (LevelLoader)
-        LevelLoader->LoadNextLevel(engine());
+        LevelLoader->LoadNextLevel(engine(), *store_);
     else
         engine().log().Error("LevelManager: no LevelLoader to load the next level from");
 }
@@ -64,7 +69,7 @@ void LevelManager::RestartScene() {
 }
 
 void LevelManager::ClearProgress() {
-    engine().RequireService<KeyValueStore>().DeleteAll();
+    store_->DeleteAll();
 }
 
 }  // namespace teller

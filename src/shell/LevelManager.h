@@ -5,7 +5,8 @@
 // LevelWin and LevelLost pulse the haptics at once and raise their event after their delay of
 // game time (the level plays on meanwhile), then freeze time again. Neither starts the next
 // level; a button does (CanvasControl). The shell's other classes get it injected: the scene's
-// installer binds it from the scene.
+// installer binds it from the scene. The haptics it pulses and the store it clears come through
+// its own Construct.
 
 #include "platform/base/Event.h"
 #include "platform/reflect/Asset.h"
@@ -14,10 +15,14 @@
 
 namespace teller {
 
+class Haptics;
+class KeyValueStore;
+
 class LevelManager : public Component {
 public:
     TELLER_COMPONENT(LevelManager)
     void Reflect(Fields& f) override;
+    void Construct(Haptics& haptics, KeyValueStore& store);
 
     Event<LevelManager&> OnLevelStart;
     Event<LevelManager&> OnLevelWin;
@@ -43,6 +48,8 @@ private:
 
     float _timeWaitLose = 0;
     float _timeWaitWin = 0;
+    Haptics* haptics_ = nullptr;
+    KeyValueStore* store_ = nullptr;
 };
 
 // Loads the active scene again by its name (LevelManager and Restart share it).

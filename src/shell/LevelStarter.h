@@ -8,16 +8,20 @@
 
 namespace teller {
 
+class KeyValueStore;
+
 class LevelStarter : public Component {
 public:
     TELLER_COMPONENT(LevelStarter)
     void Reflect(Fields& f) override { f("levelLoader", levelLoader); }
+    void Construct(KeyValueStore& store);
 
 protected:
     void OnStart() override;
 
 private:
     Asset<LevelLoader> levelLoader;
+    KeyValueStore* store_ = nullptr;
 };
 
 }  // namespace teller

@@ -14,6 +14,10 @@ void Restart::Reflect(Fields& f) {
     f("_buttonClear", _buttonClear);
 }
 
+void Restart::Construct(KeyValueStore& store) {
+    store_ = &store;
+}
+
 void Restart::OnEnable() {
     if (Button* b = _buttonRestart.Get())
         restartHandler_ = b->onClick.Add([this] { RestartScene(); });
@@ -33,7 +37,7 @@ void Restart::RestartScene() {
 }
 
 void Restart::ClearPrefs() {
-    engine().RequireService<KeyValueStore>().DeleteAll();
+    store_->DeleteAll();
     RestartScene();
 }
 

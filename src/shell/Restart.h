@@ -8,10 +8,13 @@
 
 namespace teller {
 
+class KeyValueStore;
+
 class Restart : public Component {
 public:
     TELLER_COMPONENT(Restart)
     void Reflect(Fields& f) override;
+    void Construct(KeyValueStore& store);
 
     void RestartScene();
     // Deletes every stored key (the game's money and level count included), then reloads.
@@ -26,6 +29,7 @@ private:
     Ref<Button> _buttonClear;
     HandlerId restartHandler_ = 0;
     HandlerId clearHandler_ = 0;
+    KeyValueStore* store_ = nullptr;
 };
 
 }  // namespace teller

@@ -16,8 +16,9 @@ void Tutorial::Reflect(Fields& f) {
     f("_tutorOnLevelStart", _tutorOnLevelStart);
 }
 
-void Tutorial::Construct(Ref<LevelManager> levelManager) {
+void Tutorial::Construct(Ref<LevelManager> levelManager, KeyValueStore& store) {
     levelManager_ = levelManager;
+    store_ = &store;
 }
 
 void Tutorial::OnStart() {
@@ -42,7 +43,7 @@ void Tutorial::OnDestroy() {
 
 void Tutorial::ShowTutor(int x) {
     FalseTutor();
-    KeyValueStore& store = engine().RequireService<KeyValueStore>();
+    KeyValueStore& store = *store_;
     if (x == 2 && store.GetInt(TUTOR2_KEY, 0) == 0) {
         if (GameObject* t = _tutor2.Get())
             t->SetActive(true);

@@ -13,6 +13,7 @@
 
 namespace teller {
 
+class KeyValueStore;
 class LevelManager;
 
 class Tutorial : public Component {
@@ -23,7 +24,7 @@ public:
     static constexpr float kShowSeconds = 5;
 
     void Reflect(Fields& f) override;
-    void Construct(Ref<LevelManager> levelManager);
+    void Construct(Ref<LevelManager> levelManager, KeyValueStore& store);
 
     void ShowTutor(int x);
     void FalseTutor();
@@ -39,6 +40,7 @@ private:
     Ref<GameObject> _tutor2;
     int _tutorOnLevelStart = 0;
     Ref<LevelManager> levelManager_;
+    KeyValueStore* store_ = nullptr;
     HandlerId startHandler_ = 0, winHandler_ = 0, lostHandler_ = 0;
 };
 

@@ -8,7 +8,6 @@
 #include "idcheck/ClientBehaviour.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Awaiters.h"
-#include "platform/runtime/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Haptics.h"
@@ -21,13 +20,15 @@ namespace teller {
 TELLER_REGISTER_COMPONENT(RewardStage);
 
 void RewardStage::Construct(CameraMover& mover, PointCounter& points, NumberKeyboardUI& keyboard,
-                            RewardUI& panel, TextTyper& typer, LevelCounter& levels) {
+                            RewardUI& panel, TextTyper& typer, LevelCounter& levels,
+                            Haptics& device) {
     cameraMover = &mover;
     pointCounter = &points;
     numberKeyboard = &keyboard;
     rewardUI = &panel;
     textTyper = &typer;
     counter = &levels;
+    haptics = &device;
 }
 
 void RewardStage::Reflect(Fields& f) {
@@ -92,19 +93,19 @@ Task<Result> RewardStage::GiveReward() {
 void RewardStage::BadResult() {
     if (atmFeedbacksBad)
         atmFeedbacksBad->Play();
-    engine().RequireService<Haptics>().Failure();
+    haptics->Failure();
 }
 
 void RewardStage::MediumResult() {
     if (atmFeedbacksOkay)
         atmFeedbacksOkay->Play();
-    engine().RequireService<Haptics>().Success();
+    haptics->Success();
 }
 
 void RewardStage::GoodResult() {
     if (atmFeedbacksGood)
         atmFeedbacksGood->Play();
-    engine().RequireService<Haptics>().Success();
+    haptics->Success();
 }
 
 void RewardStage::StopFeedbacks() {

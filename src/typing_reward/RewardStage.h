@@ -12,6 +12,7 @@ namespace teller {
 
 class CameraMover;
 class ClientBehaviour;
+class Haptics;
 class LevelCounter;
 class NumberKeyboardUI;
 class PointCounter;
@@ -23,7 +24,7 @@ public:
     TELLER_COMPONENT(RewardStage)
     void Construct(CameraMover& cameraMover, PointCounter& pointCounter,
                    NumberKeyboardUI& numberKeyboard, RewardUI& rewardUI, TextTyper& textTyper,
-                   LevelCounter& counter);
+                   LevelCounter& counter, Haptics& haptics);
     void Reflect(Fields& f) override;
 
     Task<> StartRewardStageAsync(CreditCardContract& card, ClientContract& client) override;
@@ -54,6 +55,7 @@ private:
     RewardUI* rewardUI = nullptr;
     TextTyper* textTyper = nullptr;
     LevelCounter* counter = nullptr;
+    Haptics* haptics = nullptr;
 };
 
 }  // namespace teller

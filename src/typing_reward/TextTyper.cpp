@@ -9,7 +9,6 @@
 #include "idcheck/IDCard.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/runtime/Engine.h"
 #include "platform/services/Haptics.h"
 #include "typing_reward/EmergingSymbol.h"
 #include "typing_reward/PinCheck.h"
@@ -20,11 +19,12 @@ namespace teller {
 TELLER_REGISTER_COMPONENT(TextTyper);
 
 void TextTyper::Construct(TypingStage& stage, SpawnFactory& spawnFactory, PointCounter& points,
-                          PinCheck& pin) {
+                          PinCheck& pin, Haptics& device) {
     typingStage = &stage;
     factory = &spawnFactory;
     pointCounter = &points;
     pinCheck = &pin;
+    haptics = &device;
 }
 
 void TextTyper::Reflect(Fields& f) {
@@ -86,7 +86,7 @@ void TextTyper::TypeSymbol(EmergingSymbol& symbolTemplate) {
         placed.transform().SetLocalRotation(math::FromEuler(Vec3(q.x, q.y, q.z)));
     }
     placed.Emerge();
-    engine().RequireService<Haptics>().Medium();
+    haptics->Medium();
     row.symbols->push_back(Ref<EmergingSymbol>(&placed));
     row.chars->push_back(placed.SymbolName());
 }

@@ -15,6 +15,7 @@ namespace teller {
 
 class CreditCardContract;
 class EmergingSymbol;
+class Haptics;
 class IDCard;
 class PinCheck;
 class PointCounter;
@@ -25,7 +26,7 @@ class TextTyper : public Component {
 public:
     TELLER_COMPONENT(TextTyper)
     void Construct(TypingStage& typingStage, SpawnFactory& factory, PointCounter& pointCounter,
-                   PinCheck& pinCheck);
+                   PinCheck& pinCheck, Haptics& haptics);
     void Reflect(Fields& f) override;
 
     // The card of the running typing stage, and its letter-row start anchor.
@@ -67,6 +68,7 @@ private:
     SpawnFactory* factory = nullptr;
     PointCounter* pointCounter = nullptr;
     PinCheck* pinCheck = nullptr;
+    Haptics* haptics = nullptr;
 };
 
 }  // namespace teller

@@ -22,10 +22,7 @@ namespace teller::testing {
 class GameFixture {
 public:
     GameFixture() : store(folder / "teller.db"), analytics(folder / "teller.db") {
-        engine.ProvideService<KeyValueStore>(store);
-        engine.ProvideService<AnalyticsService>(analytics);
-        engine.ProvideService<AttributionService>(attribution);
-        engine.ProvideService<SocialNetworkService>(social);
+        // The engine's feedback players pulse it; game classes get every service from a container.
         engine.ProvideService<Haptics>(haptics);
         logSink = std::make_shared<MemoryLogSink>();
         engine.log().AddSink(logSink);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs scripts/check-layers on a small tree: every edge it must refuse is reported with its file
-# and line, and the edges it must allow are not.
+# and line, and the edges it must allow are not; so is game code that asks the engine for a
+# service.
 set -euo pipefail
 check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers"
 tree=$(mktemp -d)
@@ -30,6 +31,10 @@ put src/core/Use.cpp core/BuildSettings.h
 put tests/platform/scene/SceneTest.cpp platform/world/Camera.h
 put tests/core/Helper.h core/Wallet.h
 put tests/idcheck/IDCardTest.cpp core/Helper.h idcheck/IDCard.h
+# The engine and the composition root may reach the engine's services, and a comment may name them.
+echo 'Haptics* h = engine().FindService<Haptics>();' >>"$tree/src/platform/world/Camera.h"
+echo 'engine.ProvideService<Haptics>(haptics);' >>"$tree/app/main.cpp"
+echo '// not engine().RequireService<Haptics>(), it comes through Construct' >>"$tree/src/core/Wallet.h"
 
 if ! "$check" "$tree"; then
     echo "FAIL: a tree with only allowed edges was refused"
@@ -47,6 +52,10 @@ put tests/platform/scene/BadTest.cpp core/Wallet.h
 put tests/core/BadTest.cpp crafting/Card.h
 put src/idcheck/Gone.cpp idcheck/Missing.h
 put src/newfolder/Thing.cpp
+put src/shell/Asks.cpp
+printf 'void A() {\n    engine().RequireService<KeyValueStore>().DeleteAll();\n}\n' >>"$tree/src/shell/Asks.cpp"
+put src/typing_reward/Finds.cpp typing_reward/Typer.h
+echo 'auto* h = engine().FindService <Haptics>();' >>"$tree/src/typing_reward/Finds.cpp"
 
 status=0
 out=$("$check" "$tree" 2>&1) || status=$?
@@ -61,6 +70,8 @@ expected=(
     "tests/core/BadTest.cpp:1: core -> crafting runs up the stack"
     'src/idcheck/Gone.cpp:1: "idcheck/Missing.h" names no file in the tree'
     "src/newfolder/Thing.cpp: in no layer"
+    "src/shell/Asks.cpp:2: shell asks the engine for a service (RequireService)"
+    "src/typing_reward/Finds.cpp:2: typing_reward asks the engine for a service (FindService)"
 )
 failed=0
 [ "$status" -ne 0 ] || { echo "FAIL: bad edges passed"; failed=1; }

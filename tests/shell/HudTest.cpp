@@ -29,6 +29,7 @@ protected:
     InGame() {
         GameObject& panel = w.Object("Panel", false);
         ui = &panel.AddComponent<InGameUI>();
+        ui->Construct(w.store);
         for (const char* region : {"RegionLineBar", "RegionRadialBar", "_regionStageBar",
                                    "_stageComplete1", "_stageComplete2", "_stageComplete3",
                                    "_regionRadialBarSimple", "_regionRadialBarLosing"})
@@ -201,6 +202,7 @@ protected:
     Hints() {
         GameObject& o = w.Object("Tutorial", false);
         tutorial = &o.AddComponent<Tutorial>();
+        tutorial->Construct(Ref<LevelManager>(), w.store);
         SetRef(*tutorial, "_tutor1", &w.Object("T1"));
         SetRef(*tutorial, "_tutor2", &w.Object("T2"));
         o.SetActive(true);

@@ -26,13 +26,13 @@ protected:
 };
 
 TEST_F(LevelShell, AFreshInstallationStartsAtLevelOneAndEachNextLevelWrapsRound) {
-    w.loader->StartGame(w.engine);
+    w.loader->StartGame(w.engine, w.store);
     EXPECT_EQ(NumLevel(), 1);
     w.Frames(1);
     EXPECT_EQ(w.scenes->activeSceneName(), "A");
     std::vector<std::string> played;
     for (int i = 0; i < 4; ++i) {
-        w.loader->LoadNextLevel(w.engine);
+        w.loader->LoadNextLevel(w.engine, w.store);
         w.Frames(1);
         played.push_back(w.scenes->activeSceneName());
     }
@@ -45,7 +45,7 @@ TEST_F(LevelShell, AFreshInstallationStartsAtLevelOneAndEachNextLevelWrapsRound)
 
 TEST_F(LevelShell, AStoredLevelResumesInItsScene) {
     w.store.SetInt("NumLevel", 6);
-    w.loader->StartGame(w.engine);
+    w.loader->StartGame(w.engine, w.store);
     w.Frames(1);
     EXPECT_EQ(w.scenes->activeSceneName(), "C");
     EXPECT_EQ(NumLevel(), 6);
@@ -53,7 +53,7 @@ TEST_F(LevelShell, AStoredLevelResumesInItsScene) {
 
 TEST_F(LevelShell, AnEmptyListLoadsNothingAndSaysSo) {
     LevelLoader empty;
-    empty.StartGame(w.engine);
+    empty.StartGame(w.engine, w.store);
     w.Frames(1);
     EXPECT_EQ(w.scenes->activeSceneName(), "Test");
     EXPECT_TRUE(w.logSink->Contains("no scene -1"));

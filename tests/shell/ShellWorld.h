@@ -1,12 +1,14 @@
 #pragma once
-// A small world for level-shell tests: an engine with the player's store in a temporary folder,
-// haptics and a readable log, and a scene manager over three tiny level scenes.
+// A small world for level-shell tests: an engine with a readable log, a scene manager over three
+// tiny level scenes, and the player's store (in a temporary folder) and haptics bound in its
+// project container, the only place the shell's classes get them from.
 
 #include <string>
 
 #include <memory>
 
 #include "platform/data/TempAssets.h"
+#include "platform/di/Container.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneFields.h"
 #include "platform/services/Haptics.h"
@@ -21,8 +23,6 @@ namespace teller::testing {
 class ShellWorld {
 public:
     ShellWorld() : store(folder / "teller.db") {
-        engine.ProvideService<KeyValueStore>(store);
-        engine.ProvideService<Haptics>(haptics);
         engine.log().AddSink(logSink);
         engine.log().SetStderr(false);
         engine.NewScene("Test");
@@ -32,6 +32,8 @@ public:
         assets.Write("shell/Test.levels.json", R"({"NameScene": ["A", "B", "C"]})");
         scenes = &engine.EmplaceSystem<SceneManager>(engine, assets.root());
         RegisterShellAssets(scenes->assets());
+        scenes->projectContainer().BindInstance<KeyValueStore>(store);
+        scenes->projectContainer().BindInstance<Haptics>(haptics);
         loader = scenes->assets().Load<LevelLoader>("shell/Test.levels.json");
     }
 
@@ -54,6 +56,7 @@ public:
     LevelManager& Manager(float waitWin, float waitLose) {
         GameObject& o = Object("Manager", false);
         LevelManager& m = o.AddComponent<LevelManager>();
+        m.Construct(haptics, store);
         m.LevelLoader = loader;
         SetField(m, "_timeWaitWin", waitWin);
         SetField(m, "_timeWaitLose", waitLose);

@@ -121,6 +121,7 @@ public:
         container->BindInstance<KeyValueStore>(f.store);
         container->BindInstance<AnalyticsService>(f.analytics);
         container->BindInstance<SaveStatus>(f.saveStatus);
+        container->BindInstance<Haptics>(f.haptics);
         container->BindNew<Wallet>();
         container->BindNew<LevelCounter>();
         container->BindNew<PinCheck>();
