@@ -137,6 +137,9 @@ public:
         container->BindFromScene<RewardStage>();
     }
 
+    // The scene goes first: its panels let go of the wallet and the stages in the container.
+    ~TypingWorld() { f.engine.NewScene("Closed"); }
+
     // Injects everything and starts the scene, with the wallet display shown.
     void Start() {
         container->InjectScene();
