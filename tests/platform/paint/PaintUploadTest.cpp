@@ -10,47 +10,16 @@
 #include "platform/scene/Scene.h"
 #include "platform/world/Camera.h"
 
-#include "../render/VirtualDisplay.h"
+#include "../render/WindowTest.h"
 
 namespace teller {
 namespace {
 
-class PaintUpload : public ::testing::Test {
+class PaintUpload : public testing::WindowTest {
 protected:
-    void SetUp() override {
-        if (!display_.available())
-            GTEST_SKIP() << display_.reason();
-        DeviceOptions options;
-        options.vsync = false;
-        options.limitFrameRate = false;
-        options.fixedDelta = 1.0f / 60;
-        device_ = std::make_unique<SdlDevice>(options);
-        engine_ = std::make_unique<Engine>();
-        renderer_ = &device_->Attach(*engine_);
-        scene_ = &engine_->NewScene("Test");
-        camera_ = &scene_->CreateObject("Camera").AddComponent<Camera>();
-    }
-    void TearDown() override {
-        engine_.reset();
-        device_.reset();
-    }
-    PixelImage Frame() {
-        PixelImage image;
-        renderer_->RequestCapture([&](const PixelImage& frame) { image = frame; });
-        device_->RunFrames(*engine_, 1);
-        return image;
-    }
     Color PixelAt(const PixelImage& image, Vec3 world) const {
-        const Vec3 p = camera_->WorldToScreenPoint(world, {image.width, image.height});
-        return image.At(static_cast<int>(p.x), image.height - 1 - static_cast<int>(p.y));
+        return WindowTest::PixelAt(image, *camera_, world);
     }
-
-    testing::VirtualDisplay display_;
-    std::unique_ptr<SdlDevice> device_;
-    std::unique_ptr<Engine> engine_;
-    Renderer* renderer_ = nullptr;
-    Scene* scene_ = nullptr;
-    Camera* camera_ = nullptr;
 };
 
 void FillRect(Texture& tex, TexelRect r, Color c) {
