@@ -11,15 +11,15 @@ std::shared_ptr<Sound> DecodeWav(std::span<const std::uint8_t> bytes, const std:
     if (bytes.empty())
         throw std::runtime_error(name + ": not a WAV file (it is empty)");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec;
+    SDL_AudioSpec source;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &source, &buffer, &length))
         throw std::runtime_error(name + ": not a WAV file SDL can read (" + SDL_GetError() + ")");
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kMixChannels,
-                          kMixRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS,
+                          kMixChannels, kMixRate) < 0) {
         SDL_FreeWAV(buffer);
         throw std::runtime_error(name + ": cannot convert its samples (" + SDL_GetError() + ")");
     }
