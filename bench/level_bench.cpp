@@ -10,10 +10,12 @@
 // The game binary is found next to the bench folder (build/teller), or at $TELLER_BINARY.
 
 #include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "GameProcess.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -22,17 +24,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path GameBinary() {
-    if (const char* set = std::getenv("TELLER_BINARY"))
-        return set;
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "teller";
-}
+using teller::bench::GameBinary;
 
 fs::path LevelScript() {
     return fs::path(TELLER_SOURCE_ASSETS) / ".." / "tests" / "play" / "level_good.play";
@@ -40,30 +36,18 @@ fs::path LevelScript() {
 
 // Runs the game headless on a fresh data folder; returns its exit code (-1 when it did not run).
 int PlayHeadless(const fs::path& script, long frames = 0) {
-    std::string pattern = (fs::temp_directory_path() / "teller-level-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    const fs::path data = teller::bench::MakeTempDir();
+    if (data.empty())
         return -1;
-    std::vector<std::string> args = {
-        GameBinary().string(), "--headless", "--data-dir", pattern, "--play", script.string()};
+    std::vector<std::string> args = {GameBinary().string(), "--headless", "--data-dir",
+                                     data.string(),         "--play",     script.string()};
     if (frames > 0) {
         args.push_back("--frames");
         args.push_back(std::to_string(frames));
     }
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    const bool ran = spawned == 0 && waitpid(pid, &status, 0) == pid;
-    fs::remove_all(pattern);
-    return ran && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int code = teller::bench::RunQuietly(args);
+    fs::remove_all(data);
+    return code;
 }
 
 // The fewest frames with which the script still ends well; 0 when it does not end well at all.

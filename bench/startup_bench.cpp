@@ -9,11 +9,13 @@
 // The game binary is found next to the bench folder (build/teller), or at $TELLER_BINARY.
 
 #include <benchmark/benchmark.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "GameProcess.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,43 +24,13 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path GameBinary() {
-    if (const char* set = std::getenv("TELLER_BINARY"))
-        return set;
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "teller";
-}
-
-fs::path MakeTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "teller-startup-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-}
-
-// Runs a program with its output thrown away; returns its exit code (-1 when it did not run).
-int RunQuietly(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using teller::bench::GameBinary;
+using teller::bench::MakeTempDir;
+using teller::bench::RunQuietly;
 
 // A virtual X server for the window runs, with the portrait screen the project's scripts use.
 class VirtualDisplay {
