@@ -77,9 +77,6 @@ struct GameSession::Parts {
         saveStatus.SetWarningWriter([&log](const std::string& line) { log.Warning(line); });
         saveStatus.SetErrorWriter([&log](const std::string& line) { log.Error(line); });
         analytics.SetFailureReport([&log](const std::string& line) { log.Warning(line); });
-        // Only for the engine's own parts (the feedback players' haptics); the game gets its
-        // services through Construct, from the project container below.
-        engine.ProvideService<Haptics>(haptics);
 
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;

@@ -6,7 +6,7 @@
 #include "core/Result.h"
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
-#include "platform/services/FeedbackPlayer.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/ui/Text.h"
 
 namespace teller {
