@@ -76,8 +76,9 @@ void LevelCounter::CountCompletedLevels(bool isFailed, Result result) {
 }
 
 void LevelCounter::Reflect(Fields& f) {
-    int current = CompletedLevels();
-    f("CompletedLevels", current);
+    f.Property<int>(
+        "CompletedLevels", [this] { return CompletedLevels(); },
+        [this](int value) { SetCompletedLevels(value); });
     f("completedLevels", completedLevels);
 }
 
