@@ -80,7 +80,7 @@ void ChipStageTutorial::FinishTutorialWithoutSaving() {
 }
 
 void ChipStageTutorial::Save() {
-    store->SetInt(tutorialState, 1);
+    store->SaveInt(tutorialState, 1);
 }
 
 int ChipStageTutorial::Load() const {

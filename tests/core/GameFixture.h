@@ -28,6 +28,7 @@ public:
         engine.log().AddSink(logSink);
         engine.log().SetStderr(false);
         engine.NewScene("Test");
+        store.SetSaveStatus(&saveStatus);
     }
 
     std::vector<AnalyticsRow> Rows() { return ReadAnalyticsRows(folder / "teller.db"); }

@@ -173,6 +173,21 @@ TEST(Wallet, StoredNegativeMoneyReadsAsZeroWithAWarningNamingTheFile) {
     EXPECT_THAT(warnings[0], ::testing::HasSubstr("negative money (-10)"));
 }
 
+TEST(LevelCounter, AStoredNegativeCountReadsAsZeroWithAWarningNamingTheFile) {
+    GameFixture f;
+    SaveStatus status;
+    std::vector<std::string> warnings;
+    status.SetWarningWriter([&](const std::string& line) { warnings.push_back(line); });
+    f.store.SetInt("LEVELS", -7);
+    LevelCounter counter(f.store, f.analytics, &status);
+    EXPECT_EQ(counter.CompletedLevels(), 0);
+    counter.CountCompletedLevels(false, Result::Bad);
+    EXPECT_EQ(f.store.GetInt("LEVELS"), 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], ::testing::HasSubstr((f.folder / "teller.db").string()));
+    EXPECT_THAT(warnings[0], ::testing::HasSubstr("negative level count (-7)"));
+}
+
 TEST(LevelCounter, AFailedCountIsKeptAndLandedByTheRetry) {
     GameFixture f;
     SaveStatus status;
