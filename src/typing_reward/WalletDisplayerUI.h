@@ -19,6 +19,7 @@ public:
     TELLER_COMPONENT(WalletDisplayerUI)
     void Construct(SpawnFactory& factory, Wallet& wallet);
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     Task<> Emerge() override;
     Task<> Dissappear() override;
