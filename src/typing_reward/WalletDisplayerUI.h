@@ -35,7 +35,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     Task<> SpawnMoney(int amount, int reward);
@@ -52,7 +51,7 @@ private:
     Ref<FeedbackPlayer> noteLandedFeedback;
     SpawnFactory* factory = nullptr;
     Wallet* wallet = nullptr;
-    HandlerId onMoneyChanged_ = 0;
+    Subscription onMoneyChanged_;
 };
 
 }  // namespace teller
