@@ -61,7 +61,8 @@ RecordingHeader MakeRecordingHeader(const Options& options, std::uint64_t seed,
 Options ReplayOptions(const Options& options, const Recording& recording) {
     Options o = options;
     o.seed = recording.header.seed;
-    std::string pattern = (std::filesystem::temp_directory_path() / "teller-replay-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "teller-replay-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw RecordingError("cannot make a save folder for the replay in " +
                              std::filesystem::temp_directory_path().string());

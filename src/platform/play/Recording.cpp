@@ -97,7 +97,8 @@ Recording ReadRecording(const std::filesystem::path& file) {
                 input.pointer.position = {p.at(2).get<float>(), p.at(3).get<float>()};
                 r.inputs.push_back(input);
             } else if (j.contains("k")) {
-                r.inputs.push_back({frame, RecordedInput::Kind::Key, {}, j["k"].get<std::string>()});
+                r.inputs.push_back(
+                    {frame, RecordedInput::Kind::Key, {}, j["k"].get<std::string>()});
             } else if (j.contains("w")) {
                 r.inputs.push_back(
                     {frame, RecordedInput::Kind::Window, {}, j["w"].get<std::string>()});

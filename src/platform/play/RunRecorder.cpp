@@ -150,14 +150,13 @@ void RunReplayer::OnEndOfFrame(Engine& engine) {
             for (const auto& [path, hash] : now) {
                 const auto it = left.find(path);
                 if (it == left.end()) {
-                    result_.mismatch = "frame " + std::to_string(frame) + ": " + path +
-                                       " is not in the recording";
+                    result_.mismatch =
+                        "frame " + std::to_string(frame) + ": " + path + " is not in the recording";
                     break;
                 }
                 const std::uint64_t want = it->second == kGone + 1 ? kGone : it->second;
                 if (want != hash) {
-                    result_.mismatch =
-                        "frame " + std::to_string(frame) + ": " + path + " differs";
+                    result_.mismatch = "frame " + std::to_string(frame) + ": " + path + " differs";
                     break;
                 }
                 left.erase(it);

@@ -24,7 +24,7 @@
 
 namespace teller {
 
-inline constexpr int kCheckPointFrames = 30;
+inline constexpr int kCheckPointFrames = 60;  // a second of game time
 
 class RunRecorder : public EngineSystem, public InputTap {
 public:

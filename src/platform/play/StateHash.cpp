@@ -1,12 +1,10 @@
 #include "platform/play/StateHash.h"
 
 #include <cstdio>
-#include <exception>
 #include <map>
+#include <variant>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/reflect/FieldJson.h"
+#include "platform/reflect/Fields.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -15,18 +13,72 @@ namespace teller {
 
 namespace {
 
-using nlohmann::json;
-
-// References are hashed by where their target stands, which is the same in both runs.
-class RefsAsPaths final : public FieldWriteContext {
+// Appends every reflected value's bytes; references by where their target stands (its name and
+// place in the tree), which is the same in two runs of the same input.
+class Hasher final : public FieldVisitor {
 public:
-    json WriteRef(const RefField&, Object& target, const DataLocation&) override {
-        if (auto* component = dynamic_cast<Component*>(&target))
-            return component->gameObject().Path() + ":" + std::string(component->TypeName());
-        if (auto* object = dynamic_cast<GameObject*>(&target))
-            return object->Path();
-        return "?";
+    explicit Hasher(std::string& out) : out_(out) {}
+
+    void Visit(std::string_view, FieldRef field) override { Append(field); }
+
+    void Append(const FieldRef& field) {
+        std::visit([this](const auto& value) { Add(value); }, field.value);
     }
+
+private:
+    template <class T>
+    void Bytes(const T& value) {
+        out_.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void Add(bool* v) { out_ += *v ? '1' : '0'; }
+    void Add(int* v) { Bytes(*v); }
+    void Add(float* v) { Bytes(*v); }
+    void Add(double* v) { Bytes(*v); }
+    void Add(char16_t* v) { Bytes(*v); }
+    void Add(std::string* v) {
+        Bytes(v->size());
+        out_ += *v;
+    }
+    void Add(Vec2* v) { Bytes(*v); }
+    void Add(Vec3* v) { Bytes(*v); }
+    void Add(Vec4* v) { Bytes(*v); }
+    void Add(Quat* v) { Bytes(*v); }
+    void Add(Color* v) { Bytes(*v); }
+    void Add(AnimationCurve* v) { Bytes(v->Keys().size()); }
+    void Add(const EnumField& f) { Bytes(f.get(f.value)); }
+    void Add(const IntegerField& f) { Bytes(f.get(f.value)); }
+    void Add(const AssetField& f) { out_ += f.handle->path; }
+    void Add(const RefField& f) {
+        Object* target = f.get(f.ref);
+        GameObject* object = nullptr;
+        if (auto* component = dynamic_cast<Component*>(target))
+            object = &component->gameObject();
+        else
+            object = dynamic_cast<GameObject*>(target);
+        if (!object) {
+            out_ += '-';
+            return;
+        }
+        out_ += object->name();
+        Bytes(object->treeOrder());
+    }
+    void Add(const ListField& f) {
+        const std::size_t n = f.size(f.list);
+        Bytes(n);
+        for (std::size_t i = 0; i < n; ++i)
+            Append(f.at(f.list, i));
+    }
+    void Add(const StructField& f) {
+        Fields fields(*this);
+        f.reflect(f.value, fields);
+    }
+    // Kinds added later hash as their kind only, until they are listed here.
+    template <class T>
+    void Add(const T&) {
+        out_ += '?';
+    }
+
+    std::string& out_;
 };
 
 void AppendPose(std::string& out, const Transform& t) {
@@ -70,17 +122,13 @@ std::uint64_t HashObjectState(GameObject& object) {
     std::string state = object.name();
     state += object.activeSelf() ? '1' : '0';
     AppendPose(state, object.transform());
-    RefsAsPaths refs;
-    DataLocation where{{}, {}, {}};
+    Hasher hasher(state);
+    Fields fields(hasher);
     for (const auto& c : object.components()) {
         state += '|';
         state += c->TypeName();
         state += c->enabled() ? '1' : '0';
-        try {
-            state += WriteFields([&](Fields& f) { c->Reflect(f); }, refs, where).dump();
-        } catch (const std::exception& e) {
-            state += e.what();  // the same field fails the same way in both runs
-        }
+        c->Reflect(fields);
     }
     return HashBytes(state);
 }
