@@ -20,8 +20,10 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/Audio.h"
 #include "platform/device/Device.h"
+#include "platform/device/SdlDevice.h"
 #include "platform/di/Container.h"
 #include "platform/input/InputSystem.h"
+#include "platform/inspect/InspectorSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/play/AutoPlayer.h"
@@ -122,6 +124,12 @@ struct GameSession::Parts {
             return;
         if (options.fps)
             engine.EmplaceSystem<FpsOverlay>(*scenes);
+        // In every window, hidden until F1 (or --inspect).
+        if (auto* window = dynamic_cast<SdlDevice*>(device.get()))
+            engine.EmplaceSystem<InspectorSystem>(engine, *window, *renderer, *scenes,
+                                                  options.inspect);
+        else if (options.inspect)
+            engine.log().Warning("--inspect needs a window; a headless run has none");
 
         di::Container& project = scenes->projectContainer();
         // The game reaches every service through its Construct, from here.

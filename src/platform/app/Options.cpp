@@ -36,6 +36,7 @@ const char* Usage() {
            "                    player) and print a summary; in a window it hands over at\n"
            "                    the first touch\n"
            "  --levels N        with --autoplay: stop once N levels have ended (default 10)\n"
+           "  --inspect         open the inspector over the game (F1 toggles it in a window)\n"
            "  --record FILE     write every input of the run to FILE, to replay it exactly\n"
            "  --replay FILE     play a recording back frame for frame, then print the\n"
            "                    state it reached (exit 1 when it differs from the recording)\n"
@@ -75,6 +76,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--fps")
             o.fps = true;
         // The bot.
+        else if (flag == "--inspect")
+            o.inspect = true;
         else if (flag == "--record")
             o.record = value();
         else if (flag == "--replay")
