@@ -126,6 +126,19 @@ private:
         }
         return changed;
     }
+    bool Widget(const char* l, const PropertyField& f) {
+        const FieldRef value = f.get();
+        if (!f.set) {
+            ImGui::BeginDisabled();
+            Draw(l, value);
+            ImGui::EndDisabled();
+            return false;
+        }
+        if (!Draw(l, value))
+            return false;
+        f.set();
+        return true;
+    }
     bool Widget(const char* l, const StructField& f) {
         bool changed = false;
         if (ImGui::TreeNode(l)) {

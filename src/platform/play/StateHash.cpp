@@ -68,6 +68,7 @@ private:
         for (std::size_t i = 0; i < n; ++i)
             Append(f.at(f.list, i));
     }
+    void Add(const PropertyField& f) { Append(f.get()); }
     void Add(const StructField& f) {
         Fields fields(*this);
         f.reflect(f.value, fields);
