@@ -46,6 +46,7 @@
 #include "platform/store/SaveStatus.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/world/HotReload.h"
 #include "platform/world/SceneManager.h"
 #include "shell/ShellAssets.h"
 
@@ -126,6 +127,8 @@ struct GameSession::Parts {
             return;
         if (options.fps)
             engine.EmplaceSystem<FpsOverlay>(*scenes);
+        if (options.watch)
+            engine.EmplaceSystem<HotReload>(engine, *scenes);
         // In every window, hidden until F1 (or --inspect).
         if (auto* window = dynamic_cast<SdlDevice*>(device.get()))
             engine.EmplaceSystem<InspectorSystem>(engine, *window, *renderer, *scenes,

@@ -36,6 +36,7 @@ const char* Usage() {
            "                    player) and print a summary; in a window it hands over at\n"
            "                    the first touch\n"
            "  --levels N        with --autoplay: stop once N levels have ended (default 10)\n"
+           "  --watch           apply edits of files under the assets folder while playing\n"
            "  --inspect         open the inspector over the game (F1 toggles it in a window)\n"
            "  --record FILE     write every input of the run to FILE, to replay it exactly\n"
            "  --replay FILE     play a recording back frame for frame, then print the\n"
@@ -76,6 +77,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--fps")
             o.fps = true;
         // The bot.
+        else if (flag == "--watch")
+            o.watch = true;
         else if (flag == "--inspect")
             o.inspect = true;
         else if (flag == "--record")

@@ -29,6 +29,8 @@ struct Options {
     int levels = 10;
     bool levelsGiven = false;
 
+    // Apply edits of the asset files to the running game.
+    bool watch = false;
     // Open the developer inspector at start (F1 toggles it in any window).
     bool inspect = false;
 
