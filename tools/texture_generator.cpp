@@ -448,7 +448,7 @@ const TickedMark kMarks[] = {
     {0.07f, 0.225f, 0.21f},   // the photo
     {0.315f, 0.54f, 0.335f},  // the seal
 };
-constexpr float kLegendX = 0.71f;  // lesson units: the legend's pictures, words to their right
+constexpr float kLegendX = 0.725f;  // lesson units: the legend's pictures, words to their right
 
 teller::PixelImage Lesson(const Look& owner, const Look& photo, Flaw flaw) {
     Canvas c(kLessonWidth, kCardHeight);
@@ -462,7 +462,7 @@ teller::PixelImage Lesson(const Look& owner, const Look& photo, Flaw flaw) {
                 Tick(c, m.x, m.y, 0.05f);
             // The legend: a name line, a face and a seal, each with its tick.
             c.SetView(1, 0, 0);
-            const float r = 0.022f;
+            const float r = 0.032f;
             const TickedMark& name = kMarks[0];
             for (int i = 0; i < 3; ++i)
                 c.Rect(kLegendX - r + i * r * 0.72f, name.rowY - r * 0.7f,
