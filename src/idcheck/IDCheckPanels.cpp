@@ -48,7 +48,7 @@ Task<> StartUI::Emerge() {
 
 void IDCheckUI::Construct(IDCheckStage& stage) {
     checkStage = &stage;
-    onArrived_ = checkStage->ClientArrivedEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(checkStage->ClientArrivedEvent);
 }
 
 void IDCheckUI::Reflect(Fields& f) {
@@ -67,11 +67,6 @@ Task<> IDCheckUI::Emerge() {
         checkStage->OnDenied();
 }
 
-void IDCheckUI::OnDestroy() {
-    if (checkStage)
-        checkStage->ClientArrivedEvent.Remove(onArrived_);
-}
-
 void OutcomeUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);
     f(buttonField_, button);
@@ -85,17 +80,9 @@ void OutcomeUI::Reflect(Fields& f) {
 void OutcomeUI::Listen(IDCheckStage& stage, Wallet& playerWallet, Event<>& shownOn, Money money) {
     checkStage = &stage;
     wallet = &playerWallet;
-    shownOn_ = &shownOn;
     money_ = money;
-    handler_ = shownOn.Add([this] { Emerge().Forget(); });
+    EmergeOn(shownOn);
     onArrived_ = stage.ClientArrivedEvent.Add([this] { KeepLesson(); });
-}
-
-void OutcomeUI::OnDestroy() {
-    if (shownOn_)
-        shownOn_->Remove(handler_);
-    if (checkStage)
-        checkStage->ClientArrivedEvent.Remove(onArrived_);
 }
 
 void OutcomeUI::KeepLesson() {
