@@ -75,6 +75,7 @@ void OutcomeUI::Reflect(Fields& f) {
     f(buttonField_, button);
     f("textLabel", textLabel);
     f("moneyReward", moneyReward);
+    f("shownSound", shownSound);
 }
 
 void OutcomeUI::Listen(IDCheckStage& stage, Wallet& playerWallet, Event<>& shownOn, Money money) {
@@ -93,6 +94,7 @@ void OutcomeUI::OnDestroy() {
 Task<> OutcomeUI::Emerge() {
     textLabel->text =
         money_ == Money::Spend ? fmt::format("-{}", moneyReward) : fmt::format("{}", moneyReward);
+    PlaySound(*this, shownSound);
     co_await EmergeWithScale();
     if (money_ == Money::Spend)
         wallet->SpendMoney(moneyReward);

@@ -3,6 +3,7 @@
 // the three outcome panels that pay or charge the wallet and restart the stage.
 
 #include <string_view>
+#include "platform/audio/Audio.h"
 
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
@@ -69,6 +70,8 @@ protected:
     Ref<Button> button;
     Ref<Text> textLabel;
     int moneyReward = 0;
+    // A win or a loss sting as the panel comes up.
+    SoundClip shownSound;
 
 private:
     IDCheckStage* checkStage = nullptr;

@@ -6,6 +6,7 @@
 #include "core/Result.h"
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
+#include "platform/runtime/Tween.h"
 #include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Text.h"
 
@@ -52,6 +53,10 @@ private:
     SpawnFactory* factory = nullptr;
     Wallet* wallet = nullptr;
     HandlerId onMoneyChanged_ = 0;
+    // Each landing note shakes from here, so overlapping shakes never leave the display
+    // squeezed.
+    Vec3 restScale_{1};
+    Tween shake_;
 };
 
 }  // namespace teller
