@@ -13,9 +13,20 @@ void SoundClip::Reflect(Fields& f) {
 VoiceId Audio::PlayLoop(const SoundClip& sound) {
     if (!sound.clip)
         return mixer_.Play(nullptr);
-    played_.push_back(sound.clip.path);
-    lastPlayed_ = sound.clip.path;
+    Played(sound.clip.path);
     return mixer_.PlayLoop(std::static_pointer_cast<const Sound>(sound.clip.data), sound.volume);
+}
+
+void Audio::Played(const std::string& path) {
+    played_.push_back(path);
+    lastPlayed_ = path;
+    const std::chrono::duration<float> since = std::chrono::steady_clock::now() - since_;
+    playedAt_.push_back(since.count());
+}
+
+void Audio::SetOutput(std::unique_ptr<AudioOutput> output) {
+    output_ = std::move(output);
+    since_ = std::chrono::steady_clock::now();
 }
 
 void Audio::SetMuted(bool muted) {
@@ -30,6 +41,7 @@ void Audio::SilenceRun() {
 
 void Audio::Reflect(Fields& f) {
     f("played", played_);
+    f("playedAt", playedAt_);
     f("lastPlayed", lastPlayed_);
     f("muted", muted_);
     f("silenced", silenced_);
@@ -56,8 +68,7 @@ void StopSound(Component& owner, VoiceId& voice) {
 VoiceId Audio::Play(const Asset<Sound>& sound, float volume) {
     if (!sound)
         return mixer_.Play(nullptr);
-    played_.push_back(sound.path);
-    lastPlayed_ = sound.path;
+    Played(sound.path);
     return mixer_.Play(std::static_pointer_cast<const Sound>(sound.data), volume);
 }
 

@@ -20,6 +20,7 @@
 // the active scene goes its loops stop; an effect already started plays to its end, so a scene
 // change never cuts one off. Muted, everything runs the same without being heard.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -66,11 +67,16 @@ public:
     bool muted() const { return muted_; }
     void SilenceRun();
 
-    // For play scripts and inspection: `played`, `lastPlayed`, `muted` and `silenced`.
+    // When each of played() started, in seconds of wall-clock time since the output opened (or
+    // since the system began, without one): what a recording of the output is checked against.
+    const std::vector<float>& playedAt() const { return playedAt_; }
+
+    // For play scripts and inspection: `played`, `playedAt`, `lastPlayed`, `muted` and
+    // `silenced`.
     void Reflect(Fields& f);
 
     AudioMixer& mixer() { return mixer_; }
-    void SetOutput(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }
+    void SetOutput(std::unique_ptr<AudioOutput> output);
     bool hasOutput() const { return output_ != nullptr; }
 
     void OnUpdate(Engine& engine) override;
@@ -79,7 +85,11 @@ public:
 private:
     AudioMixer mixer_;
     std::unique_ptr<AudioOutput> output_;  // after the mixer: it goes first
+    void Played(const std::string& path);
+
     std::vector<std::string> played_;
+    std::vector<float> playedAt_;
+    std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
     std::string lastPlayed_;
     bool muted_ = false;
     bool silenced_ = false;
