@@ -22,9 +22,7 @@ void ButtonSounds::OnEnable() {
 }
 
 void ButtonSounds::OnDisable() {
-    if (UiSystem* ui = engine().GetSystem<UiSystem>())
-        ui->onAnyClick.Remove(onClick_);
-    onClick_ = 0;
+    onClick_.Reset();
 }
 
 void ButtonSounds::Clicked(Button& button) {

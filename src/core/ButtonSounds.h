@@ -26,7 +26,7 @@ private:
 
     SoundClip tap;
     std::vector<Ref<GameObject>> quietUnder;
-    HandlerId onClick_ = 0;
+    Subscription onClick_;
 };
 
 // MusicLoop: a quiet music loop that plays while its object is active.

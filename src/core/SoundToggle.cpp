@@ -35,11 +35,6 @@ void SoundToggle::OnCreate() {
     Show();
 }
 
-void SoundToggle::OnDestroy() {
-    if (button)
-        button->onClick.Remove(onClick_);
-}
-
 void SoundToggle::Toggle() {
     muted = !muted;
     audio->SetMuted(muted);

@@ -29,7 +29,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     void Show();
@@ -46,7 +45,7 @@ private:
     KeyValueStore* store = nullptr;
     SaveStatus* status = nullptr;
     Audio* audio = nullptr;
-    HandlerId onClick_ = 0;
+    Subscription onClick_;
 };
 
 }  // namespace teller

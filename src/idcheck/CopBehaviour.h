@@ -7,8 +7,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
-#include "platform/scene/Component.h"
 
 namespace teller {
 
@@ -16,7 +16,7 @@ class ClientBehaviour;
 class DataHolder;
 class IDCheckStage;
 
-class CopBehaviour : public Component {
+class CopBehaviour : public SequenceComponent {
 public:
     TELLER_COMPONENT(CopBehaviour)
     void Construct(IDCheckStage& checkStage, DataHolder& data);

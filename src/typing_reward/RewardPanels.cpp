@@ -76,7 +76,7 @@ Task<> RewardUI::EmergeAsync(int amount, Result grade) {
 void LevelCompletedUI::Construct(StageSwitcher& switcher, RewardStage& stage) {
     stageSwitcher = &switcher;
     rewardStage = &stage;
-    onShow_ = rewardStage->ShowLevelCompletedUIEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(rewardStage->ShowLevelCompletedUIEvent);
 }
 
 void GradeLook::Reflect(Fields& f) {
@@ -108,22 +108,15 @@ Task<> LevelCompletedUI::Emerge() {
             banner->color = look.color;
         PlaySound(*this, look.fanfare);
     }
-    co_await EmergeWithScale();
-    std::vector<Ref<TransitionButton>> buttons{button};
-    const Ref<TransitionButton> pressed = co_await WaitForTransitionInput(buttons);
-    if (pressed == button)
+    const bool pressed = co_await EmergeUntilPressed(button);
+    if (pressed)
         stageSwitcher->RestartGameAsync().Forget();
-}
-
-void LevelCompletedUI::OnDestroy() {
-    if (rewardStage)
-        rewardStage->ShowLevelCompletedUIEvent.Remove(onShow_);
 }
 
 void PinCheckFailedUI::Construct(StageSwitcher& switcher, RewardStage& stage) {
     stageSwitcher = &switcher;
     rewardStage = &stage;
-    onShow_ = rewardStage->ShowPinCheckFailedUIEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(rewardStage->ShowPinCheckFailedUIEvent);
 }
 
 void PinCheckFailedUI::Reflect(Fields& f) {
@@ -134,16 +127,9 @@ void PinCheckFailedUI::Reflect(Fields& f) {
 
 Task<> PinCheckFailedUI::Emerge() {
     PlaySound(*this, shownSound);
-    co_await EmergeWithScale();
-    std::vector<Ref<Button>> buttons{button};
-    const Ref<Button> pressed = co_await WaitForInput(buttons);
-    if (pressed == button)
+    const bool pressed = co_await EmergeUntilPressed(button);
+    if (pressed)
         stageSwitcher->RestartGameAsync().Forget();
-}
-
-void PinCheckFailedUI::OnDestroy() {
-    if (rewardStage)
-        rewardStage->ShowPinCheckFailedUIEvent.Remove(onShow_);
 }
 
 }  // namespace teller

@@ -67,9 +67,6 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<TransitionButton> button;
     // Bad, Medium, Good: the title, the line under it and the banner's colour.
@@ -79,7 +76,6 @@ private:
     Ref<Image> banner;
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
-    HandlerId onShow_ = 0;
 };
 
 class PinCheckFailedUI : public UIHandlerBase {
@@ -89,15 +85,11 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<Button> button;
     SoundClip shownSound;  // the wrong-PIN buzz
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
-    HandlerId onShow_ = 0;
 };
 
 }  // namespace teller

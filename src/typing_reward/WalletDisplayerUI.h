@@ -6,8 +6,8 @@
 #include "core/Result.h"
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/runtime/Tween.h"
-#include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Text.h"
 
 namespace teller {
@@ -20,6 +20,7 @@ public:
     TELLER_COMPONENT(WalletDisplayerUI)
     void Construct(SpawnFactory& factory, Wallet& wallet);
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     Task<> Emerge() override;
     Task<> Dissappear() override;
@@ -35,7 +36,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     Task<> SpawnMoney(int amount, int reward);
@@ -52,7 +52,7 @@ private:
     Ref<FeedbackPlayer> noteLandedFeedback;
     SpawnFactory* factory = nullptr;
     Wallet* wallet = nullptr;
-    HandlerId onMoneyChanged_ = 0;
+    Subscription onMoneyChanged_;
     // Each landing note shakes from here, so overlapping shakes never leave the display
     // squeezed.
     Vec3 restScale_{1};

@@ -51,7 +51,8 @@ TEST_F(WalletDisplay, ShowsTheStoredAmountAndEveryChange) {
 TEST_F(WalletDisplay, NotesLeaveHalfTheDisplaysTimeApartAndCreditTheWalletAsTheyLand) {
     Start();
     std::vector<std::string> labels;
-    playerWallet().MoneyAmountChangedEvent.Add([&](int) { labels.push_back(moneyLabel->text); });
+    const Subscription labelling = playerWallet().MoneyAmountChangedEvent.Add(
+        [&](int) { labels.push_back(moneyLabel->text); });
     Pay(Result::Bad, 100).Forget();  // 3 notes, the display's time 1 s
     int frames = 0;
     while (!paid && frames < 600) {
@@ -101,7 +102,7 @@ TEST_F(WalletDisplay, IsBackAtItsRestScaleAfterEveryPayment) {
         const int before = playerWallet().Money();
         int landed = 0;
         bool squeezedWhilePaying = false;
-        const HandlerId id = playerWallet().MoneyAmountChangedEvent.Add([&](int) { ++landed; });
+        Subscription counting = playerWallet().MoneyAmountChangedEvent.Add([&](int) { ++landed; });
         paid = false;
         Pay(result, 80).Forget();
         for (int frame = 0; frame < 600 && landed < notes; ++frame) {
@@ -109,7 +110,7 @@ TEST_F(WalletDisplay, IsBackAtItsRestScaleAfterEveryPayment) {
             squeezedWhilePaying |= wallet->transform().localScale() != rest;
         }
         Frames(40);  // the last shake's 0.5 s
-        playerWallet().MoneyAmountChangedEvent.Remove(id);
+        counting.Reset();
         EXPECT_TRUE(squeezedWhilePaying) << notes << " notes";  // the shakes did run
         EXPECT_EQ(landed, notes);
         EXPECT_EQ(playerWallet().Money(), before + 80);
