@@ -20,13 +20,7 @@ VoiceId Audio::PlayLoop(const SoundClip& sound) {
 void Audio::Played(const std::string& path) {
     played_.push_back(path);
     lastPlayed_ = path;
-    const std::chrono::duration<float> since = std::chrono::steady_clock::now() - since_;
-    playedAt_.push_back(since.count());
-}
-
-void Audio::SetOutput(std::unique_ptr<AudioOutput> output) {
-    output_ = std::move(output);
-    since_ = std::chrono::steady_clock::now();
+    playedAt_.push_back(static_cast<float>(static_cast<double>(mixer_.framesDone()) / kMixRate));
 }
 
 void Audio::SetMuted(bool muted) {

@@ -20,7 +20,6 @@
 // the active scene goes its loops stop; an effect already started plays to its end, so a scene
 // change never cuts one off. Muted, everything runs the same without being heard.
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -67,8 +66,8 @@ public:
     bool muted() const { return muted_; }
     void SilenceRun();
 
-    // When each of played() started, in seconds of wall-clock time since the output opened (or
-    // since the system began, without one): what a recording of the output is checked against.
+    // When each of played() started, in seconds of the mix (AudioMixer::framesDone): a recording
+    // of the output holds it at that time, to within one block of the device.
     const std::vector<float>& playedAt() const { return playedAt_; }
 
     // For play scripts and inspection: `played`, `playedAt`, `lastPlayed`, `muted` and
@@ -76,7 +75,7 @@ public:
     void Reflect(Fields& f);
 
     AudioMixer& mixer() { return mixer_; }
-    void SetOutput(std::unique_ptr<AudioOutput> output);
+    void SetOutput(std::unique_ptr<AudioOutput> output) { output_ = std::move(output); }
     bool hasOutput() const { return output_ != nullptr; }
 
     void OnUpdate(Engine& engine) override;
@@ -89,7 +88,6 @@ private:
 
     std::vector<std::string> played_;
     std::vector<float> playedAt_;
-    std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
     std::string lastPlayed_;
     bool muted_ = false;
     bool silenced_ = false;

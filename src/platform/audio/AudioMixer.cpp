@@ -80,13 +80,20 @@ void AudioMixer::Mix(std::span<float> out) {
                 v.frame = 0;
         } while (v.loop && done < frames);
     }
+    framesDone_ += frames;
     for (float& s : out)
         s = std::clamp(s, -1.0f, 1.0f);
     std::erase_if(voices_, [](const Voice& v) { return v.frame >= v.sound->frames(); });
 }
 
+std::uint64_t AudioMixer::framesDone() const {
+    std::lock_guard lock(mutex_);
+    return framesDone_;
+}
+
 void AudioMixer::Advance(std::size_t frames) {
     std::lock_guard lock(mutex_);
+    framesDone_ += frames;
     for (Voice& v : voices_)
         v.frame = v.loop ? (v.frame + frames) % v.sound->frames()
                          : std::min(v.sound->frames(), v.frame + frames);

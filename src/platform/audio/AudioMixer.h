@@ -45,6 +45,9 @@ public:
     void Mix(std::span<float> out);
     // Moves every voice on by `frames` without mixing.
     void Advance(std::size_t frames);
+    // Frames mixed or moved on since the mixer began: the output's own clock, which a recording
+    // of it follows exactly.
+    std::uint64_t framesDone() const;
 
 private:
     struct Voice {
@@ -60,6 +63,7 @@ private:
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
     float master_ = 1;
+    std::uint64_t framesDone_ = 0;
 };
 
 }  // namespace teller
