@@ -107,7 +107,9 @@ struct GameSession::Parts {
         engine.EmplaceSystem<NavigationSystem>(engine);
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
-        engine.EmplaceSystem<Audio>();
+        Audio& audio = engine.EmplaceSystem<Audio>();
+        if (options.mute)
+            audio.SilenceRun();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         renderer = &device->Attach(engine);
         if (const auto* gles = dynamic_cast<const GlesRenderer*>(renderer))
@@ -144,6 +146,7 @@ struct GameSession::Parts {
         project.BindInstance<AttributionService>(attribution);
         project.BindInstance<SocialNetworkService>(social);
         project.BindInstance<Haptics>(haptics);
+        project.BindInstance<Audio>(audio);
         BootstrapInstaller{}.InstallBindings(project);
 
         if (options.play) {
