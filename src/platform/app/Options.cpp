@@ -32,6 +32,7 @@ const char* Usage() {
            "                    shell's demo: ShellStart resumes the stored level;\n"
            "                    ShellLevel1 to ShellLevel3 play one level)\n"
            "  --fps             show the frame-rate display over every scene\n"
+           "  --mute            play without sound this run (the stored sound setting stays)\n"
            "  --autoplay        let the bot play (through the same taps and drags as a\n"
            "                    player) and print a summary; in a window it hands over at\n"
            "                    the first touch\n"
@@ -76,6 +77,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.scene = value();
         else if (flag == "--fps")
             o.fps = true;
+        else if (flag == "--mute")
+            o.mute = true;
         // The bot.
         else if (flag == "--watch")
             o.watch = true;

@@ -23,6 +23,7 @@ struct Options {
     // Level shell: start in this scene instead of the boot scene; show the frame-rate overlay.
     std::optional<std::string> scene;
     bool fps = false;
+    bool mute = false;  // no sound this run
 
     // The bot: plays until `levels` levels have ended, then prints a summary.
     bool autoplay = false;
