@@ -75,6 +75,7 @@ void OutcomeUI::Reflect(Fields& f) {
     f("lessonImage", lessonImage);
     f("lessonName", lessonName);
     f("lessonFlaw", lessonFlaw);
+    f("shownSound", shownSound);
 }
 
 void OutcomeUI::Listen(IDCheckStage& stage, Wallet& playerWallet, Event<>& shownOn, Money money) {
@@ -109,6 +110,7 @@ Task<> OutcomeUI::Emerge() {
     textLabel->text =
         money_ == Money::Spend ? fmt::format("-{}", moneyReward) : fmt::format("{}", moneyReward);
     ShowLesson();
+    PlaySound(*this, shownSound);
     co_await EmergeWithScale();
     if (money_ == Money::Spend)
         wallet->SpendMoney(moneyReward);

@@ -3,6 +3,7 @@
 // the three outcome panels that pay or charge the wallet and restart the stage.
 
 #include <string_view>
+#include "platform/audio/Audio.h"
 
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
@@ -72,6 +73,8 @@ protected:
     Ref<Image> lessonImage;
     Ref<Text> lessonName;
     Ref<Text> lessonFlaw;
+    // A win or a loss sting as the panel comes up.
+    SoundClip shownSound;
 
 private:
     void KeepLesson();

@@ -63,8 +63,10 @@ Task<> RewardStage::StartRewardStageAsync(CreditCardContract& card, ClientContra
     co_await cameraMover->LookCloseAtATMAsync();
     const bool pinIsRight = co_await numberKeyboard->AwaitableEmerge();
     textTyper->ClearPin();
+    lastResult = Result::NoResult;
     if (pinIsRight) {
         const Result result = co_await GiveReward();
+        lastResult = result;
         StopFeedbacks();
         counter->CountCompletedLevels(false, result);
         co_await ClientReactionAsync(result);

@@ -33,6 +33,9 @@ public:
     Task<> ClientReactionAsync(Result result);
     Task<> ClearStage() override;
 
+    // The grade of the last paid card; NoResult before the first and after a wrong PIN.
+    Result LastResult() const { return lastResult; }
+
     Event<> ShowLevelCompletedUIEvent;
     Event<> ShowPinCheckFailedUIEvent;
 
@@ -65,6 +68,7 @@ private:
     TextTyper* textTyper = nullptr;
     LevelCounter* counter = nullptr;
     Haptics* haptics = nullptr;
+    Result lastResult = Result::NoResult;
 };
 
 }  // namespace teller

@@ -99,7 +99,10 @@ inline constexpr double kMaxPlaySeconds = 3600;
 
 // Throws PlayScriptError naming the line of the first bad command.
 std::vector<PlayCommand> ParsePlayScript(const std::string& text);
-// Throws PlayScriptLoadError, or PlayScriptError for its text.
+// A script is read only from a regular file of at most this size.
+inline constexpr std::size_t kMaxPlayScriptBytes = 1 << 20;
+// Throws PlayScriptLoadError (also for a device, a pipe or a file over the bound), or
+// PlayScriptError for its text.
 std::vector<PlayCommand> LoadPlayScript(const std::string& file);
 
 }  // namespace teller
