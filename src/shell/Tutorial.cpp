@@ -33,14 +33,6 @@ void Tutorial::OnStart() {
     lostHandler_ = m->OnLevelLost.Add([this](LevelManager&) { FalseTutor(); });
 }
 
-void Tutorial::OnDestroy() {
-    if (LevelManager* m = levelManager_.Get()) {
-        m->OnLevelStart.Remove(startHandler_);
-        m->OnLevelWin.Remove(winHandler_);
-        m->OnLevelLost.Remove(lostHandler_);
-    }
-}
-
 void Tutorial::ShowTutor(int x) {
     FalseTutor();
     KeyValueStore& store = *store_;

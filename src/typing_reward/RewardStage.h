@@ -5,8 +5,8 @@
 
 #include "core/Result.h"
 #include "core/StageContracts.h"
-#include "platform/scene/Component.h"
-#include "platform/services/FeedbackPlayer.h"
+#include "platform/feedback/FeedbackPlayer.h"
+#include "platform/runtime/SequenceComponent.h"
 
 namespace teller {
 
@@ -19,7 +19,7 @@ class PointCounter;
 class RewardUI;
 class TextTyper;
 
-class RewardStage : public Component, public RewardStageContract {
+class RewardStage : public SequenceComponent, public RewardStageContract {
 public:
     TELLER_COMPONENT(RewardStage)
     void Construct(CameraMover& cameraMover, PointCounter& pointCounter,

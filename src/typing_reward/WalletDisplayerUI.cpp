@@ -46,11 +46,6 @@ void WalletDisplayerUI::OnCreate() {
     UpdateMoney(wallet->Money());
 }
 
-void WalletDisplayerUI::OnDestroy() {
-    if (wallet)
-        wallet->MoneyAmountChangedEvent.Remove(onMoneyChanged_);
-}
-
 Task<> WalletDisplayerUI::Emerge() {
     co_await EmergeWithScale();
 }

@@ -6,7 +6,7 @@
 #include "core/Result.h"
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
-#include "platform/services/FeedbackPlayer.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/ui/Text.h"
 
 namespace teller {
@@ -35,7 +35,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     Task<> SpawnMoney(int amount, int reward);
@@ -52,7 +51,7 @@ private:
     Ref<FeedbackPlayer> noteLandedFeedback;
     SpawnFactory* factory = nullptr;
     Wallet* wallet = nullptr;
-    HandlerId onMoneyChanged_ = 0;
+    Subscription onMoneyChanged_;
 };
 
 }  // namespace teller

@@ -22,8 +22,6 @@ namespace teller::testing {
 class GameFixture {
 public:
     GameFixture() : store(folder / "teller.db"), analytics(folder / "teller.db") {
-        // The engine's feedback players pulse it; game classes get every service from a container.
-        engine.ProvideService<Haptics>(haptics);
         logSink = std::make_shared<MemoryLogSink>();
         engine.log().AddSink(logSink);
         engine.log().SetStderr(false);

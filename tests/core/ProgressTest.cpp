@@ -36,7 +36,8 @@ TEST(Wallet, SpendingNeverGoesBelowZeroAndAlwaysAnnounces) {
         f.store.SetInt("MONEY", c.start);
         Wallet wallet(f.store);
         std::vector<int> announced;
-        wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
+        const Subscription announcing =
+            wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
         wallet.SpendMoney(c.spend);
         EXPECT_EQ(wallet.Money(), c.expected) << c.start << " - " << c.spend;
         EXPECT_EQ(announced, std::vector<int>{c.expected});
@@ -137,7 +138,8 @@ TEST(Wallet, AFailedSaveKeepsTheCommittedMoneyUntilTheRetryLandsIt) {
         SaveStatus status;
         Wallet wallet(f.store, &status);
         std::vector<int> announced;
-        wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
+        const Subscription announcing =
+            wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
         EXPECT_EQ(wallet.Money(), 100);
 
         FailingWrites full(f.folder / "teller.db");
@@ -212,7 +214,8 @@ TEST(Wallet, ScriptPathsReadAndSetTheMoneyAndTheCountThroughTheSaveFile) {
     const InspectRoot money{"Wallet", [&](Fields& fields) { wallet.Reflect(fields); }};
     const InspectRoot levels{"LevelCounter", [&](Fields& fields) { counter.Reflect(fields); }};
     std::vector<int> announced;
-    wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
+    const Subscription announcing =
+        wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
 
     Write(money, "Money", std::int64_t{500});
     Write(levels, "CompletedLevels", std::int64_t{7});

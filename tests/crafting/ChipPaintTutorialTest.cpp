@@ -116,7 +116,7 @@ TEST_F(ChipWorld, ALandingThatEndsAfterTheStageLeavesTheChipStillAndTheBarrierOf
     CreditCardBehaviour& card = StartWithCard();
     w.Seconds(0.6f);
     int finished = 0;
-    stage->FinishChipStageEvent.Add([&] { ++finished; });
+    const Subscription counting = stage->FinishChipStageEvent.Add([&] { ++finished; });
     stage->FinishStage();
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(card.transform().Find("chipLine")->gameObject().activeSelf());
@@ -258,10 +258,11 @@ TEST_F(PaintStageWorld, PointsCountOnceTheEventCarriesTheBrushTextureAndTheEndSt
 
     Texture* carried = nullptr;
     CreditCardContract* carriedCard = nullptr;
-    w.paintStage->FinishPaintStageEvent.Add([&](CreditCardContract& c, Texture* t) {
-        carriedCard = &c;
-        carried = t;
-    });
+    const Subscription carrying =
+        w.paintStage->FinishPaintStageEvent.Add([&](CreditCardContract& c, Texture* t) {
+            carriedCard = &c;
+            carried = t;
+        });
     w.paintStage->PrepereForNextStageAsync().Forget();
     EXPECT_FALSE(brush->gameObject().activeSelf());
     for (const Ref<PaintPoint>& p : card.AllPaintPoints)
@@ -354,7 +355,7 @@ TEST_F(PanelWorld, TheChipPanelHidesBeforeItEndsTheStageOncePerPress) {
     ChipStageUI& panel = MakePanel<ChipStageUI>("nextStageButton");
     int finishes = 0;
     bool hiddenAtFinish = false;
-    chip->FinishChipStageEvent.Add([&] {
+    const Subscription counting = chip->FinishChipStageEvent.Add([&] {
         ++finishes;
         hiddenAtFinish = !panel.gameObject().activeSelf();
     });

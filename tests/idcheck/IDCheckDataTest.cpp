@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameRun.h"
 #include "idcheck/ClientBehaviour.h"
-#include "idcheck/GameRun.h"
 
 namespace teller::idchecktest {
 namespace {

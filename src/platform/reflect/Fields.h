@@ -45,11 +45,6 @@ namespace teller {
 class GameObject;
 class Component;
 
-// Defined with GameObject: the first component of type T on the object, or null.
-template <class T>
-T* FindComponentOf(GameObject& object);
-Object* AsObject(GameObject& object);
-
 // Names of an enumeration's values, in value order from 0. Declare with TELLER_ENUM.
 template <class E>
 struct EnumNames;
@@ -75,7 +70,6 @@ struct RefField {
     std::string_view typeName;               // registry name of that type, empty for GameObject
     Object* (*get)(const void* ref);         // the target, or null
     void (*set)(void* ref, Object* target);  // target must be of the held type, or null
-    Object* (*pick)(GameObject& object);     // the held type's component on an object, or null
     bool (*accepts)(Object* target);         // whether the target is of the held type
     void* ref;
 };
@@ -221,12 +215,6 @@ FieldRef MakeFieldRef(T& value) {
             std::is_same_v<Target, GameObject>, &typeid(Target), detail::TypeNameOf<Target>(),
             [](const void* r) -> Object* { return static_cast<const V*>(r)->Get(); },
             [](void* r, Object* o) { *static_cast<V*>(r) = V(dynamic_cast<Target*>(o)); },
-            [](GameObject& o) -> Object* {
-                if constexpr (std::is_same_v<Target, GameObject>)
-                    return AsObject(o);
-                else
-                    return FindComponentOf<Target>(o);
-            },
             [](Object* o) { return dynamic_cast<Target*>(o) != nullptr; }, &value}};
     } else if constexpr (std::is_base_of_v<AssetHandle, V>) {
         return {AssetField{V::kKind, &typeid(typename V::Type), &value}};
