@@ -46,6 +46,7 @@
 #include "platform/store/SaveStatus.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/world/HotReload.h"
 #include "platform/world/SceneManager.h"
 #include "shell/ShellAssets.h"
 
@@ -106,7 +107,9 @@ struct GameSession::Parts {
         engine.EmplaceSystem<NavigationSystem>(engine);
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
-        engine.EmplaceSystem<Audio>();
+        Audio& audio = engine.EmplaceSystem<Audio>();
+        if (options.mute)
+            audio.SilenceRun();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         renderer = &device->Attach(engine);
         if (const auto* gles = dynamic_cast<const GlesRenderer*>(renderer))
@@ -126,6 +129,8 @@ struct GameSession::Parts {
             return;
         if (options.fps)
             engine.EmplaceSystem<FpsOverlay>(*scenes);
+        if (options.watch)
+            engine.EmplaceSystem<HotReload>(engine, *scenes);
         // In every window, hidden until F1 (or --inspect).
         if (auto* window = dynamic_cast<SdlDevice*>(device.get()))
             engine.EmplaceSystem<InspectorSystem>(engine, *window, *renderer, *scenes,
@@ -141,6 +146,7 @@ struct GameSession::Parts {
         project.BindInstance<AttributionService>(attribution);
         project.BindInstance<SocialNetworkService>(social);
         project.BindInstance<Haptics>(haptics);
+        project.BindInstance<Audio>(audio);
         BootstrapInstaller{}.InstallBindings(project);
 
         if (options.play) {

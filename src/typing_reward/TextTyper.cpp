@@ -33,6 +33,7 @@ void TextTyper::Reflect(Fields& f) {
     f("numEnd", numEnd);
     f("typedLetterChars", typedLetterChars);
     f("typedNumberChars", typedNumberChars);
+    f("letterRiseSound", letterRiseSound);
 }
 
 CreditCardContract* TextTyper::CreditCard() const {
@@ -86,6 +87,8 @@ void TextTyper::TypeSymbol(EmergingSymbol& symbolTemplate) {
         placed.transform().SetLocalRotation(math::FromEuler(Vec3(q.x, q.y, q.z)));
     }
     placed.Emerge();
+    if (symbolTemplate.Type == SymbolType::Letter)
+        PlaySound(*this, letterRiseSound);
     haptics->Medium();
     row.symbols->push_back(Ref<EmergingSymbol>(&placed));
     row.chars->push_back(placed.SymbolName());

@@ -288,7 +288,7 @@ TEST_F(PaintStageWorld, ASecondCardStartsFromNothingPaintedAndAllPointsCountInFu
     EXPECT_EQ(w.paintStage->paintedCount(), static_cast<int>(second.AllPaintPoints.size()));
     const int before = w.points->points();
     w.paintStage->PrepereForNextStageAsync().Forget();
-    EXPECT_EQ(w.points->points(), before);  // all of them is above 90 %: nothing is added
+    EXPECT_EQ(w.points->points(), before + 40);  // the whole card: the top row
 }
 
 TEST_F(PaintStageWorld, ACardGoneBeforeTheFinishEndsTheStageWithAnError) {

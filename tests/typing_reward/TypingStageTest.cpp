@@ -54,7 +54,7 @@ TEST_F(Typing, EnterScoresTheNameHidesTheKeyboardAndHandsTheCardOnOnce) {
     Frames(30);
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(handedOn, &card);
-    EXPECT_EQ(Points(), 5);  // scored once: n_pointsIf50
+    EXPECT_EQ(Points(), 9);  // scored once: n_pointsIf100
     EXPECT_FALSE(letterKeyboard->gameObject().activeSelf());
 }
 

@@ -3,7 +3,8 @@
 //
 // One command a line; `#` starts a comment. Paths name a component or service type, then fields
 // by their reflected names (`Wallet.Money`, `IDCheckStage.Client.IsIDCorrect`), `scene` for
-// the active scene's name, or `timeScale` for the global time scale. Commands:
+// the active scene's name, `timeScale` for the global time scale, or `time` for the game
+// seconds since start (scaled, as every wait counts them). Commands:
 //   set PATH = VALUE                      before the first frame, on every instance and template
 //   tap PATH                              press and release on that button's on-screen centre,
 //                                         or on a 3D object's collider where the camera shows it
