@@ -13,6 +13,7 @@
 namespace teller {
 
 class AutoPlayer;
+class PauseSystem;
 class Device;
 class Engine;
 class PlayRunner;
@@ -37,6 +38,7 @@ public:
     PlayRunner* runner();
     // The bot, with --autoplay.
     AutoPlayer* bot();
+    PauseSystem& pause();
     const SaveStatus& saveStatus() const;
 
     // Runs one frame; false when the device stopped.
@@ -52,5 +54,10 @@ private:
 
 // Returns the process exit code.
 int RunGame(const Options& options);
+
+// Loads and validates every scene, template, animation, level list and asset of the asset tree
+// (the default one, or --assets DIR) without playing; writes one line per problem to `out`.
+// Returns 1 when there was any, else 0.
+int CheckContent(const Options& options, std::ostream& out);
 
 }  // namespace teller

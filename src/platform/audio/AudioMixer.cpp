@@ -45,8 +45,20 @@ float AudioMixer::masterVolume() const {
     return master_;
 }
 
+void AudioMixer::SetPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+}
+
+bool AudioMixer::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
 void AudioMixer::Mix(std::span<float> out) {
     std::lock_guard lock(mutex_);
+    if (paused_)
+        return;
     const std::size_t frames = out.size() / kMixChannels;
     for (Voice& v : voices_) {
         const std::size_t n = std::min(frames, v.sound->frames() - v.frame);
@@ -63,6 +75,8 @@ void AudioMixer::Mix(std::span<float> out) {
 
 void AudioMixer::Advance(std::size_t frames) {
     std::lock_guard lock(mutex_);
+    if (paused_)
+        return;
     for (Voice& v : voices_)
         v.frame = std::min(v.sound->frames(), v.frame + frames);
     std::erase_if(voices_, [](const Voice& v) { return v.frame >= v.sound->frames(); });

@@ -17,7 +17,8 @@
 // strategy's (a wallet that does not add up, a save that cannot be retried), an error of a
 // sequence nobody awaited, or nothing to play for `stuckSeconds` of game time. In attract mode
 // (a window run) it hands over at the player's first touch or key and plays again once the
-// player has left the game alone for a while.
+// player has left the game alone for a while. While the game is paused (ApplicationPauseEvent)
+// it lets go of the screen and waits; what the player does to resume is no hand-over.
 
 #include <chrono>
 #include <cstdint>
@@ -117,6 +118,9 @@ public:
 class AutoPlayer : public EngineSystem {
 public:
     AutoPlayer(Engine& engine, SceneManager& scenes, InputSystem& input, AutoPlayOptions options);
+    ~AutoPlayer() override;
+    AutoPlayer(const AutoPlayer&) = delete;
+    AutoPlayer& operator=(const AutoPlayer&) = delete;
 
     // After the game's update, like the play runner: it sees this frame's state.
     int order() const override { return 500; }
@@ -152,6 +156,8 @@ private:
     long residentStartKb_ = 0;
     // Attract mode
     long long deviceEventsSeen_ = 0;
+    bool paused_ = false;
+    HandlerId pauseHandler_{};
     bool playerTouched_ = false;
     std::chrono::steady_clock::time_point lastPlayerInput_;
     int heldPointer_ = -1;
