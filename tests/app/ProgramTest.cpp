@@ -86,9 +86,8 @@ wait 0.5
 print DoorOpener.leftDoor.localPosition.x
 until IDCheckUI.isUIEnabled == true
 )");
-    const ProcessRun run =
-        Teller("--headless --data-dir " + (folder / "data").string() + " --play " +
-               (folder / "pause.play").string());
+    const ProcessRun run = Teller("--headless --data-dir " + (folder / "data").string() +
+                                  " --play " + (folder / "pause.play").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto door = LinesWith(run.output, "DoorOpener.leftDoor.localPosition.x = ");
     ASSERT_EQ(door.size(), 3u) << run.output;
@@ -105,11 +104,11 @@ expect timeScale == 0.5
 set timeScale = 0
 until Wallet.Money == 999 within 2
 )");
-    const ProcessRun run =
-        Teller("--headless --data-dir " + (folder / "data").string() + " --play " +
-               (folder / "frozen.play").string());
+    const ProcessRun run = Teller("--headless --data-dir " + (folder / "data").string() +
+                                  " --play " + (folder / "frozen.play").string());
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("play: line 5: until Wallet.Money == 999 timed out after 2 s"));
+    EXPECT_THAT(run.output,
+                HasSubstr("play: line 5: until Wallet.Money == 999 timed out after 2 s"));
 }
 
 // Every broken piece is found in one run, one line each, with its file (and object and field
@@ -135,9 +134,8 @@ TEST(ContentCheck, ABrokenTreeGetsOneLinePerProblemAndExitCode1) {
          {"/templates/Stray.template.json", "/scenes/ShellLevel2.scene.json",
           "/materials/Paper.material.json", "/sounds/KeyClick.wav",
           "/shell/animation/pop.animator.json", "/shell/Levels.levels.json: NameScene[1]"})
-        EXPECT_THAT(LinesWith(run.output, shown + file), Not(::testing::IsEmpty()))
-            << file << "\n"
-            << run.output;
+        EXPECT_THAT(LinesWith(run.output, shown + file), Not(::testing::IsEmpty())) << file << "\n"
+                                                                                    << run.output;
     EXPECT_THAT(run.output, HasSubstr("NoSuchComponent"));
     EXPECT_THAT(run.output, HasSubstr("no scene \"NoSuchLevel\""));
     // Paper's material is used by scenes too: they report it, each once.
