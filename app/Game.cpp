@@ -357,6 +357,8 @@ int CheckContent(const Options& options, std::ostream& out) {
     if (problems > 0)
         out << "check: " << problems << (problems == 1 ? " problem" : " problems") << " in "
             << root.display << "\n";
+    else
+        out << "check: " << files.size() << " files in " << root.display << ", no problems\n";
     return problems > 0 ? 1 : 0;
 }
 
