@@ -320,6 +320,11 @@ int CheckContent(const Options& options, std::ostream& out) {
             templateFiles.push_back(file);
         else if (file.starts_with("scenes/") && file.ends_with(".scene.json"))
             sceneFiles.push_back(file);
+        else if (file.starts_with("scenes/") || file.starts_with("templates/"))
+            // Found by nothing: a scene or template misnamed is one the game never reads.
+            report(root.Display(file) + ": not a " +
+                   (file.starts_with("scenes/") ? "scene (NAME.scene.json)"
+                                                : "template (NAME.template.json)"));
         else
             assetFiles.push_back(file);
     }

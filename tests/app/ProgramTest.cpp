@@ -125,6 +125,7 @@ TEST(ContentCheck, ABrokenTreeGetsOneLinePerProblemAndExitCode1) {
     testing::WriteFile(assets / "materials" / "Paper.material.json", R"({"color": "purple"})");
     testing::WriteFile(assets / "sounds" / "KeyClick.wav", "RIFF");
     testing::WriteFile(assets / "shell" / "animation" / "pop.animator.json", "[]");
+    testing::WriteFile(assets / "scenes" / "ShellLevel4.json", "{}");
     testing::WriteFile(assets / "shell" / "Levels.levels.json",
                        R"({"NameScene": ["ShellLevel1", "NoSuchLevel"]})");
     const ProcessRun run = Teller("--check --assets " + assets.string());
@@ -133,13 +134,16 @@ TEST(ContentCheck, ABrokenTreeGetsOneLinePerProblemAndExitCode1) {
     for (const std::string file :
          {"/templates/Stray.template.json", "/scenes/ShellLevel2.scene.json",
           "/materials/Paper.material.json", "/sounds/KeyClick.wav",
-          "/shell/animation/pop.animator.json", "/shell/Levels.levels.json: NameScene[1]"})
+          "/shell/animation/pop.animator.json", "/shell/Levels.levels.json: NameScene[1]",
+          "/scenes/ShellLevel4.json: not a scene (NAME.scene.json)"})
         EXPECT_THAT(LinesWith(run.output, shown + file), Not(::testing::IsEmpty())) << file << "\n"
                                                                                     << run.output;
     EXPECT_THAT(run.output, HasSubstr("NoSuchComponent"));
     EXPECT_THAT(run.output, HasSubstr("no scene \"NoSuchLevel\""));
-    // Paper's material is used by scenes too: they report it, each once.
-    EXPECT_THAT(run.output, ::testing::ContainsRegex("check: [0-9]+ problems in "));
+    // The game scene uses the broken sound and material too: each is still one line.
+    EXPECT_EQ(LinesWith(run.output, "KeyClick.wav").size(), 1u) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "Paper.material.json").size(), 1u) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("check: 7 problems in " + shown + "\n"));
 }
 
 TEST(ContentCheck, AMissingTreeIsAProblemToo) {
