@@ -174,6 +174,14 @@ TEST(Program, VersionAndOptionMistakes) {
     EXPECT_EQ(twice.output, "teller: --frames is given twice\ntry 'teller --help'\n");
 }
 
+// The log level reaches the game's log from its first line on.
+TEST(Program, TheLogLevelChoosesTheLinesThatReachTheLog) {
+    testing::TempFolder folder;
+    const std::string run = "--headless --frames 3 --data-dir " + (folder / "data").string();
+    EXPECT_THAT(Teller(run).output, Not(HasSubstr("debug: assets: ")));
+    EXPECT_THAT(Teller(run + " --log-level=debug").output, HasSubstr("debug: assets: "));
+}
+
 // In process: the keys and the sound. Escape (the back key) opens the panel and closes it.
 TEST(Pause, EscapePausesTheGameAndItsSoundsAndEscapeResumes) {
     testing::TempFolder folder;
