@@ -30,14 +30,10 @@ PauseSystem::PauseSystem(Engine& engine, SceneManager& scenes)
     for (const char* name : {"PausePanel", "ErrorPanel"})
         if (!Template(name))
             throw std::runtime_error(panels_.file + ": no template \"" + name + "\"");
-    focusHandler_ = engine_.ApplicationFocusEvent.Add([this](bool has) {
+    focus_ = engine_.ApplicationFocusEvent.Add([this](bool has) {
         if (!has)
             Pause();
     });
-}
-
-PauseSystem::~PauseSystem() {
-    engine_.ApplicationFocusEvent.Remove(focusHandler_);
 }
 
 GameObject* PauseSystem::Template(const char* name) const {
@@ -101,7 +97,7 @@ void PauseSystem::ShowPanel(Scene& scene) {
     shown_ = &panel;
     if (auto* p = panel.GetComponent<PausePanel>())
         if (Button* resume = p->resumeButton.Get())
-            resume->onClick.Add([this] { Resume(); });
+            resume_ = resume->onClick.Add([this] { Resume(); });
 }
 
 bool PauseSystem::ShowError(const std::string& message, std::function<void()> quit) {
@@ -118,7 +114,7 @@ bool PauseSystem::ShowError(const std::string& message, std::function<void()> qu
         if (Text* text = p->message.Get())
             text->text = message;
         if (Button* button = p->quitButton.Get())
-            button->onClick.Add(std::move(quit));
+            quit_ = button->onClick.Add(std::move(quit));
     }
     return true;
 }

@@ -47,7 +47,6 @@ public:
 
     // Reads the panels' data now; a fault in it is a DataError, as for any scene.
     PauseSystem(Engine& engine, SceneManager& scenes);
-    ~PauseSystem() override;
 
     // After the input system: this frame's keys are known.
     int order() const override { return -50; }
@@ -72,7 +71,9 @@ private:
     bool paused_ = false;
     float scaleBefore_ = 1;
     Ref<GameObject> shown_;
-    HandlerId focusHandler_{};
+    Subscription focus_;
+    Subscription resume_;
+    Subscription quit_;
     bool errorShown_ = false;
 };
 

@@ -150,17 +150,13 @@ AutoPlayer::AutoPlayer(Engine& engine, SceneManager& scenes, InputSystem& input,
       input_(input),
       options_(std::move(options)),
       random_(options_.seed) {
-    pauseHandler_ = engine_.ApplicationPauseEvent.Add([this](bool paused) {
+    pause_ = engine_.ApplicationPauseEvent.Add([this](bool paused) {
         paused_ = paused;
         if (paused && heldPointer_ >= 0)
             input_.Release(std::exchange(heldPointer_, -1));
         if (!paused)
             deviceEventsSeen_ = input_.deviceEvents();
     });
-}
-
-AutoPlayer::~AutoPlayer() {
-    engine_.ApplicationPauseEvent.Remove(pauseHandler_);
 }
 
 void AutoPlayer::Add(std::unique_ptr<AutoPlayStrategy> strategy) {

@@ -118,9 +118,6 @@ public:
 class AutoPlayer : public EngineSystem {
 public:
     AutoPlayer(Engine& engine, SceneManager& scenes, InputSystem& input, AutoPlayOptions options);
-    ~AutoPlayer() override;
-    AutoPlayer(const AutoPlayer&) = delete;
-    AutoPlayer& operator=(const AutoPlayer&) = delete;
 
     // After the game's update, like the play runner: it sees this frame's state.
     int order() const override { return 500; }
@@ -157,7 +154,7 @@ private:
     // Attract mode
     long long deviceEventsSeen_ = 0;
     bool paused_ = false;
-    HandlerId pauseHandler_{};
+    Subscription pause_;
     bool playerTouched_ = false;
     std::chrono::steady_clock::time_point lastPlayerInput_;
     int heldPointer_ = -1;

@@ -168,7 +168,7 @@ TEST_F(SdlDeviceInput, TypedCharactersAndEditingKeysBecomeKeyEvents) {
 // The window losing the player and getting them back, in each of SDL's words for it.
 TEST_F(SdlDeviceInput, FocusMinimisingAndTheBackgroundAreReportedAsFocusEvents) {
     std::vector<bool> seen;
-    engine_->ApplicationFocusEvent.Add([&seen](bool has) { seen.push_back(has); });
+    const Subscription watch = engine_->ApplicationFocusEvent.Add([&seen](bool has) { seen.push_back(has); });
     const struct {
         Uint32 type;
         Uint8 windowEvent;
@@ -211,7 +211,7 @@ TEST(SdlDeviceFocus, ARunThatDoesNotReportFocusHearsNone) {
     engine.NewScene("Test");
     device.Attach(engine);
     int heard = 0;
-    engine.ApplicationFocusEvent.Add([&heard](bool) { ++heard; });
+    const Subscription watch = engine.ApplicationFocusEvent.Add([&heard](bool) { ++heard; });
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
