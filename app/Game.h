@@ -17,6 +17,8 @@ class PauseSystem;
 class Device;
 class Engine;
 class PlayRunner;
+class RunRecorder;
+class RunReplayer;
 class SaveStatus;
 class SceneManager;
 
@@ -39,6 +41,9 @@ public:
     // The bot, with --autoplay.
     AutoPlayer* bot();
     PauseSystem& pause();
+    // The run's recorder (--record) and replayer (--replay).
+    RunRecorder* recorder();
+    RunReplayer* replayer();
     const SaveStatus& saveStatus() const;
 
     // Runs one frame; false when the device stopped.

@@ -46,6 +46,7 @@ const std::vector<Switch>& Switches() {
         {"--check", [](Options& o) { o.check = true; }},
         {"--fps", [](Options& o) { o.fps = true; }},
         {"--autoplay", [](Options& o) { o.autoplay = true; }},
+        {"--inspect", [](Options& o) { o.inspect = true; }},
     };
     return table;
 }
@@ -64,6 +65,8 @@ const std::vector<Valued>& ValuedOptions() {
          [](Options& o, auto& f, auto& v) { o.antialias = ParseNumber<int>(f, v, 0); }},
         {"--log-level", [](Options& o, auto& f, auto& v) { o.logLevel = ParseLogLevel(f, v); }},
         {"--scene", [](Options& o, auto&, auto& v) { o.scene = v; }},
+        {"--record", [](Options& o, auto&, auto& v) { o.record = v; }},
+        {"--replay", [](Options& o, auto&, auto& v) { o.replay = v; }},
         {"--levels",
          [](Options& o, auto& f, auto& v) {
              o.levels = ParseNumber<int>(f, v, 1);
@@ -98,6 +101,10 @@ const char* Usage() {
            "                    player) and print a summary; in a window it hands over at\n"
            "                    the first touch\n"
            "  --levels N        with --autoplay: stop once N levels have ended (default 10)\n"
+           "  --inspect         open the inspector over the game (F1 toggles it in a window)\n"
+           "  --record FILE     write every input of the run to FILE, to replay it exactly\n"
+           "  --replay FILE     play a recording back frame for frame, then print the\n"
+           "                    state it reached (exit 1 when it differs from the recording)\n"
            "  --version         show the version\n"
            "  --help            show this text\n";
 }
@@ -146,6 +153,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
         throw OptionsError("--autoplay and --play both drive the game; give one");
     if (o.check && (o.autoplay || o.play))
         throw OptionsError("--check plays nothing; give it without --autoplay or --play");
+    if (o.replay && (o.play || o.autoplay || o.record))
+        throw OptionsError(
+            "--replay drives the game from its file; give no --play, --autoplay "
+            "or --record with it");
+    if (o.replay && o.seed)
+        throw OptionsError("--replay takes its seed from the recording; give no --seed");
     return o;
 }
 
