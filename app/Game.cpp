@@ -255,6 +255,8 @@ AutoPlayer* GameSession::bot() {
 
 PauseSystem& GameSession::pause() {
     return *parts_->pause;
+}
+
 RunRecorder* GameSession::recorder() {
     return parts_->recorder;
 }
