@@ -195,7 +195,8 @@ TEST(Pause, EscapePausesTheGameAndItsSoundsAndEscapeResumes) {
     for (int i = 0; i < 5; ++i)
         session.Frame();
     std::vector<bool> pauses;
-    const Subscription watch = engine.ApplicationPauseEvent.Add([&pauses](bool paused) { pauses.push_back(paused); });
+    const Subscription watch =
+        engine.ApplicationPauseEvent.Add([&pauses](bool paused) { pauses.push_back(paused); });
     auto escape = [&] {
         engine.RequireSystem<InputSystem>().PushKey(KeyEvent::FromCharacter(U'\x1B'));
         session.Frame();

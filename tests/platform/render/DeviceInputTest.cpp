@@ -168,7 +168,8 @@ TEST_F(SdlDeviceInput, TypedCharactersAndEditingKeysBecomeKeyEvents) {
 // The window losing the player and getting them back, in each of SDL's words for it.
 TEST_F(SdlDeviceInput, FocusMinimisingAndTheBackgroundAreReportedAsFocusEvents) {
     std::vector<bool> seen;
-    const Subscription watch = engine_->ApplicationFocusEvent.Add([&seen](bool has) { seen.push_back(has); });
+    const Subscription watch =
+        engine_->ApplicationFocusEvent.Add([&seen](bool has) { seen.push_back(has); });
     const struct {
         Uint32 type;
         Uint8 windowEvent;
