@@ -137,9 +137,12 @@ bool PlayRunner::Step(const PlayCommand& c) {
             return true;
         case Kind::Wait:
             return (c.realTime ? realElapsed_ : elapsed_) + 1e-6f >= c.seconds;
-        case Kind::Print:
-            out_ << c.path << " = " << ReadPath(c.path).ToString() << std::endl;
+        case Kind::Print: {
+            // Read first: a path that fails reports on a line of its own, not after "PATH = ".
+            const std::string value = ReadPath(c.path).ToString();
+            out_ << c.path << " = " << value << std::endl;
             return true;
+        }
         case Kind::Expect: {
             const PlayValue actual = ReadPath(c.path);
             const auto holds = Compare(actual, c.op, c.value);
