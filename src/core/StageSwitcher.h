@@ -48,8 +48,8 @@ private:
     ChipTutorialContract* tutorial = nullptr;
     WalletDisplayContract* walletDisplayer = nullptr;
 
-    HandlerId onMoveToGrinding_ = 0, onGrindingFinished_ = 0, onPaintFinished_ = 0,
-              onTypingFinished_ = 0, onChipFinished_ = 0;
+    Subscription onMoveToGrinding_, onGrindingFinished_, onPaintFinished_, onTypingFinished_,
+        onChipFinished_;
 };
 
 }  // namespace teller

@@ -27,6 +27,7 @@ public:
 
     void Construct(SpawnFactory& factory, FloatingJoystick& joystick, KeyValueStore& store);
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     Task<> StartTutorial(CreditCardBehaviour& creditCard);
     void FinishTutorial();

@@ -33,7 +33,6 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     void OnSetMaterial(const Asset<Material>& material);
@@ -44,7 +43,7 @@ private:
     Rigidbody* rb = nullptr;
     MeshRenderer* render = nullptr;
     Haptics* haptics = nullptr;
-    HandlerId onSetMaterial_ = 0;
+    Subscription onSetMaterial_;
 };
 
 }  // namespace teller

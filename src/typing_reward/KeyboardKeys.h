@@ -26,14 +26,13 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
     virtual void OnPressed() = 0;
 
     Ref<Button> button;
 
 private:
     Ref<FeedbackPlayer> clickFeedback;
-    HandlerId onClick_ = 0;
+    Subscription onClick_;
 };
 
 class KeyboardSymbolButton : public KeyboardKey {

@@ -26,6 +26,8 @@ public:
                    NumberKeyboardUI& numberKeyboard, RewardUI& rewardUI, TextTyper& textTyper,
                    LevelCounter& counter, Haptics& haptics);
     void Reflect(Fields& f) override;
+    // Rewards are paid, never charged: none is below 0.
+    void Validate(FieldErrors& errors) const override;
 
     Task<> StartRewardStageAsync(CreditCardContract& card, ClientContract& client) override;
     Task<> ClientReactionAsync(Result result);

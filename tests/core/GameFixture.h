@@ -26,6 +26,7 @@ public:
         engine.log().AddSink(logSink);
         engine.log().SetStderr(false);
         engine.NewScene("Test");
+        store.SetSaveStatus(&saveStatus);
     }
 
     std::vector<AnalyticsRow> Rows() { return ReadAnalyticsRows(folder / "teller.db"); }

@@ -15,11 +15,17 @@
 // Quat (authored as Euler degrees), Color, AnimationCurve, enumerations with names (TELLER_ENUM),
 // Ref<GameObject>, Ref<T> of a component type, Asset<T>, nested structs that have
 // `void Reflect(Fields&)`, and std::vector / std::array of any of these.
+//
+// A value that is computed rather than held (money read from the save file) is a property: a
+// getter and a setter, listed with `f.Property<int>("Money", getter, setter)`. Every visitor
+// reads it through the getter and writes it through the setter; nothing points at a temporary.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,9 +104,17 @@ struct StructField {
     void* value;
 };
 
+// A computed value. `get` reads the current value into a buffer the property owns and returns a
+// field of a plain kind on it; `set` writes that buffer through the setter (empty: read only).
+// The buffer lives as long as any copy of the property.
+struct PropertyField {
+    std::function<FieldRef()> get;
+    std::function<void()> set;
+};
+
 using FieldValue = std::variant<bool*, int*, float*, char16_t*, std::string*, Vec2*, Vec3*, Vec4*,
                                 Quat*, Color*, AnimationCurve*, EnumField, RefField, AssetField,
-                                ListField, StructField, IntegerField, double*>;
+                                ListField, StructField, IntegerField, double*, PropertyField>;
 
 struct FieldRef {
     FieldValue value;
@@ -121,6 +135,20 @@ public:
     template <class T>
     Fields& operator()(std::string_view name, T& value) {
         visitor_.Visit(name, MakeFieldRef(value));
+        return *this;
+    }
+    // A computed value of kind T. `set` may be null for a read-only value.
+    template <class T, class Get, class Set>
+    Fields& Property(std::string_view name, Get get, Set set) {
+        auto buffer = std::make_shared<T>();
+        PropertyField p;
+        p.get = [buffer, get]() {
+            *buffer = get();
+            return MakeFieldRef(*buffer);
+        };
+        if constexpr (!std::is_null_pointer_v<Set>)
+            p.set = [buffer, set]() { set(*buffer); };
+        visitor_.Visit(name, FieldRef{std::move(p)});
         return *this;
     }
 
