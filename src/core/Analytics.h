@@ -41,8 +41,8 @@ private:
 
 // Screen orientation presets; nothing in the game calls them.
 struct OrientationSetter {
-    static void SetLandscapelOrientation(class Screen& screen);
-    static void SetPortraitOrientation(class Screen& screen);
+    static void SetLandscapelOrientation(struct Screen& screen);
+    static void SetPortraitOrientation(struct Screen& screen);
 };
 
 }  // namespace teller

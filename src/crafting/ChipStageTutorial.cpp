@@ -50,8 +50,7 @@ Task<> ChipStageTutorial::StartTutorial(CreditCardBehaviour& creditCard) {
     const FloatingJoystick* stick = joystick;
     const TutorialFinger* shown = &made;
     co_await WaitUntil(
-        engine().scheduler(),
-        [stick, shown] { return stick->Horizontal() > 0 || stick->Vertical() > 0; },
+        engine().scheduler(), [stick] { return stick->Horizontal() > 0 || stick->Vertical() > 0; },
         shown->DestroyToken());
     FinishTutorial();
 }

@@ -61,8 +61,7 @@ set(KEY tree)
 configure_file(src/core/BuildSettings.h.in generated/core/BuildSettings.h @ONLY)
 set(TELLER_LINK_CHECKS ON)
 include($repo/cmake/TellerModule.cmake)
-teller_module(base src/platform/base)
-target_include_directories(teller_base PUBLIC src)
+teller_module(base src/platform/base INCLUDES \${CMAKE_SOURCE_DIR}/src)
 teller_module(reflect src/platform/reflect ON base)
 teller_module(store src/platform/store ON base)
 teller_module(scene src/platform/scene ON reflect)
@@ -79,8 +78,8 @@ command -v ninja >/dev/null && generators+=(Ninja)
 
 build() {  # build DIR GENERATOR: configure and compile everything but the link checks
     cmake -S "$tree" -B "$1" -G "$2" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
-    cmake --build "$1" --target rest teller_base teller_reflect teller_store teller_scene \
-        teller_di >/dev/null
+    cmake --build "$1" --target rest teller_base_library teller_reflect_library \
+        teller_store_library teller_scene_library teller_di_library >/dev/null
 }
 
 failed=0

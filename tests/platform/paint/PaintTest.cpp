@@ -36,7 +36,8 @@ TEST(TexelMap, APlaneMapsEveryTexelToItsPointOnTheSurface) {
     const Mesh plane = Primitives::Plane({2, 1}, 3);
     const TexelMap map = TexelMap::Build(plane, 64, 32);
     EXPECT_EQ(map.mappedCount(), 64u * 32u);
-    for (const auto& [x, y] : {std::pair{0, 0}, {63, 31}, {20, 7}, {40, 25}}) {
+    for (const auto& texelAt : {std::pair{0, 0}, {63, 31}, {20, 7}, {40, 25}}) {
+        const int x = texelAt.first, y = texelAt.second;  // clang 14 captures no bindings
         int found = 0;
         map.ForEachNear(PlanePoint(x, y, 64, 32, {2, 1}), PlanePoint(x, y, 64, 32, {2, 1}), 1e-3f,
                         [&](std::uint32_t texel, float) {
