@@ -6,6 +6,7 @@
 #include "core/StageSwitcher.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Awaiters.h"
+#include "typing_reward/PinCheck.h"
 #include "typing_reward/RewardStage.h"
 #include "typing_reward/WalletDisplayerUI.h"
 
@@ -65,18 +66,28 @@ void LevelCompletedUI::OnDestroy() {
         rewardStage->ShowLevelCompletedUIEvent.Remove(onShow_);
 }
 
-void PinCheckFailedUI::Construct(StageSwitcher& switcher, RewardStage& stage) {
+void PinCheckFailedUI::Construct(StageSwitcher& switcher, RewardStage& stage, PinCheck& check) {
     stageSwitcher = &switcher;
     rewardStage = &stage;
+    pinCheck = &check;
     onShow_ = rewardStage->ShowPinCheckFailedUIEvent.Add([this] { Emerge().Forget(); });
 }
 
 void PinCheckFailedUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);
     f("button", button);
+    f("askedLabel", askedLabel);
+    f("typedLabel", typedLabel);
+    f("nothingTyped", nothingTyped);
 }
 
 Task<> PinCheckFailedUI::Emerge() {
+    if (askedLabel)
+        askedLabel->text = pinCheck->pin();
+    if (typedLabel) {
+        const std::string typed = pinCheck->lastTypedPin();
+        typedLabel->text = typed.empty() ? nothingTyped : typed;
+    }
     co_await EmergeWithScale();
     std::vector<Ref<Button>> buttons{button};
     const Ref<Button> pressed = co_await WaitForInput(buttons);

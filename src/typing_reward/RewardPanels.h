@@ -3,12 +3,15 @@
 // it; the level-completed panel follows the client's reaction to a paid card and the PIN-failed
 // panel a wrong PIN. The buttons of the last two restart the game.
 
+#include <string>
+
 #include "core/Result.h"
 #include "core/UIHandlerBase.h"
 #include "platform/ui/Text.h"
 
 namespace teller {
 
+class PinCheck;
 class RewardStage;
 class StageSwitcher;
 class WalletDisplayerUI;
@@ -49,10 +52,11 @@ private:
     HandlerId onShow_ = 0;
 };
 
+// The PIN-failed panel shows the PIN that was asked beside the digits the player typed.
 class PinCheckFailedUI : public UIHandlerBase {
 public:
     TELLER_COMPONENT(PinCheckFailedUI)
-    void Construct(StageSwitcher& stageSwitcher, RewardStage& rewardStage);
+    void Construct(StageSwitcher& stageSwitcher, RewardStage& rewardStage, PinCheck& pinCheck);
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
@@ -61,8 +65,12 @@ protected:
 
 private:
     Ref<Button> button;
+    Ref<Text> askedLabel;
+    Ref<Text> typedLabel;
+    std::string nothingTyped;  // shown when no digit was typed
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
+    PinCheck* pinCheck = nullptr;
     HandlerId onShow_ = 0;
 };
 

@@ -4,11 +4,11 @@
 
 namespace teller {
 
-VoiceId Audio::Play(const Asset<Sound>& sound, float volume) {
+VoiceId Audio::Play(const Asset<Sound>& sound, float volume, bool loop) {
     if (!sound)
         return mixer_.Play(nullptr);
     played_.push_back(sound.path);
-    return mixer_.Play(std::static_pointer_cast<const Sound>(sound.data), volume);
+    return mixer_.Play(std::static_pointer_cast<const Sound>(sound.data), volume, loop);
 }
 
 void Audio::OnUpdate(Engine& engine) {

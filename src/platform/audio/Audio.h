@@ -32,7 +32,8 @@ public:
 class Audio : public EngineSystem {
 public:
     // Starts the sound; an empty asset plays nothing (and returns an id that is not playing).
-    VoiceId Play(const Asset<Sound>& sound, float volume = 1);
+    // A looping sound plays on until it is stopped.
+    VoiceId Play(const Asset<Sound>& sound, float volume = 1, bool loop = false);
     void Stop(VoiceId id) { mixer_.Stop(id); }
     bool IsPlaying(VoiceId id) const { return mixer_.IsPlaying(id); }
     // Every sound started, by its asset path, in order.

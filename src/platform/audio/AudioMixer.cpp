@@ -4,14 +4,17 @@
 
 namespace teller {
 
-VoiceId AudioMixer::Play(std::shared_ptr<const Sound> sound, float volume) {
+VoiceId AudioMixer::Play(std::shared_ptr<const Sound> sound, float volume, bool loop) {
     std::lock_guard lock(mutex_);
     const VoiceId id = nextId_++;
     if (!sound || sound->frames() == 0)
         return id;  // nothing to hear: a voice that has already ended
-    if (voices_.size() >= kMaxVoices)
-        voices_.erase(voices_.begin());
-    voices_.push_back({id, std::move(sound), std::max(0.0f, volume)});
+    if (voices_.size() >= kMaxVoices) {
+        const auto once =
+            std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+        voices_.erase(once != voices_.end() ? once : voices_.begin());
+    }
+    voices_.push_back({id, std::move(sound), std::max(0.0f, volume), loop});
     return id;
 }
 
@@ -49,12 +52,20 @@ void AudioMixer::Mix(std::span<float> out) {
     std::lock_guard lock(mutex_);
     const std::size_t frames = out.size() / kMixChannels;
     for (Voice& v : voices_) {
-        const std::size_t n = std::min(frames, v.sound->frames() - v.frame);
         const float gain = v.volume * master_;
-        const float* from = v.sound->samples.data() + v.frame * kMixChannels;
-        for (std::size_t i = 0; i < n * kMixChannels; ++i)
-            out[i] += from[i] * gain;
-        v.frame += n;
+        std::size_t done = 0;
+        // A looping voice wraps round to its start as often as the buffer needs.
+        do {
+            const std::size_t n = std::min(frames - done, v.sound->frames() - v.frame);
+            const float* from = v.sound->samples.data() + v.frame * kMixChannels;
+            float* to = out.data() + done * kMixChannels;
+            for (std::size_t i = 0; i < n * kMixChannels; ++i)
+                to[i] += from[i] * gain;
+            v.frame += n;
+            done += n;
+            if (v.loop && v.frame >= v.sound->frames())
+                v.frame = 0;
+        } while (v.loop && done < frames);
     }
     for (float& s : out)
         s = std::clamp(s, -1.0f, 1.0f);
@@ -64,7 +75,8 @@ void AudioMixer::Mix(std::span<float> out) {
 void AudioMixer::Advance(std::size_t frames) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_)
-        v.frame = std::min(v.sound->frames(), v.frame + frames);
+        v.frame = v.loop ? (v.frame + frames) % v.sound->frames()
+                         : std::min(v.sound->frames(), v.frame + frames);
     std::erase_if(voices_, [](const Voice& v) { return v.frame >= v.sound->frames(); });
 }
 

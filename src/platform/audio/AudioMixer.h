@@ -2,12 +2,14 @@
 // AudioMixer: the voices that are playing, summed into the output.
 //
 // Play starts a voice of a sound at a volume and returns its id; each voice plays once and
-// ends by itself. Mix adds the next frames of every voice into a buffer (the device's audio
-// thread calls it); Advance moves the voices on without producing sound (no device: the
-// voices still start, run their length and end, for whoever watches them). Thread-safe: the
-// game calls Play and Stop on its thread while the device mixes on its own.
+// ends by itself, or, looping, starts again from its first frame until it is stopped. Mix adds the
+// next frames of every voice into a buffer (the device's audio thread calls it); Advance moves the
+// voices on without producing sound (no device: the voices still start, run their length and end,
+// for whoever watches them). Thread-safe: the game calls Play and Stop on its thread while the
+// device mixes on its own.
 //
-// At most kMaxVoices play at once; a new one beyond that replaces the oldest.
+// At most kMaxVoices play at once; a new one beyond that replaces the oldest one that does not
+// loop (a machine's hum outlasts a burst of clicks), or the oldest of all when every one loops.
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +28,7 @@ public:
     static constexpr std::size_t kMaxVoices = 16;
 
     // Volume 0 to 1 (more is allowed; the mix is clipped to -1..1).
-    VoiceId Play(std::shared_ptr<const Sound> sound, float volume = 1);
+    VoiceId Play(std::shared_ptr<const Sound> sound, float volume = 1, bool loop = false);
     // Ends a voice where it stands; an ended or unknown id does nothing.
     void Stop(VoiceId id);
     void StopAll();
@@ -47,6 +49,7 @@ private:
         VoiceId id;
         std::shared_ptr<const Sound> sound;
         float volume;
+        bool loop = false;
         std::size_t frame = 0;
     };
 

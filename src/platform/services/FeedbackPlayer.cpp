@@ -51,6 +51,7 @@ void FeedbackFlash::Reflect(Fields& f) {
 void FeedbackSound::Reflect(Fields& f) {
     f("clip", clip);
     f("volume", volume);
+    f("loop", loop);
 }
 
 void FeedbackPlayer::Reflect(Fields& f) {
@@ -94,7 +95,7 @@ void FeedbackPlayer::Play() {
             device->Play(pulse);
     if (Audio* audio = engine().GetSystem<Audio>())
         for (const FeedbackSound& s : sounds)
-            voices_.push_back(audio->Play(s.clip, s.volume));
+            voices_.push_back(audio->Play(s.clip, s.volume, s.loop));
 }
 
 void FeedbackPlayer::PlayPunch(std::size_t index) {

@@ -96,8 +96,8 @@ TEST(Sound, BytesThatAreNoWavAreRefusedNamingTheFile) {
 TEST(Sound, EveryShippedEffectIsShortAudibleAndClickFree) {
     AssetLibrary assets(AssetRoot::Default());
     RegisterAudioAssets(assets);
-    for (const char* name :
-         {"KeyClick", "ButtonTap", "NoteLand", "CashGood", "CashMedium", "CashBad", "Arrest"}) {
+    for (const char* name : {"KeyClick", "ButtonTap", "NoteLand", "CashGood", "CashMedium",
+                             "CashBad", "Arrest", "Crack", "ChipClick"}) {
         SCOPED_TRACE(name);
         const Asset<Sound> sound = assets.Load<Sound>(std::string("sounds/") + name + ".wav");
         ASSERT_TRUE(sound);
@@ -110,6 +110,26 @@ TEST(Sound, EveryShippedEffectIsShortAudibleAndClickFree) {
         EXPECT_LE(peak, 0.8f) << "leaves room for several at once";
         EXPECT_LT(std::abs(sound->samples.front()), 0.05f);
         EXPECT_LT(std::abs(sound->samples.back()), 0.05f);
+    }
+}
+
+// The hums that loop while a tool runs: long enough not to drone, and seamless where the end
+// runs back into the start.
+TEST(Sound, EveryShippedLoopJoinsItsEndToItsStart) {
+    AssetLibrary assets(AssetRoot::Default());
+    RegisterAudioAssets(assets);
+    for (const char* name : {"GrinderLoop", "ChipSlide"}) {
+        SCOPED_TRACE(name);
+        const Asset<Sound> sound = assets.Load<Sound>(std::string("sounds/") + name + ".wav");
+        ASSERT_TRUE(sound);
+        EXPECT_GT(sound->seconds(), 0.3f);
+        float peak = 0;
+        for (const float s : sound->samples)
+            peak = std::max(peak, std::abs(s));
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_LE(peak, 0.6f) << "a bed under the other sounds";
+        const std::size_t last = sound->samples.size() - kMixChannels;
+        EXPECT_LT(std::abs(sound->samples[last] - sound->samples[0]), 0.05f);
     }
 }
 
@@ -147,6 +167,34 @@ TEST(AudioMixer, ANewVoiceBeyondTheLimitReplacesTheOldest) {
     EXPECT_FALSE(mixer.IsPlaying(ids.front()));
     EXPECT_TRUE(mixer.IsPlaying(ids.back()));
     EXPECT_FALSE(mixer.IsPlaying(mixer.Play(nullptr))) << "no sound: nothing plays";
+}
+
+// A machine's hum: 3 frames of rising level repeat across buffers of any length until stopped,
+// and a burst of short sounds beyond the limit does not cut it off.
+TEST(AudioMixer, ALoopingVoiceWrapsRoundUntilStoppedAndOutlastsABurstOfClicks) {
+    auto ramp = std::make_shared<Sound>();
+    for (const float v : {0.1f, 0.2f, 0.3f})
+        ramp->samples.insert(ramp->samples.end(), kMixChannels, v);
+    AudioMixer mixer;
+    const VoiceId hum = mixer.Play(ramp, 1.0f, true);
+    std::vector<float> out(8 * kMixChannels, 0.0f);
+    mixer.Mix(out);
+    const float expected[] = {0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f, 0.1f, 0.2f};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(out[i * kMixChannels], expected[i]) << "frame " << i;
+    mixer.Advance(1000);  // 8 + 1000 frames in: 1008 % 3 = 0
+    std::fill(out.begin(), out.end(), 0.0f);
+    mixer.Mix(out);
+    EXPECT_FLOAT_EQ(out[0], 0.1f);
+    EXPECT_TRUE(mixer.IsPlaying(hum));
+
+    std::vector<VoiceId> clicks;
+    for (std::size_t i = 0; i < AudioMixer::kMaxVoices; ++i)
+        clicks.push_back(mixer.Play(Constant(100, 0.01f)));
+    EXPECT_TRUE(mixer.IsPlaying(hum));
+    EXPECT_FALSE(mixer.IsPlaying(clicks.front())) << "the oldest click made room";
+    mixer.Stop(hum);
+    EXPECT_FALSE(mixer.IsPlaying(hum));
 }
 
 class AudioSystem : public testing::EngineFixture {
