@@ -77,9 +77,10 @@ struct GameSession::Parts {
         saveStatus.SetWarningWriter([&log](const std::string& line) { log.Warning(line); });
         saveStatus.SetErrorWriter([&log](const std::string& line) { log.Error(line); });
         analytics.SetFailureReport([&log](const std::string& line) { log.Warning(line); });
-        // Only for the engine's own parts (the feedback players' haptics); the game gets its
-        // services through Construct, from the project container below.
-        engine.ProvideService<Haptics>(haptics);
+        store.SetSaveStatus(&saveStatus);
+        if (store.foundEmpty())
+            saveStatus.Warn("save file '" + store.file().string() +
+                            "' was empty (0 bytes); it starts as a new save");
 
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
@@ -274,6 +275,11 @@ int RunGame(const Options& options) {
             }
             if (headless && engine.unobservedErrors() > 0) {
                 std::cerr << "teller: stopped: a game sequence ended with an error (see the log)\n";
+                return 1;
+            }
+            // A save file swapped under the game: every later write would be lost.
+            if (headless && session.saveStatus().fileChanged()) {
+                std::cerr << "teller: stopped: " << session.saveStatus().message() << "\n";
                 return 1;
             }
             if (headless && !runner && !bot && session.saveStatus().hasProblem()) {

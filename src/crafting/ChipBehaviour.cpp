@@ -7,7 +7,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/FeedbackPlayer.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/ui/FloatingJoystick.h"
 
 namespace teller {
@@ -33,11 +33,6 @@ void ChipBehaviour::Reflect(Fields& f) {
     f("slideFeedback", slideFeedback);
     f("canMove", canMove);
     f("snapped", snapped);
-}
-
-void ChipBehaviour::OnDestroy() {
-    if (chipStage)
-        chipStage->FinishChipStageEvent.Remove(onFinish_);
 }
 
 void ChipBehaviour::OnStageFinish() {

@@ -35,7 +35,6 @@ public:
 
 protected:
     void FixedUpdate() override;
-    void OnDestroy() override;
 
 private:
     Task<> SnapAsync(Vec3 slot);
@@ -53,7 +52,7 @@ private:
     Ref<CreditCardBehaviour> card;
     FloatingJoystick* joystick = nullptr;
     ChipStage* chipStage = nullptr;
-    HandlerId onFinish_ = 0;
+    Subscription onFinish_;
 };
 
 }  // namespace teller

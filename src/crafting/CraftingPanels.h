@@ -25,13 +25,9 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<Button> nextStageButton;
     GrindingStage* grindingStage = nullptr;
-    HandlerId onStart_ = 0;
 };
 
 class ChipStageUI : public UIHandlerBase {
@@ -44,13 +40,11 @@ public:
 protected:
     // Once the chip has seated, the button pulses.
     void Update() override;
-    void OnDestroy() override;
 
 private:
     Ref<Button> nextStageButton;
     Ref<ButtonPulse> donePulse;
     ChipStage* chipStage = nullptr;
-    HandlerId onStart_ = 0;
 };
 
 class PaintStageUI : public UIHandlerBase {
@@ -60,13 +54,9 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<Button> continueButton;
     PaintStage* paintStage = nullptr;
-    HandlerId onStart_ = 0;
 };
 
 class JoystickControlUI : public UIHandlerBase {
@@ -76,14 +66,10 @@ public:
     Task<> Emerge() override;
     Task<> Disappear();
 
-protected:
-    void OnDestroy() override;
-
 private:
     GrindingStage* grindingStage = nullptr;
     ChipStage* chipStage = nullptr;
-    HandlerId onGrindingStart_ = 0;
-    HandlerId onChipFinish_ = 0;
+    Subscription onChipFinish_;
 };
 
 // ButtonPulse: a button that swells and settles again and again, to say "press me now". Its

@@ -11,7 +11,7 @@
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/services/FeedbackPlayer.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/ui/FloatingJoystick.h"
 
 namespace teller {

@@ -45,7 +45,7 @@ Task<> RewardUI::EmergeAsync(int amount, Result grade) {
 void LevelCompletedUI::Construct(StageSwitcher& switcher, RewardStage& stage) {
     stageSwitcher = &switcher;
     rewardStage = &stage;
-    onShow_ = rewardStage->ShowLevelCompletedUIEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(rewardStage->ShowLevelCompletedUIEvent);
 }
 
 void LevelCompletedUI::Reflect(Fields& f) {
@@ -54,23 +54,16 @@ void LevelCompletedUI::Reflect(Fields& f) {
 }
 
 Task<> LevelCompletedUI::Emerge() {
-    co_await EmergeWithScale();
-    std::vector<Ref<TransitionButton>> buttons{button};
-    const Ref<TransitionButton> pressed = co_await WaitForTransitionInput(buttons);
-    if (pressed == button)
+    const bool pressed = co_await EmergeUntilPressed(button);
+    if (pressed)
         stageSwitcher->RestartGameAsync().Forget();
-}
-
-void LevelCompletedUI::OnDestroy() {
-    if (rewardStage)
-        rewardStage->ShowLevelCompletedUIEvent.Remove(onShow_);
 }
 
 void PinCheckFailedUI::Construct(StageSwitcher& switcher, RewardStage& stage, PinCheck& check) {
     stageSwitcher = &switcher;
     rewardStage = &stage;
     pinCheck = &check;
-    onShow_ = rewardStage->ShowPinCheckFailedUIEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(rewardStage->ShowPinCheckFailedUIEvent);
 }
 
 void PinCheckFailedUI::Reflect(Fields& f) {
@@ -88,16 +81,9 @@ Task<> PinCheckFailedUI::Emerge() {
         const std::string typed = pinCheck->lastTypedPin();
         typedLabel->text = typed.empty() ? nothingTyped : typed;
     }
-    co_await EmergeWithScale();
-    std::vector<Ref<Button>> buttons{button};
-    const Ref<Button> pressed = co_await WaitForInput(buttons);
-    if (pressed == button)
+    const bool pressed = co_await EmergeUntilPressed(button);
+    if (pressed)
         stageSwitcher->RestartGameAsync().Forget();
-}
-
-void PinCheckFailedUI::OnDestroy() {
-    if (rewardStage)
-        rewardStage->ShowPinCheckFailedUIEvent.Remove(onShow_);
 }
 
 }  // namespace teller

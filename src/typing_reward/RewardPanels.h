@@ -42,14 +42,10 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<TransitionButton> button;
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
-    HandlerId onShow_ = 0;
 };
 
 // The PIN-failed panel shows the PIN that was asked beside the digits the player typed.
@@ -60,9 +56,6 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<Button> button;
     Ref<Text> askedLabel;
@@ -71,7 +64,6 @@ private:
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
     PinCheck* pinCheck = nullptr;
-    HandlerId onShow_ = 0;
 };
 
 }  // namespace teller

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/GameFixture.h"
+#include "core/GameRun.h"
 #include "core/SceneJson.h"
-#include "idcheck/GameRun.h"
 #include "platform/world/Camera.h"
 
 namespace teller::craftingtest {

@@ -9,7 +9,7 @@
 
 #include "core/GameFixture.h"
 #include "core/SceneJson.h"
-#include "idcheck/GameRun.h"
+#include "core/GameRun.h"
 #include "platform/world/Camera.h"
 
 namespace teller::typingtest {

@@ -126,25 +126,6 @@ public:
         throw std::logic_error(std::string("the engine has no ") + typeid(S).name() + " system");
     }
 
-    // Services for the engine's own systems. Game classes never ask for them here: they get
-    // theirs through Construct, from the containers. The engine does not own them; the
-    // application keeps them alive longer.
-    template <class S>
-    void ProvideService(S& service) {
-        services_[std::type_index(typeid(S))] = &service;
-    }
-    template <class S>
-    S* FindService() const {
-        auto it = services_.find(std::type_index(typeid(S)));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
-    }
-    template <class S>
-    S& RequireService() const {
-        if (S* s = FindService<S>())
-            return *s;
-        throw std::logic_error(std::string("no platform service ") + typeid(S).name());
-    }
-
 private:
     struct Entry {
         std::type_index type;
@@ -165,7 +146,6 @@ private:
     std::vector<Entry> systems_;
     mutable std::unordered_map<std::type_index, void*> lookups_;
     std::unique_ptr<Scene> scene_;
-    std::unordered_map<std::type_index, void*> services_;
     int unobservedErrors_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/store/SaveFile.h"
+#include "platform/store/SaveStatus.h"
 
 namespace teller {
 
@@ -118,12 +119,30 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
-    const Statement::Scope reset(upsert_);
-    upsert_.BindText(1, key).BindInt(2, value).Run();
+    database_.Write([&] {
+        const Statement::Scope reset(upsert_);
+        upsert_.BindText(1, key).BindInt(2, value).Run();
+    });
 }
 
 void KeyValueStore::DeleteAll() {
-    deleteAll_.Run();
+    database_.Write([&] { deleteAll_.Run(); });
+}
+
+bool KeyValueStore::SaveInt(std::string_view key, int value) {
+    if (!status_) {
+        SetInt(key, value);
+        return true;
+    }
+    return status_->Save(key, [this, k = std::string(key), value] { SetInt(k, value); });
+}
+
+bool KeyValueStore::SaveDeleteAll() {
+    if (!status_) {
+        DeleteAll();
+        return true;
+    }
+    return status_->Save("all keys", [this] { DeleteAll(); });
 }
 
 }  // namespace teller
