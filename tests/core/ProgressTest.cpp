@@ -214,7 +214,8 @@ TEST(Wallet, ScriptPathsReadAndSetTheMoneyAndTheCountThroughTheSaveFile) {
     const InspectRoot money{"Wallet", [&](Fields& fields) { wallet.Reflect(fields); }};
     const InspectRoot levels{"LevelCounter", [&](Fields& fields) { counter.Reflect(fields); }};
     std::vector<int> announced;
-    wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
+    const Subscription announcing =
+        wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
 
     Write(money, "Money", std::int64_t{500});
     Write(levels, "CompletedLevels", std::int64_t{7});

@@ -28,8 +28,8 @@ void RequireComponentOn(FieldErrors& errors, std::string field, const Ref<GameOb
 }
 
 // The same by registry name, for a user that may not include the component's header.
-inline void RequireComponentOn(FieldErrors& errors, std::string field, const Ref<GameObject>& target,
-                               std::string_view typeName) {
+inline void RequireComponentOn(FieldErrors& errors, std::string field,
+                               const Ref<GameObject>& target, std::string_view typeName) {
     const GameObject* o = target.Get();
     if (!o)
         return;
