@@ -3,11 +3,11 @@
 #include "crafting/ChipStage.h"
 #include "crafting/CreditCardBehaviour.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/GameObject.h"
-#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/ui/FloatingJoystick.h"
 
 namespace teller {

@@ -6,12 +6,12 @@
 #include "crafting/CreditCardBehaviour.h"
 #include "crafting/Grindeable.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/ui/FloatingJoystick.h"
 
 namespace teller {

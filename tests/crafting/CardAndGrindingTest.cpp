@@ -7,9 +7,9 @@
 #include "crafting/CraftingWorld.h"
 #include "crafting/GrinderWithRotator.h"
 #include "crafting/GrindingStage.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/feedback/FeedbackPlayer.h"
 
 namespace teller::craftingtest {
 namespace {

@@ -158,7 +158,7 @@ TEST(ChipSnap, NearItsSlotTheChipSeatsClicksAndTheLineAndFingerGo) {
         bool snaps;
     } cases[] = {
         {"along the line to the slot", {-1, 0}, true, true},
-        {"past it, drifting up", {-1, 0.3f}, true, false},
+        {"past it, drifting down", {-1, -0.3f}, true, false},
         {"on a card without a slot", {-1, 0}, false, false},
     };
     for (const auto& c : cases) {
@@ -183,7 +183,8 @@ TEST(ChipSnap, NearItsSlotTheChipSeatsClicksAndTheLineAndFingerGo) {
         EXPECT_EQ(b.tutorial->currentFinger() == nullptr, c.snaps);
         EXPECT_EQ(b.tutorial->Load(), c.snaps ? 1 : 0);
         const auto& played = b.w.audio->played();
-        EXPECT_EQ(std::count(played.begin(), played.end(), "sounds/ChipClick.wav"), c.snaps ? 1 : 0);
+        EXPECT_EQ(std::count(played.begin(), played.end(), "sounds/ChipClick.wav"),
+                  c.snaps ? 1 : 0);
         if (!c.snaps)
             continue;
         const Vec3 slot = card.ChipSlot->transform().position();

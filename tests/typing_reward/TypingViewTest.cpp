@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/GameFixture.h"
-#include "core/SceneJson.h"
 #include "core/GameRun.h"
+#include "core/SceneJson.h"
 #include "platform/world/Camera.h"
 
 namespace teller::typingtest {
@@ -72,7 +72,8 @@ protected:
 
     std::vector<json> Blanks() const {
         std::vector<json> out;
-        for (const json& ref : FieldsOf(At(scene, "Systems/Spawner"), "Spawner")["rawCardTemplates"])
+        for (const json& ref :
+             FieldsOf(At(scene, "Systems/Spawner"), "Spawner")["rawCardTemplates"])
             out.push_back(TemplateNamed(kAssets, ref));
         return out;
     }
@@ -81,7 +82,8 @@ protected:
     float LetterHeight() const {
         const json letter = ReadJson(kAssets / "templates" / "LetterA.template.json");
         const json& glyph = At(letter, "LetterA/Glyph");
-        const json mesh = ReadJson(kAssets / FieldsOf(glyph, "MeshFilter")["mesh"].get<std::string>());
+        const json mesh =
+            ReadJson(kAssets / FieldsOf(glyph, "MeshFilter")["mesh"].get<std::string>());
         return mesh["height"].get<float>() * ScaleOf(glyph).y;
     }
 
@@ -97,7 +99,8 @@ TEST_F(TypingView, EveryIDShowsWholeAboveTheHint) {
     const float hintTop = CanvasRect(scene, "Canvas/LetterKeyboard/Board/Hint").second.y;
     constexpr float kMargin = 12;
     int ids = 0;
-    for (const json& clientRef : FieldsOf(At(scene, "Systems/Spawner"), "Spawner")["clientsArray"]) {
+    for (const json& clientRef :
+         FieldsOf(At(scene, "Systems/Spawner"), "Spawner")["clientsArray"]) {
         const json client = TemplateNamed(kAssets, clientRef);
         for (const json& idRef : FieldsOf(client, "ClientBehaviour")["idTemplates"]) {
             const json id = TemplateNamed(kAssets, idRef);
