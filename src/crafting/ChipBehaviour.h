@@ -41,6 +41,7 @@ private:
     void Slide(bool sliding);
 
     float moveSpeed = 0;
+    float landingTime = 1;  // seconds of the chip's drop onto its start point
     Ref<Rigidbody> rb;
     float snapDistance = 0;  // from the slot's centre, on the card's face
     float snapTime = 0;

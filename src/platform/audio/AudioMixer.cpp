@@ -4,15 +4,24 @@
 
 namespace teller {
 
-VoiceId AudioMixer::Play(std::shared_ptr<const Sound> sound, float volume, bool loop) {
+VoiceId AudioMixer::Play(std::shared_ptr<const Sound> sound, float volume) {
+    return Start(std::move(sound), volume, false);
+}
+
+VoiceId AudioMixer::PlayLoop(std::shared_ptr<const Sound> sound, float volume) {
+    return Start(std::move(sound), volume, true);
+}
+
+VoiceId AudioMixer::Start(std::shared_ptr<const Sound> sound, float volume, bool loop) {
     std::lock_guard lock(mutex_);
     const VoiceId id = nextId_++;
     if (!sound || sound->frames() == 0)
         return id;  // nothing to hear: a voice that has already ended
     if (voices_.size() >= kMaxVoices) {
-        const auto once =
+        // A loop stands for something still going on; an effect half heard matters less.
+        auto oldest =
             std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
-        voices_.erase(once != voices_.end() ? once : voices_.begin());
+        voices_.erase(oldest != voices_.end() ? oldest : voices_.begin());
     }
     voices_.push_back({id, std::move(sound), std::max(0.0f, volume), loop});
     return id;
@@ -26,6 +35,11 @@ void AudioMixer::Stop(VoiceId id) {
 void AudioMixer::StopAll() {
     std::lock_guard lock(mutex_);
     voices_.clear();
+}
+
+void AudioMixer::StopLoops() {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [](const Voice& v) { return v.loop; });
 }
 
 bool AudioMixer::IsPlaying(VoiceId id) const {
@@ -54,7 +68,6 @@ void AudioMixer::Mix(std::span<float> out) {
     for (Voice& v : voices_) {
         const float gain = v.volume * master_;
         std::size_t done = 0;
-        // A looping voice wraps round to its start as often as the buffer needs.
         do {
             const std::size_t n = std::min(frames - done, v.sound->frames() - v.frame);
             const float* from = v.sound->samples.data() + v.frame * kMixChannels;
@@ -67,13 +80,20 @@ void AudioMixer::Mix(std::span<float> out) {
                 v.frame = 0;
         } while (v.loop && done < frames);
     }
+    framesDone_ += frames;
     for (float& s : out)
         s = std::clamp(s, -1.0f, 1.0f);
     std::erase_if(voices_, [](const Voice& v) { return v.frame >= v.sound->frames(); });
 }
 
+std::uint64_t AudioMixer::framesDone() const {
+    std::lock_guard lock(mutex_);
+    return framesDone_;
+}
+
 void AudioMixer::Advance(std::size_t frames) {
     std::lock_guard lock(mutex_);
+    framesDone_ += frames;
     for (Voice& v : voices_)
         v.frame = v.loop ? (v.frame + frames) % v.sound->frames()
                          : std::min(v.sound->frames(), v.frame + frames);

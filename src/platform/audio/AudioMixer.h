@@ -2,14 +2,14 @@
 // AudioMixer: the voices that are playing, summed into the output.
 //
 // Play starts a voice of a sound at a volume and returns its id; each voice plays once and
-// ends by itself, or, looping, starts again from its first frame until it is stopped. Mix adds the
-// next frames of every voice into a buffer (the device's audio thread calls it); Advance moves the
-// voices on without producing sound (no device: the voices still start, run their length and end,
-// for whoever watches them). Thread-safe: the game calls Play and Stop on its thread while the
-// device mixes on its own.
+// ends by itself. Mix adds the next frames of every voice into a buffer (the device's audio
+// thread calls it); Advance moves the voices on without producing sound (no device: the
+// voices still start, run their length and end, for whoever watches them). Thread-safe: the
+// game calls Play and Stop on its thread while the device mixes on its own.
 //
-// At most kMaxVoices play at once; a new one beyond that replaces the oldest one that does not
-// loop (a machine's hum outlasts a burst of clicks), or the oldest of all when every one loops.
+// A looping voice plays round until stopped (a grinder's hum, the music). At most kMaxVoices
+// play at once; a new one beyond that replaces the oldest one-shot (a loop only when every voice
+// is a loop).
 
 #include <cstdint>
 #include <memory>
@@ -28,10 +28,12 @@ public:
     static constexpr std::size_t kMaxVoices = 16;
 
     // Volume 0 to 1 (more is allowed; the mix is clipped to -1..1).
-    VoiceId Play(std::shared_ptr<const Sound> sound, float volume = 1, bool loop = false);
+    VoiceId Play(std::shared_ptr<const Sound> sound, float volume = 1);
+    VoiceId PlayLoop(std::shared_ptr<const Sound> sound, float volume = 1);
     // Ends a voice where it stands; an ended or unknown id does nothing.
     void Stop(VoiceId id);
     void StopAll();
+    void StopLoops();
     bool IsPlaying(VoiceId id) const;
     std::size_t voiceCount() const;
 
@@ -43,6 +45,9 @@ public:
     void Mix(std::span<float> out);
     // Moves every voice on by `frames` without mixing.
     void Advance(std::size_t frames);
+    // Frames mixed or moved on since the mixer began: the output's own clock, which a recording
+    // of it follows exactly.
+    std::uint64_t framesDone() const;
 
 private:
     struct Voice {
@@ -52,11 +57,13 @@ private:
         bool loop = false;
         std::size_t frame = 0;
     };
+    VoiceId Start(std::shared_ptr<const Sound> sound, float volume, bool loop);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
     float master_ = 1;
+    std::uint64_t framesDone_ = 0;
 };
 
 }  // namespace teller

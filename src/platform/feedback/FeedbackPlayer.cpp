@@ -99,7 +99,8 @@ void FeedbackPlayer::Play() {
             haptics_->Play(pulse);
     if (Audio* audio = engine().GetSystem<Audio>())
         for (const FeedbackSound& s : sounds)
-            voices_.push_back(audio->Play(s.clip, s.volume, s.loop));
+            voices_.push_back(s.loop ? audio->PlayLoop(SoundClip{s.clip, s.volume})
+                                     : audio->Play(s.clip, s.volume));
 }
 
 void FeedbackPlayer::PlayPunch(std::size_t index) {
