@@ -3,8 +3,10 @@
 //
 // Made by the chip stage as a child of the card. It lands on one of the card's chip start points
 // (a one-second glide), then follows the joystick over the card in world x and z until the chip
-// stage finishes; the card's barrier keeps it on the card meanwhile. Once the stage is over it
-// rests on the card and travels with it.
+// stage finishes; the card's barrier keeps it on the card meanwhile, and it scrapes softly while
+// it slides. Brought within `snapDistance` of the card's slot it snaps in: a short glide onto the
+// slot, a click and a flash, and it moves no more. Once the stage is over it rests on the card and
+// travels with it.
 
 #include "platform/base/Event.h"
 #include "platform/runtime/Task.h"
@@ -14,6 +16,7 @@ namespace teller {
 
 class ChipStage;
 class CreditCardBehaviour;
+class FeedbackPlayer;
 class FloatingJoystick;
 class Rigidbody;
 
@@ -28,16 +31,26 @@ public:
     Task<> MoveToStartPosition(CreditCardBehaviour& creditCard);
 
     bool movable() const { return canMove; }
+    bool isSnapped() const { return snapped; }
 
 protected:
     void FixedUpdate() override;
 
 private:
+    Task<> SnapAsync(Vec3 slot);
+    void Slide(bool sliding);
+
     float moveSpeed = 0;
     float landingTime = 1;  // seconds of the chip's drop onto its start point
     Ref<Rigidbody> rb;
+    float snapDistance = 0;  // from the slot's centre, on the card's face
+    float snapTime = 0;
+    Ref<FeedbackPlayer> snapFeedback;
+    Ref<FeedbackPlayer> slideFeedback;
     bool canMove = false;
+    bool snapped = false;
     bool stageFinished = false;
+    Ref<CreditCardBehaviour> card;
     FloatingJoystick* joystick = nullptr;
     ChipStage* chipStage = nullptr;
     Subscription onFinish_;

@@ -49,6 +49,17 @@ Task<> ChipStage::StartStageAsync(CreditCardContract& contract) {
     tutorial->StartTutorial(*card).Forget();
 }
 
+void ChipStage::OnChipSnapped() {
+    if (CreditCardBehaviour* card = creditCard.Get())
+        card->TurnOffChipLine();
+    tutorial->FinishTutorial();
+}
+
+bool ChipStage::chipSnapped() const {
+    const ChipBehaviour* c = chip.Get();
+    return c && c->isSnapped();
+}
+
 void ChipStage::FinishStage() {
     if (CreditCardBehaviour* card = creditCard.Get()) {
         card->TurnOffChipLine();

@@ -26,6 +26,9 @@ public:
 
     Task<> StartStageAsync(CreditCardContract& card) override;
     void FinishStage();
+    // The chip has seated in its slot: the guide line and the hint's finger have done their job.
+    void OnChipSnapped();
+    bool chipSnapped() const;
 
     Event<> StartChipStageEvent;
 

@@ -1,9 +1,17 @@
 #include "crafting/CraftingPanels.h"
 
+#include <cmath>
+
 #include "crafting/ChipStage.h"
+#include "crafting/CreditCardBehaviour.h"
 #include "crafting/GrindingStage.h"
 #include "crafting/PaintStage.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/TweenSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace teller {
 
@@ -11,6 +19,8 @@ TELLER_REGISTER_COMPONENT(CompleteGrindingUI);
 TELLER_REGISTER_COMPONENT(ChipStageUI);
 TELLER_REGISTER_COMPONENT(PaintStageUI);
 TELLER_REGISTER_COMPONENT(JoystickControlUI);
+TELLER_REGISTER_COMPONENT(ButtonPulse);
+TELLER_REGISTER_COMPONENT(GrindingProgressUI);
 
 void CompleteGrindingUI::Construct(GrindingStage& stage) {
     grindingStage = &stage;
@@ -36,6 +46,12 @@ void ChipStageUI::Construct(ChipStage& stage) {
 void ChipStageUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);
     f("nextStageButton", nextStageButton);
+    f("donePulse", donePulse);
+}
+
+void ChipStageUI::Update() {
+    if (ButtonPulse* done = donePulse.Get(); done && chipStage->chipSnapped())
+        done->StartPulse();
 }
 
 Task<> ChipStageUI::Emerge() {
@@ -73,6 +89,76 @@ Task<> JoystickControlUI::Emerge() {
 
 Task<> JoystickControlUI::Disappear() {
     co_await DisappearWithScale();
+}
+
+void ButtonPulse::Reflect(Fields& f) {
+    f("growth", growth);
+    f("time", time);
+    f("isPulsing", isPulsing);
+}
+
+void ButtonPulse::StartPulse() {
+    if (isPulsing || time <= 0)
+        return;
+    isPulsing = true;
+    Transform* target = &transform();
+    restingScale = target->localScale();
+    const Vec3 base = restingScale;
+    const float grow = growth;
+    // One swell and back per loop: the scale follows half a sine.
+    pulse = engine().RequireSystem<TweenSystem>().To(
+        [] { return 0.0f; },
+        [target, base, grow](float t) {
+            target->SetLocalScale(base * (1 + grow * std::sin(3.14159265f * t)));
+        },
+        1, time);
+    pulse.SetEase(Ease::Linear).SetLoops(-1).SetLink(gameObject());
+}
+
+void ButtonPulse::StopPulse() {
+    if (!isPulsing)
+        return;
+    isPulsing = false;
+    pulse.Kill();
+    transform().SetLocalScale(restingScale);
+}
+
+void ButtonPulse::OnDisable() {
+    StopPulse();
+}
+
+void GrindingProgressUI::Construct(GrindingStage& stage) {
+    grindingStage = &stage;
+}
+
+void GrindingProgressUI::Reflect(Fields& f) {
+    f("fill", fill);
+    f("label", label);
+    f("leftFormat", leftFormat);
+    f("doneText", doneText);
+    f("donePulse", donePulse);
+}
+
+void GrindingProgressUI::Update() {
+    const CreditCardBehaviour* card = grindingStage ? grindingStage->currentCard() : nullptr;
+    if (!card)
+        return;
+    const int left = card->piecesLeft();
+    const int all = card->piecesAtStart();
+    if (fill)
+        fill->fillAmount = all > 0 ? static_cast<float>(left) / static_cast<float>(all) : 0.0f;
+    if (label) {
+        std::string text = left > 0 ? leftFormat : doneText;
+        if (const auto at = text.find("{0}"); at != std::string::npos)
+            text.replace(at, 3, std::to_string(left));
+        label->text = text;
+    }
+    if (ButtonPulse* done = donePulse.Get()) {
+        if (left == 0)
+            done->StartPulse();
+        else
+            done->StopPulse();
+    }
 }
 
 }  // namespace teller

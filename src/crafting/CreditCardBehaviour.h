@@ -53,12 +53,15 @@ public:
     void TurnOnChipLine();
     void TurnOffChipLine() override;
 
-    // The pieces still part of the card.
+    // The pieces still part of the card, and those of a fresh card.
     int piecesLeft() const { return static_cast<int>(attachedGrindeables.size()); }
+    int piecesAtStart() const { return static_cast<int>(startGrindeables.size()); }
 
     Ref<GameObject> FingerStartPosition;
     Ref<GameObject> FingerTargetPosition;
     std::vector<Ref<GameObject>> ChipStartPoints;
+    // Where the chip belongs; the chip snaps in when it comes close. None: it never snaps.
+    Ref<GameObject> ChipSlot;
     Ref<GameObject> LettersStart;
     Ref<GameObject> LettersEnd;
     std::vector<Ref<PaintPoint>> AllPaintPoints;

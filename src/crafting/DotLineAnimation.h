@@ -1,7 +1,8 @@
 #pragma once
 // DotLineAnimation: makes a dotted guide line blink. Each time the line is switched on it fades
-// from its current opacity to transparent over `timeToFade`, again and again; switched off, the
-// blink freezes where it stands.
+// from its current opacity down to `fadeTo` over `timeToFade`, again and again; switched off, the
+// blink freezes where it stands. A `fadeTo` above 0 keeps an outline in sight all through the
+// blink.
 
 #include "platform/base/AnimationCurve.h"
 #include "platform/runtime/Tween.h"
@@ -24,6 +25,7 @@ private:
     Ref<SpriteRenderer> render;
     float timeToFade = 0;
     AnimationCurve fadeCurve;
+    float fadeTo = 0;
     Tween tween;
 };
 

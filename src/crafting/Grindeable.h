@@ -28,6 +28,8 @@ public:
     // Breaks the piece off the card. Called by the grinder on contact.
     void BeGrinded();
 
+    CreditCardBehaviour* card() const { return creditCard.Get(); }
+
     bool isGrinded = false;
 
 protected:

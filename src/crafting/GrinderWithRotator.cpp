@@ -1,8 +1,12 @@
 #include "crafting/GrinderWithRotator.h"
 
+#include <algorithm>
+
 #include "core/DataHolder.h"
+#include "crafting/CreditCardBehaviour.h"
 #include "crafting/Grindeable.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
@@ -25,6 +29,11 @@ void GrinderWithRotator::Reflect(Fields& f) {
     f("rotatingSpeed", rotatingSpeed);
     f("moveSpeed", moveSpeed);
     f("timeToFlyIn", timeToFlyIn);
+    f("steerResponseTime", steerResponseTime);
+    f("chipFlySpeed", chipFlySpeed);
+    f("chipLiftSpeed", chipLiftSpeed);
+    f("spinFeedback", spinFeedback);
+    f("biteFeedback", biteFeedback);
 }
 
 void GrinderWithRotator::OnCreate() {
@@ -38,6 +47,8 @@ Task<> GrinderWithRotator::MoveToSpotOnTableAsync() {
     if (rb)
         rb->useGravity = true;
     ReadyToUse = true;
+    if (spinFeedback)
+        spinFeedback->Play();
 }
 
 Task<> GrinderWithRotator::MoveToStartSpot() {
@@ -48,6 +59,9 @@ Task<> GrinderWithRotator::MoveToStartSpot() {
         rb->SetVelocity(Vec3(0));
     }
     ReadyToUse = false;
+    driveVelocity = Vec3(0);
+    if (spinFeedback)
+        spinFeedback->Stop();
     const Tween flight = engine().RequireSystem<TweenSystem>().Move(
         transform(), spot->transform().position(), timeToFlyIn);
     co_await flight.Await(DestroyToken());
@@ -68,16 +82,42 @@ void GrinderWithRotator::FixedUpdate() {
         return;
     const float v = joystick->Vertical();
     const float h = joystick->Horizontal();
-    if (v != 0 || h != 0)
-        rb->MovePosition(rb->position() + Vec3(h, 0, v) * moveSpeed * dt);
-    else
+    if (v != 0 || h != 0) {
+        // The drive eases towards the stick's velocity: a push or a turn takes a moment.
+        const Vec3 wanted = Vec3(h, 0, v) * moveSpeed;
+        const float share = steerResponseTime > 0 ? std::min(1.0f, dt / steerResponseTime) : 1;
+        driveVelocity += (wanted - driveVelocity) * share;
+        rb->MovePosition(rb->position() + driveVelocity * dt);
+    } else {
+        driveVelocity = Vec3(0);
         rb->SetVelocity(Vec3(0));
+    }
 }
 
 void GrinderWithRotator::OnCollisionEnter(const Collision& collision) {
     Grindeable* piece = collision.gameObject.GetComponent<Grindeable>();
-    if (piece && !piece->isGrinded)
+    if (piece && !piece->isGrinded) {
+        // Outwards from the card's middle (the disc's, without a card), taken while attached.
+        const CreditCardBehaviour* card = piece->card();
+        const Vec3 from = card ? card->transform().position() : transform().position();
+        Vec3 away = piece->transform().position() - from;
         piece->BeGrinded();
+        away.y = 0;
+        Bite(*piece, away, collision.point);
+    }
+}
+
+void GrinderWithRotator::Bite(Grindeable& piece, Vec3 away, Vec3 point) {
+    // The piece flies off the card's edge, and a little up.
+    if (auto* body = piece.gameObject().GetComponent<Rigidbody>()) {
+        const float length = glm::length(away);
+        away = length > 1e-4f ? away / length : Vec3(0);
+        body->SetVelocity(away * chipFlySpeed + Vec3(0, chipLiftSpeed, 0));
+    }
+    if (FeedbackPlayer* bite = biteFeedback.Get()) {
+        bite->transform().SetPosition(point);
+        bite->Play();
+    }
 }
 
 }  // namespace teller

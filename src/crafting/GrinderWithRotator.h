@@ -2,10 +2,15 @@
 // GrinderWithRotator: the grinding tool, steered over the card with the on-screen joystick.
 //
 // Spawned at the right tool spawn point for each visit. It flies to its spot on the table; from
-// then on (`ReadyToUse`) its head spins and the joystick drives it across the table in world x
-// (horizontal) and z (vertical); releasing the stick stops it in the same physics step. Every
-// piece of card its collider starts touching, also during its flights, breaks off. It flies back
-// to the nearer tool spawn point and removes itself when the player ends grinding.
+// then on (`ReadyToUse`) its head spins, humming, and the joystick drives it across the table in
+// world x (horizontal) and z (vertical). It takes `steerResponseTime` to come up to the stick's
+// speed and heading, so it never jumps; releasing the stick stops it in the same physics step.
+// Every piece of card its collider starts touching, also during its flights, breaks off: it is
+// flung off the card's edge, with sparks and a crack where the disc bit. It flies back to the
+// nearer tool spawn point and removes itself when the player ends grinding.
+//
+// Its collider sits on a layer that passes through the card's body (the scene's physics
+// settings), so the disc glides over the card and reaches the pieces along every edge.
 
 #include "platform/physics/PhysicsListeners.h"
 #include "platform/runtime/Task.h"
@@ -14,7 +19,9 @@
 namespace teller {
 
 class DataHolder;
+class FeedbackPlayer;
 class FloatingJoystick;
+class Grindeable;
 class Rigidbody;
 
 class GrinderWithRotator : public Component, public CollisionListener {
@@ -36,10 +43,18 @@ protected:
     void FixedUpdate() override;
 
 private:
+    void Bite(Grindeable& piece, Vec3 away, Vec3 point);
+
     Ref<GameObject> rotator;
     float rotatingSpeed = 0;
     float moveSpeed = 0;
     float timeToFlyIn = 0;
+    float steerResponseTime = 0;
+    float chipFlySpeed = 0;
+    float chipLiftSpeed = 0;
+    Ref<FeedbackPlayer> spinFeedback;
+    Ref<FeedbackPlayer> biteFeedback;
+    Vec3 driveVelocity{0};
     Rigidbody* rb = nullptr;
     DataHolder* data = nullptr;
     FloatingJoystick* joystick = nullptr;

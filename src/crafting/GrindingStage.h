@@ -30,6 +30,9 @@ public:
     Event<> StartGrindingEvent;
     Event<> FinishGrindingStageEvent;
 
+    // The card of this visit, or null before the first and once it is gone.
+    CreditCardBehaviour* currentCard() const { return creditCard.Get(); }
+
 private:
     Ref<GameObject> barrier;
     // Empty before the first visit and once they are gone; the next visit then makes new ones.

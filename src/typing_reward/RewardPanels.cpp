@@ -9,6 +9,7 @@
 #include "core/StageSwitcher.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Awaiters.h"
+#include "typing_reward/PinCheck.h"
 #include "typing_reward/RewardStage.h"
 #include "typing_reward/WalletDisplayerUI.h"
 
@@ -113,19 +114,29 @@ Task<> LevelCompletedUI::Emerge() {
         stageSwitcher->RestartGameAsync().Forget();
 }
 
-void PinCheckFailedUI::Construct(StageSwitcher& switcher, RewardStage& stage) {
+void PinCheckFailedUI::Construct(StageSwitcher& switcher, RewardStage& stage, PinCheck& check) {
     stageSwitcher = &switcher;
     rewardStage = &stage;
+    pinCheck = &check;
     EmergeOn(rewardStage->ShowPinCheckFailedUIEvent);
 }
 
 void PinCheckFailedUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);
     f("button", button);
+    f("askedLabel", askedLabel);
+    f("typedLabel", typedLabel);
+    f("nothingTyped", nothingTyped);
     f("shownSound", shownSound);
 }
 
 Task<> PinCheckFailedUI::Emerge() {
+    if (askedLabel)
+        askedLabel->text = pinCheck->pin();
+    if (typedLabel) {
+        const std::string typed = pinCheck->lastTypedPin();
+        typedLabel->text = typed.empty() ? nothingTyped : typed;
+    }
     PlaySound(*this, shownSound);
     const bool pressed = co_await EmergeUntilPressed(button);
     if (pressed)

@@ -15,6 +15,7 @@
 
 namespace teller {
 
+class PinCheck;
 class PointCounter;
 class RewardStage;
 class StageSwitcher;
@@ -78,18 +79,23 @@ private:
     RewardStage* rewardStage = nullptr;
 };
 
+// The PIN-failed panel shows the PIN that was asked beside the digits the player typed.
 class PinCheckFailedUI : public UIHandlerBase {
 public:
     TELLER_COMPONENT(PinCheckFailedUI)
-    void Construct(StageSwitcher& stageSwitcher, RewardStage& rewardStage);
+    void Construct(StageSwitcher& stageSwitcher, RewardStage& rewardStage, PinCheck& pinCheck);
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
 private:
     Ref<Button> button;
-    SoundClip shownSound;  // the wrong-PIN buzz
+    Ref<Text> askedLabel;
+    Ref<Text> typedLabel;
+    std::string nothingTyped;  // shown when no digit was typed
+    SoundClip shownSound;      // the wrong-PIN buzz
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
+    PinCheck* pinCheck = nullptr;
 };
 
 }  // namespace teller

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "crafting/CraftingWorld.h"
 #include "crafting/GrinderWithRotator.h"
 #include "crafting/GrindingStage.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace teller::craftingtest {
 namespace {
@@ -165,6 +169,52 @@ TEST_F(GrinderTest, SteersWhileReadyStopsOnReleaseAndSpinsItsHead) {
     EXPECT_NEAR(grinder->transform().position().z, 0, 0.01f) << "the stick no longer steers";
 }
 
+// How far a grinder at 1 m/s goes in the first tenth of a second of a full push, then in 0.2 s
+// once up to speed, and after the stick is let go.
+struct SteerRun {
+    float firstTenth = 0, atSpeed = 0, afterRelease = 0;
+};
+
+SteerRun Steer(float response) {
+    CraftingWorld w;
+    GameObject& floor = w.scene->CreateObject("Floor");
+    floor.transform().SetPosition({0, -0.6f, 0});
+    floor.AddComponent<BoxCollider>().size = {20, 1, 20};
+    GrinderWithRotator& g = SpawnGrinder(w, {1, 0, 0});
+    testing::SetField<float>(g, "steerResponseTime", response);
+    g.MoveToSpotOnTableAsync().Forget();
+    w.Seconds(0.6f);
+    EXPECT_TRUE(g.ReadyToUse);
+    SteerRun run;
+    const auto x = [&] { return g.transform().position().x; };
+    const float x0 = x();
+    w.HoldJoystick({1, 0});  // three frames
+    w.Seconds(0.05f);        // 0.1 s in all
+    run.firstTenth = x() - x0;
+    w.Seconds(0.5f);
+    const float x1 = x();
+    w.Seconds(0.2f);
+    run.atSpeed = x() - x1;
+    w.ReleaseJoystick();
+    const float x2 = x();
+    w.Seconds(0.2f);
+    run.afterRelease = x() - x2;
+    return run;
+}
+
+// The drive eases up to the stick's speed over the response time instead of jumping to it, and
+// letting go still stops the grinder in the same physics step.
+TEST(GrinderSteering, EasesUpToTheSticksSpeedAndStopsAtOnceOnRelease) {
+    const SteerRun jump = Steer(0);
+    const SteerRun eased = Steer(0.1f);
+    EXPECT_LT(eased.firstTenth, jump.firstTenth * 0.7f);
+    EXPECT_GT(eased.firstTenth, 0.01f) << "it does set off";
+    for (const SteerRun& run : {jump, eased}) {
+        EXPECT_NEAR(run.atSpeed, 0.2f, 0.02f);
+        EXPECT_NEAR(run.afterRelease, 0, 0.003f);
+    }
+}
+
 TEST(GrinderFlight, FliesBackToTheToolSpotOnItsSideAndRemovesItself) {
     struct Case {
         float x;
@@ -203,6 +253,56 @@ TEST_F(GrinderTest, TouchingAPieceGrindsItOnceAndOtherBodiesNot) {
     grinder->transform().SetPosition({3, 0, 3.1f});  // into a body without Grindeable
     w.Frames(3);
     EXPECT_EQ(card.piecesLeft(), CraftingWorld::kPieces - 1);
+}
+
+// The grinder hums while it is ready; a bitten piece flies off the card's edge and up, with a
+// crack and sparks where the disc bit.
+TEST_F(GrinderTest, HumsWhileReadyAndABittenPieceFliesOffWithACrackAndSparks) {
+    CreditCardBehaviour& card = w.SpawnCard();
+    w.Seconds(0.6f);
+    Spawn({1, 0, -1});  // it flies in to (1, 0, 0), clear of the card
+    GameObject& hum = w.scene->CreateObject("Hum", &grinder->gameObject());
+    FeedbackPlayer& humming = hum.AddComponent<FeedbackPlayer>();
+    humming.sounds.push_back({MakeSound("Hum.wav"), 1, true});
+    GameObject& bite = w.scene->CreateObject("Bite", &grinder->gameObject());
+    ParticleSystem& sparks = bite.AddComponent<ParticleSystem>();
+    FeedbackPlayer& biting = bite.AddComponent<FeedbackPlayer>();
+    biting.particles.push_back(Ref<ParticleSystem>(&sparks));
+    biting.sounds.push_back({MakeSound("Crack.wav"), 1, false});
+    testing::SetRef(*grinder, "spinFeedback", &hum);
+    testing::SetRef(*grinder, "biteFeedback", &bite);
+    testing::SetField<float>(*grinder, "chipFlySpeed", 1);
+    testing::SetField<float>(*grinder, "chipLiftSpeed", 1);
+    testing::SetField<float>(*grinder, "timeToFlyIn", 0.1f);
+
+    grinder->MoveToSpotOnTableAsync().Forget();  // to (1, 0, 0), away from the pieces
+    w.Seconds(0.2f);
+    ASSERT_TRUE(grinder->ReadyToUse);
+    w.Seconds(0.5f);  // much longer than the hum's one tenth of a second
+    EXPECT_TRUE(humming.isPlaying());
+
+    // The first piece sits at (-0.3, 0, -0.35) on the card's near edge; the grinder comes at it
+    // from outside the card.
+    Transform& piece = *card.transform().Find("Piece0");
+    grinder->transform().SetPosition({-0.3f, 0, -0.45f});
+    w.Frames(3);
+    ASSERT_EQ(card.piecesLeft(), CraftingWorld::kPieces - 1);
+    ASSERT_TRUE(piece.gameObject().GetComponent<Grindeable>()->isGrinded);
+    const Vec3 bitAt = bite.transform().position();
+    EXPECT_NEAR(bitAt.x, -0.3f, 0.1f);
+    EXPECT_GT(bitAt.z, -0.55f);
+    EXPECT_LT(bitAt.z, -0.3f) << "where the disc meets the piece";
+    EXPECT_FALSE(sparks.particles().empty());
+    EXPECT_EQ(std::count(w.audio->played().begin(), w.audio->played().end(), "sounds/Crack.wav"),
+              1);
+    grinder->transform().SetPosition({1, 0, 0});
+    const Vec3 broken = piece.position();
+    w.Frames(3);
+    EXPECT_LT(piece.position().z, broken.z - 0.02f) << "off the near edge, away from the card";
+    EXPECT_GT(piece.position().y, broken.y) << "and up";
+
+    grinder->MoveToStartSpot().Forget();
+    EXPECT_FALSE(humming.isPlaying()) << "silent from the moment it leaves";
 }
 
 TEST(GrindingStageTest, PressingDoneBeforeGrindingCountsEveryPieceAndHandsTheCardOn) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "crafting/Brush.h"
 #include "crafting/ChipBehaviour.h"
 #include "crafting/CraftingPanels.h"
@@ -9,10 +11,12 @@
 #include "crafting/DotLineAnimation.h"
 #include "crafting/GrindingStage.h"
 #include "crafting/TutorialFinger.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/paint/PaintSphere.h"
 #include "platform/paint/ScreenHitInput.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace teller::craftingtest {
 namespace {
@@ -127,6 +131,83 @@ TEST_F(ChipWorld, ALandingThatEndsAfterTheStageLeavesTheChipStillAndTheBarrierOf
     const Vec3 at = stage->currentChip()->transform().position();
     w.Seconds(0.3f);
     EXPECT_NEAR(glm::length(stage->currentChip()->transform().position() - at), 0, 1e-3f);
+}
+
+// A chip that snaps: within 0.05 of the slot it glides onto it in 0.1 s, then clicks.
+void MakeSnappy(ChipBench& b) {
+    GameObject& chip = *b.w.scene->FindTemplate("Chip");
+    ChipBehaviour& behaviour = *chip.GetComponent<ChipBehaviour>();
+    testing::SetField<float>(behaviour, "snapDistance", 0.05f);
+    testing::SetField<float>(behaviour, "snapTime", 0.1f);
+    auto click = std::make_unique<GameObject>("Click");
+    FeedbackPlayer& player = click->AddComponent<FeedbackPlayer>();
+    player.sounds.push_back({MakeSound("ChipClick.wav"), 1, false});
+    GameObject& clickRef = *click;
+    chip.AdoptChild(std::move(click));
+    testing::SetRef(behaviour, "snapFeedback", &clickRef);
+}
+
+// Slid along the line into its slot the chip seats there: it clicks, the guide line and the hint's
+// finger go (the hint counts as followed), and the stick no longer moves it. Slid past, or on a
+// card without a slot, it never snaps.
+TEST(ChipSnap, NearItsSlotTheChipSeatsClicksAndTheLineAndFingerGo) {
+    const struct {
+        const char* what;
+        Vec2 push;
+        bool slot;
+        bool snaps;
+    } cases[] = {
+        {"along the line to the slot", {-1, 0}, true, true},
+        {"past it, drifting down", {-1, -0.3f}, true, false},
+        {"on a card without a slot", {-1, 0}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChipBench b;
+        MakeSnappy(b);
+        CreditCardBehaviour& card = b.StartWithCard();
+        if (!c.slot)
+            testing::SetRef(card, "ChipSlot", nullptr);
+        b.w.Seconds(1.6f);  // the card's flight and the chip's landing
+        ChipBehaviour& chip = *b.stage->currentChip();
+        ASSERT_TRUE(chip.movable());
+        ASSERT_NE(b.tutorial->currentFinger(), nullptr);
+        // From (0.3, 0.1) on the card to the slot at (-0.2, 0.1): 1 s at 0.5 m/s.
+        b.w.HoldJoystick(c.push);
+        b.w.Seconds(1.2f);
+        b.w.ReleaseJoystick();
+        b.w.Seconds(0.2f);
+        EXPECT_EQ(chip.isSnapped(), c.snaps);
+        EXPECT_EQ(b.stage->chipSnapped(), c.snaps);
+        EXPECT_EQ(card.transform().Find("chipLine")->gameObject().activeSelf(), !c.snaps);
+        EXPECT_EQ(b.tutorial->currentFinger() == nullptr, c.snaps);
+        EXPECT_EQ(b.tutorial->Load(), c.snaps ? 1 : 0);
+        const auto& played = b.w.audio->played();
+        EXPECT_EQ(std::count(played.begin(), played.end(), "sounds/ChipClick.wav"),
+                  c.snaps ? 1 : 0);
+        if (!c.snaps)
+            continue;
+        const Vec3 slot = card.ChipSlot->transform().position();
+        EXPECT_NEAR(chip.transform().position().x, slot.x, 1e-3f);
+        EXPECT_NEAR(chip.transform().position().z, slot.z, 1e-3f);
+        EXPECT_FALSE(chip.movable());
+        b.w.HoldJoystick({1, 1});
+        b.w.Seconds(0.3f);
+        EXPECT_NEAR(chip.transform().position().x, slot.x, 1e-3f) << "seated for good";
+    }
+}
+
+// Within reach of the slot only after the stage has ended, the chip stays where it is.
+TEST_F(ChipWorld, AChipNearItsSlotAfterTheStageEndedDoesNotSnap) {
+    MakeSnappy(*this);
+    CreditCardBehaviour& card = StartWithCard();
+    w.Seconds(1.6f);
+    ChipBehaviour& chip = *stage->currentChip();
+    stage->FinishStage();
+    chip.transform().SetPosition(card.ChipSlot->transform().position() + Vec3(0.02f, 0, 0));
+    w.Seconds(0.3f);
+    EXPECT_FALSE(chip.isSnapped());
+    EXPECT_TRUE(w.audio->played().empty());
 }
 
 TEST_F(ChipWorld, PushingUpOrRightPassesTheHintForGoodButLeftOrDownDoesNot) {
@@ -370,6 +451,78 @@ TEST_F(PanelWorld, TheChipPanelHidesBeforeItEndsTheStageOncePerPress) {
     w.input->TapScreen(w.f.engine.screen().size() * 0.5f);
     w.Seconds(0.3f);
     EXPECT_EQ(finishes, 1);
+}
+
+// The bar shows the share of the card's pieces left and counts them down; once none is left
+// DONE pulses, and it settles back to its size when the panel goes.
+TEST_F(PanelWorld, TheBarCountsThePiecesLeftAndDonePulsesOnceNoneIsLeft) {
+    CreditCardBehaviour& card = w.SpawnCard();
+    w.Frames(1);
+    testing::SetRef(*grinding, "creditCard", &card.gameObject());
+    GameObject& panel = w.scene->CreateObject("Progress", &w.canvas->gameObject());
+    panel.AddComponent<RectTransform>();
+    Image& fill = w.scene->CreateObject("Fill", &panel).AddComponent<Image>();
+    Text& label = w.scene->CreateObject("Label", &panel).AddComponent<Text>();
+    GameObject& done = w.scene->CreateObject("Done", &panel);
+    done.AddComponent<RectTransform>();
+    ButtonPulse& pulse = done.AddComponent<ButtonPulse>();
+    testing::SetField<float>(pulse, "growth", 0.2f);
+    testing::SetField<float>(pulse, "time", 0.4f);
+    GrindingProgressUI& bar = panel.AddComponent<GrindingProgressUI>();
+    testing::SetRef(bar, "fill", &fill.gameObject());
+    testing::SetRef(bar, "label", &label.gameObject());
+    testing::SetRef(bar, "donePulse", &done);
+    testing::SetField<std::string>(bar, "leftFormat", "{0} left");
+    testing::SetField<std::string>(bar, "doneText", "All smooth!");
+    w.container->Inject(bar);
+
+    std::vector<Grindeable*> pieces = card.gameObject().GetComponentsInChildren<Grindeable>();
+    const struct {
+        int ground;  // pieces ground so far, of 4
+        float fill;
+        const char* label;
+        bool pulsing;
+    } steps[] = {{0, 1, "4 left", false},
+                 {1, 0.75f, "3 left", false},
+                 {3, 0.25f, "1 left", false},
+                 {4, 0, "All smooth!", true}};
+    int ground = 0;
+    for (const auto& step : steps) {
+        for (; ground < step.ground; ++ground)
+            pieces[static_cast<std::size_t>(ground)]->BeGrinded();
+        w.Frames(1);
+        EXPECT_FLOAT_EQ(fill.fillAmount, step.fill) << step.label;
+        EXPECT_EQ(label.text, step.label);
+        EXPECT_EQ(pulse.isPulsing, step.pulsing) << step.label;
+    }
+    float biggest = 1;
+    for (int i = 0; i < 30; ++i) {
+        w.Frames(1);
+        biggest = std::max(biggest, done.transform().localScale().x);
+    }
+    EXPECT_GT(biggest, 1.15f);
+    panel.SetActive(false);
+    EXPECT_FALSE(pulse.isPulsing);
+    EXPECT_FLOAT_EQ(done.transform().localScale().x, 1);
+}
+
+// A slot's outline blinks down to its floor and never vanishes.
+TEST(DotLine, WithAFloorItBlinksDownToItAndStaysInSight) {
+    CraftingWorld w;
+    GameObject& line = w.scene->CreateObject("Outline");
+    line.SetActive(false);
+    SpriteRenderer& sprite = line.AddComponent<SpriteRenderer>();
+    DotLineAnimation& blink = line.AddComponent<DotLineAnimation>();
+    testing::SetRef(blink, "render", &line);
+    testing::SetField<float>(blink, "timeToFade", 0.5f);
+    testing::SetField<float>(blink, "fadeTo", 0.4f);
+    line.SetActive(true);
+    float lowest = 1;
+    for (int i = 0; i < 90; ++i) {
+        w.Frames(1);
+        lowest = std::min(lowest, sprite.color.a);
+    }
+    EXPECT_NEAR(lowest, 0.4f, 0.03f);
 }
 
 TEST(DotLine, BlinksFromItsAlphaDownToNothingAgainAndAgainAndFreezesWhenOff) {

@@ -20,6 +20,7 @@
 #include "crafting/Grindeable.h"
 #include "crafting/PaintPoint.h"
 #include "crafting/PaintStage.h"
+#include "platform/audio/Audio.h"
 #include "platform/di/Container.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
@@ -49,16 +50,25 @@ inline Asset<Material> MakeMaterial(const std::string& name) {
     return Asset<Material>::Of(std::make_shared<Material>(), "materials/" + name);
 }
 
+// A tenth of a second of quiet, known by its path.
+inline Asset<Sound> MakeSound(const std::string& name) {
+    auto sound = std::make_shared<Sound>();
+    sound->samples.assign(kMixRate / 10 * kMixChannels, 0.0f);
+    return Asset<Sound>::Of(sound, "sounds/" + name);
+}
+
 class CraftingWorld {
 public:
     static constexpr float kDt = 1.0f / 60.0f;
     static constexpr int kPieces = 4;
+    static constexpr Vec3 kChipSlot{-0.2f, 0.06f, 0.1f};
 
     CraftingWorld() : levels(f.store, f.analytics) {
         f.engine.EmplaceSystem<TweenSystem>(f.engine);
         f.engine.EmplaceSystem<PhysicsWorld>();
         input = &f.engine.EmplaceSystem<InputSystem>();
         f.engine.EmplaceSystem<UiSystem>();
+        audio = &f.engine.EmplaceSystem<Audio>();
         scene = &f.engine.NewScene("Bench");
 
         data = &scene->CreateObject("DataHolder").AddComponent<DataHolder>();
@@ -121,7 +131,7 @@ public:
     }
 
     // A card template 1 x 0.1 x 0.6 with kPieces pieces along its near edge, `chipPoints`
-    // chip start points and `paintPoints` paint points across it.
+    // chip start points, a chip slot to their left and `paintPoints` paint points across it.
     GameObject& CardTemplate(std::vector<Asset<Material>> materials, int chipPoints = 1,
                              int paintPoints = 4) {
         auto root = std::make_unique<GameObject>("Card");
@@ -161,6 +171,7 @@ public:
             p.SetActive(false);
             paints.push_back(&p);
         }
+        testing::SetRef(behaviour, "ChipSlot", &Child(*card, "ChipSlot", kChipSlot));
         testing::SetRefList(behaviour, "startGrindeables", pieces);
         testing::SetRefList(behaviour, "ChipStartPoints", starts);
         testing::SetRefList(behaviour, "AllPaintPoints", paints);
@@ -209,6 +220,7 @@ public:
     LevelCounter levels;
     Scene* scene = nullptr;
     InputSystem* input = nullptr;
+    Audio* audio = nullptr;
     DataHolder* data = nullptr;
     PointCounter* points = nullptr;
     PaintStage* paintStage = nullptr;

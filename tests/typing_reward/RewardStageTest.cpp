@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "typing_reward/RewardPanels.h"
 #include "typing_reward/TypingWorld.h"
 
 namespace teller {
@@ -133,6 +134,30 @@ TEST(Reward, AWrongPinPaysNothingAndCountsAFailedLevel) {
             EXPECT_NE(row.kind, "design") << row.name;
         }
         EXPECT_TRUE(failed);
+    }
+}
+
+// The PIN-failed panel shows the PIN that was asked beside what the player typed.
+TEST(Reward, ThePinFailedPanelShowsThePinAskedBesideTheOneTyped) {
+    const struct {
+        std::string typed;
+        const char* shown;
+    } cases[] = {{"12", "12"}, {"", "none"}};
+    for (const auto& c : cases) {
+        RewardRun run(7);
+        PinCheckFailedUI& panel = run.Panel<PinCheckFailedUI>("PinFailed");
+        Text& asked = run.Label(panel.gameObject());
+        Text& typed = run.Label(panel.gameObject());
+        testing::SetRef(panel, "button", &run.Key(panel.gameObject(), "Next").gameObject());
+        testing::SetRef(panel, "askedLabel", &asked.gameObject());
+        testing::SetRef(panel, "typedLabel", &typed.gameObject());
+        testing::SetField<std::string>(panel, "nothingTyped", "none");
+        run.container->Inject(panel);
+        run.Play(&c.typed);
+        ASSERT_TRUE(run.RunUntil([&] { return panel.isUIEnabled; })) << c.typed;
+        EXPECT_EQ(asked.text.size(), 4u);
+        EXPECT_EQ(asked.text, run.pinCheck().pin());
+        EXPECT_EQ(typed.text, c.shown);
     }
 }
 

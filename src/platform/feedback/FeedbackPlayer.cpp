@@ -55,6 +55,7 @@ void FeedbackFlash::Reflect(Fields& f) {
 void FeedbackSound::Reflect(Fields& f) {
     f("clip", clip);
     f("volume", volume);
+    f("loop", loop);
 }
 
 void FeedbackPlayer::Reflect(Fields& f) {
@@ -98,7 +99,8 @@ void FeedbackPlayer::Play() {
             haptics_->Play(pulse);
     if (Audio* audio = engine().GetSystem<Audio>())
         for (const FeedbackSound& s : sounds)
-            voices_.push_back(audio->Play(s.clip, s.volume));
+            voices_.push_back(s.loop ? audio->PlayLoop(SoundClip{s.clip, s.volume})
+                                     : audio->Play(s.clip, s.volume));
 }
 
 void FeedbackPlayer::PlayPunch(std::size_t index) {

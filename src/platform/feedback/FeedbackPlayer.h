@@ -16,6 +16,7 @@
 // punches and flashes stop at their current value, particle systems stop emitting (particles in
 // flight live out their time), sounds stop. A target that is gone is passed over. Disabling or
 // destroying the player stops it. Punches and flashes run on game time; sounds on real time.
+// A sound with `loop` (a machine's hum) plays on until Stop, and keeps the player playing.
 //
 // A punch scales its target (the player's own object when unset) to `punch` times its resting
 // scale above it and back in `swings` half swings that die away over `duration`, ending exactly
@@ -62,6 +63,7 @@ struct FeedbackFlash {
 struct FeedbackSound {
     Asset<Sound> clip;
     float volume = 1;
+    bool loop = false;
     void Reflect(Fields& f);
 };
 

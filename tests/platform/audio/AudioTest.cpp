@@ -109,9 +109,10 @@ TEST(Sound, EveryShippedEffectIsShortAudibleAndClickFree) {
     AssetLibrary assets(AssetRoot::Default());
     RegisterAudioAssets(assets);
     for (const char* name :
-         {"KeyClick", "ButtonTap", "NoteLand", "CashGood", "CashMedium", "CashBad", "Arrest",
-          "DoorOpen", "DoorClose", "CopArrive", "WinSting", "LossSting", "LetterRise", "PinBuzz",
-          "FanfareGood", "FanfareMedium", "FanfareBad", "Footsteps", "BrushLoop"}) {
+         {"KeyClick",   "ButtonTap", "NoteLand",    "CashGood",      "CashMedium", "CashBad",
+          "Arrest",     "DoorOpen",  "DoorClose",   "CopArrive",     "WinSting",   "LossSting",
+          "LetterRise", "PinBuzz",   "FanfareGood", "FanfareMedium", "FanfareBad", "Footsteps",
+          "BrushLoop",  "Crack",     "ChipClick"}) {
         SCOPED_TRACE(name);
         const Asset<Sound> sound = assets.Load<Sound>(std::string("sounds/") + name + ".wav");
         ASSERT_TRUE(sound);
@@ -132,7 +133,7 @@ TEST(Sound, EveryShippedEffectIsShortAudibleAndClickFree) {
 TEST(Sound, LoopsJoinWithoutAClick) {
     AssetLibrary assets(AssetRoot::Default());
     RegisterAudioAssets(assets);
-    for (const char* name : {"Footsteps", "BrushLoop", "BankMusic"}) {
+    for (const char* name : {"Footsteps", "BrushLoop", "BankMusic", "GrinderLoop", "ChipSlide"}) {
         SCOPED_TRACE(name);
         const Asset<Sound> sound = assets.Load<Sound>(std::string("sounds/") + name + ".wav");
         ASSERT_TRUE(sound);
