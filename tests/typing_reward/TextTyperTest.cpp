@@ -117,6 +117,21 @@ TEST_F(Typer, DigitsFillTheirOwnRowAndClearAfterThePinAnswer) {
     EXPECT_EQ(PlacedOn(*card.start).size(), 1u);  // letters go with the card, not with the rows
 }
 
+TEST_F(Typer, ADigitTypedAfterThePinIsClearedStartsTheRowAgain) {
+    Start();
+    FlatCard& card = Card();
+    StartTyping(card);
+    EmergingSymbol& one = Symbol(u'1', SymbolType::Number);
+    EmergingSymbol& two = Symbol(u'2', SymbolType::Number);
+    Type({&one, &one});
+    typer->ClearPin();
+    Frames(10);  // the old digits are gone
+    Type({&two});
+    EXPECT_EQ(typer->TypedNumbers(), std::vector<char16_t>{u'2'});
+    ASSERT_EQ(PlacedOn(*numStart).size(), 1u);
+    EXPECT_NEAR(PlacedOn(*numStart)[0]->transform().position().x, 10, 1e-5f);
+}
+
 TEST_F(Typer, LettersRiseAlongTheirYAndDigitsAlongTheirZThenSettleAtFullSize) {
     Start();
     FlatCard& card = Card();

@@ -68,6 +68,16 @@ TEST_F(Typing, EnterWithNothingTypedStillFinishes) {
     EXPECT_EQ(Points(), 1);  // n_pointsIf20
 }
 
+TEST_F(Typing, ACardGoneBeforeTheFinishEndsTheStageWithAnError) {
+    Start();
+    Listen();
+    letterKeyboard->gameObject().SetActive(false);
+    stage->FinishTypingStage().Forget();
+    EXPECT_EQ(finishes, 0);
+    EXPECT_EQ(f.engine.unobservedErrors(), 1);
+    EXPECT_TRUE(f.logSink->Contains("TypingStage: the card is gone"));
+}
+
 TEST_F(Typing, AHiddenKeyboardHandsTheCardOnAtOnce) {
     Start();
     Listen();

@@ -97,6 +97,7 @@ int ClampToInt(std::int64_t value) {
 KeyValueStore::KeyValueStore(std::filesystem::path databaseFile)
     : database_(std::move(databaseFile), Inspect, SetUp),
       select_(database_.Prepare("SELECT value FROM prefs WHERE key = ?1")),
+      entries_(database_.Prepare("SELECT key, value FROM prefs")),
       upsert_(database_.Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value")),
       deleteAll_(database_.Prepare("DELETE FROM prefs")) {}
@@ -116,6 +117,15 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     const Statement::Scope reset(select_);
     select_.BindText(1, key);
     return select_.Step();
+}
+
+std::map<std::string, int> KeyValueStore::Entries() const {
+    const Statement::Scope reset(entries_);
+    std::map<std::string, int> entries;
+    while (entries_.Step())
+        if (entries_.ColumnValueType(1) == ValueType::Integer)
+            entries[entries_.ColumnText(0)] = ClampToInt(entries_.ColumnInt(1));
+    return entries;
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {

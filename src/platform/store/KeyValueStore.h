@@ -18,6 +18,8 @@
 // StoreError naming the key.
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "platform/store/Database.h"
@@ -40,6 +42,8 @@ public:
     int GetInt(std::string_view key, int defaultValue = 0) const;
     void SetInt(std::string_view key, int value);
     bool HasKey(std::string_view key) const;
+    // Every key with its value (values that are not integers are left out).
+    std::map<std::string, int> Entries() const;
     // Removes every key (the game's money and level count included).
     void DeleteAll();
 
@@ -55,6 +59,7 @@ private:
     SaveStatus* status_ = nullptr;
     // Prepared once: the wallet writes once per money note.
     mutable Statement select_;
+    mutable Statement entries_;
     Statement upsert_;
     Statement deleteAll_;
 };
