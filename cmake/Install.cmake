@@ -11,7 +11,7 @@ include(GNUInstallDirs)
 file(RELATIVE_PATH TELLER_INSTALLED_ASSETS "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/teller")
 # Read by AssetRoot, in the engine's scene module (src/platform/scene).
-target_compile_definitions(teller_scene PRIVATE
+target_compile_definitions(teller_scene_library PRIVATE
                            TELLER_INSTALLED_ASSETS="${TELLER_INSTALLED_ASSETS}")
 
 install(TARGETS teller RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
