@@ -14,6 +14,15 @@ T ParseNumber(const std::string& flag, const std::string& text, T min) {
                            ", got \"" + text + "\"");
     return value;
 }
+
+// "WxH", each a whole number above 0.
+void ParseWindowSize(const std::string& flag, const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos)
+        throw OptionsError(flag + " needs a size WIDTHxHEIGHT, got \"" + text + "\"");
+    width = ParseNumber<int>(flag, text.substr(0, x), 1);
+    height = ParseNumber<int>(flag, text.substr(x + 1), 1);
+}
 }  // namespace
 
 const char* Usage() {
@@ -28,6 +37,8 @@ const char* Usage() {
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
            "                    needs a window\n"
            "  --antialias N     smooth edges with N samples per pixel (default 4; 0: off)\n"
+           "  --window WxH      open the window W x H (default: the largest phone shape\n"
+           "                    that fits the display, up to 1080x1920)\n"
            "  --scene NAME      start in the scene NAME instead of the boot scene (the level\n"
            "                    shell's demo: ShellStart resumes the stored level;\n"
            "                    ShellLevel1 to ShellLevel3 play one level)\n"
@@ -66,6 +77,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.screenshot = value();
         else if (flag == "--antialias")
             o.antialias = ParseNumber<int>(flag, value(), 0);
+        else if (flag == "--window")
+            ParseWindowSize(flag, value(), o.windowWidth, o.windowHeight);
         // Level shell
         else if (flag == "--scene")
             o.scene = value();

@@ -19,6 +19,11 @@ struct Options {
     std::optional<std::string> play;        // play-script file
     std::optional<std::string> screenshot;  // PNG of the last frame; needs a window
     int antialias = 4;                      // multisamples per pixel; 0: off
+    // Window size in window units; 0 x 0: the largest phone shape that fits the display.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // Not a flag: benchmarks run a window's frames back to back, without vsync or pacing.
+    bool unpaced = false;
 
     // Level shell: start in this scene instead of the boot scene; show the frame-rate overlay.
     std::optional<std::string> scene;

@@ -16,6 +16,7 @@ void Camera::Reflect(Fields& f) {
     f("nearClip", nearClip);
     f("farClip", farClip);
     f("background", background);
+    f("renderScale", renderScale);
 }
 
 Mat4 Camera::ViewMatrix() const {
