@@ -9,8 +9,9 @@
 //
 // `--stages` plays a whole level of the game (tests/play/level_good.play) in a window and
 // prints, per stage, the median, 95th percentile and worst frame (the game's update, every
-// pass, waiting for each, and the swap), the passes' medians, and the floor of the same window,
-// samples and render scale, measured in the same run.
+// pass, waiting for each, and the swap), the median processor time of a frame over all threads
+// (steadier than wall time on a shared machine), the passes' medians, and the floor of the same
+// window, samples and render scale, measured in the same run.
 //
 //     render_bench                         the benchmarks
 //     render_bench --stages [--antialias N] [--render-scale S] [--no-shadow-reuse]
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "app/Game.h"
@@ -382,9 +384,18 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
+// The process's processor time so far, every thread's (the rasteriser's too), in ms.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 struct StageFrames {
     std::string name;
     std::vector<double> frames;
+    std::vector<double> cpu;
     std::vector<RenderPassTimes> passes;
 };
 
@@ -428,9 +439,9 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
             {"PIN", "NumberKeyboardUI"},
             {"reward", "RewardUI"},
             {"level completed", "LevelCompletedUI"}};
-        std::vector<StageFrames> stages(1, StageFrames{"boot", {}, {}});
+        std::vector<StageFrames> stages(1, StageFrames{"boot", {}, {}, {}});
         for (const auto& [name, panel] : panels)
-            stages.push_back({name, {}, {}});
+            stages.push_back({name, {}, {}, {}});
         std::size_t stage = 0;
         while (!session.runner()->finished()) {
             // A scale given here wins over the scene's, to compare scales on one build.
@@ -438,9 +449,11 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
                 for (Camera* camera : scene->FindComponents<Camera>(true))
                     camera->renderScale = renderScale;
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuMs();
             if (!session.Frame())
                 break;
             glFinish();
+            const double cpu = ProcessCpuMs() - cpuStart;
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
@@ -457,18 +470,21 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
                 }
             }
             stages[stage].frames.push_back(ms);
+            stages[stage].cpu.push_back(cpu);
             stages[stage].passes.push_back(gles->passTimes());
         }
         code = session.runner()->exitCode();
         const float scale = gles->lastFrame().view.renderScale;
         // The floor of the same window, samples and scale.
         gles->SetPassTiming(false);
-        std::vector<double> floor;
+        std::vector<double> floor, floorCpu;
         for (int i = 0; i < 120; ++i) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuMs();
             gles->DrawEmptyFrame(engine.screen().width, engine.screen().height, scale);
             static_cast<SdlDevice&>(session.device()).Present();
             glFinish();
+            floorCpu.push_back(ProcessCpuMs() - cpuStart);
             floor.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
@@ -477,8 +493,8 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
             "%d x %d, %d samples given (asked %d), 3D at %.2f of the screen, shadow map %s\n",
             engine.screen().width, engine.screen().height, gles->samples(), antialias, scale,
             shadowReuse ? "reused" : "drawn every frame");
-        std::printf("%-16s %6s %8s %8s %8s | medians: %6s %6s %6s %6s %6s %6s %6s\n", "stage",
-                    "frames", "median", "p95", "worst", "shadow", "clear", "opaque", "blend",
+        std::printf("%-16s %6s %8s %8s %8s %8s | medians: %6s %6s %6s %6s %6s %6s %6s\n", "stage",
+                    "frames", "median", "p95", "worst", "cpu", "shadow", "clear", "opaque", "blend",
                     "resolv", "ui", "swap");
         for (const StageFrames& s : stages) {
             if (s.frames.empty())
@@ -498,9 +514,10 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
                 pass(&RenderPassTimes::resolve), pass(&RenderPassTimes::interface),
                 pass(&RenderPassTimes::present));
         }
-        std::printf("%-16s %6zu %8.2f %8.2f %8.2f   (clear, resolve and show, nothing drawn)\n",
-                    "floor", floor.size(), Percentile(floor, 0.5), Percentile(floor, 0.95),
-                    Percentile(floor, 1.0));
+        std::printf(
+            "%-16s %6zu %8.2f %8.2f %8.2f %8.2f   (clear, resolve and show, nothing drawn)\n",
+            "floor", floor.size(), Percentile(floor, 0.5), Percentile(floor, 0.95),
+            Percentile(floor, 1.0), Percentile(floorCpu, 0.5));
     }
     fs::remove_all(data);
     if (code != 0)
