@@ -45,10 +45,6 @@ void Analytics::OnCreate() {
         engine().ApplicationPauseEvent.Add([this](bool paused) { OnApplicationPause(paused); });
 }
 
-void Analytics::OnDestroy() {
-    engine().ApplicationPauseEvent.Remove(pauseHandler_);
-}
-
 void Analytics::OnInitialized() {
     if (social->isInitialized())
         social->ActivateApp();

@@ -27,14 +27,13 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     void OnInitialized();
     void OnGameVisibilityChanged(bool isGameShown);
     void OnApplicationPause(bool paused);
 
-    HandlerId pauseHandler_ = 0;
+    Subscription pauseHandler_;
     AttributionService* attribution = nullptr;
     AnalyticsService* analytics = nullptr;
     SocialNetworkService* social = nullptr;

@@ -21,30 +21,20 @@ bool AnyLive(const std::vector<Ref<Button>>& buttons) {
 Task<Ref<Button>> AsyncUtils::WaitForButtonPressedAsync(Engine& engine, CancellationToken token,
                                                         std::vector<Ref<Button>> buttons) {
     Ref<Button> clicked;
-    std::vector<HandlerId> handlers(buttons.size(), 0);
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (Button* b = buttons[i].Get())
-            handlers[i] = b->onClick.Add([&clicked, ref = buttons[i]] { clicked = ref; });
-
-    auto removeHandlers = [&] {
-        for (std::size_t i = 0; i < buttons.size(); ++i)
-            if (Button* b = buttons[i].Get(); b && handlers[i])
-                b->onClick.Remove(handlers[i]);
-    };
-    try {
-        while (true) {
-            if (clicked)
-                break;
+    {
+        // The handlers end with this block, by a click or by a failure alike.
+        std::vector<Subscription> handlers;
+        handlers.reserve(buttons.size());
+        for (const Ref<Button>& ref : buttons)
+            if (Button* b = ref.Get())
+                handlers.push_back(b->onClick.Add([&clicked, ref] { clicked = ref; }));
+        while (!clicked) {
             token.ThrowIfCancelled();
             if (!AnyLive(buttons))
                 throw std::runtime_error("There is no button to listen");
             co_await NextFrame(engine.scheduler(), token);
         }
-    } catch (...) {
-        removeHandlers();
-        throw;
     }
-    removeHandlers();
     co_return clicked;
 }
 

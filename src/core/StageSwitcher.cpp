@@ -38,11 +38,11 @@ void StageSwitcher::OnEnable() {
 }
 
 void StageSwitcher::OnDisable() {
-    checkStage->MoveToGrindingStageEvent.Remove(onMoveToGrinding_);
-    grindingStage->GrindingStageFinishedEvent.Remove(onGrindingFinished_);
-    paintStage->FinishPaintStageEvent.Remove(onPaintFinished_);
-    typingStage->FinishTypingStageEvent.Remove(onTypingFinished_);
-    chipStage->FinishChipStageEvent.Remove(onChipFinished_);
+    onMoveToGrinding_.Reset();
+    onGrindingFinished_.Reset();
+    onPaintFinished_.Reset();
+    onTypingFinished_.Reset();
+    onChipFinished_.Reset();
 }
 
 void StageSwitcher::StartGrindingStage(ClientContract& client) {

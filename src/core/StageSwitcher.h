@@ -6,13 +6,13 @@
 // covers the view, cleans the stages, reveals the view and starts the next visit.
 
 #include "core/StageContracts.h"
-#include "platform/scene/Component.h"
+#include "platform/runtime/SequenceComponent.h"
 
 namespace teller {
 
 class ScreenFader;
 
-class StageSwitcher : public Component {
+class StageSwitcher : public SequenceComponent {
 public:
     TELLER_COMPONENT(StageSwitcher)
 
@@ -48,8 +48,8 @@ private:
     ChipTutorialContract* tutorial = nullptr;
     WalletDisplayContract* walletDisplayer = nullptr;
 
-    HandlerId onMoveToGrinding_ = 0, onGrindingFinished_ = 0, onPaintFinished_ = 0,
-              onTypingFinished_ = 0, onChipFinished_ = 0;
+    Subscription onMoveToGrinding_, onGrindingFinished_, onPaintFinished_, onTypingFinished_,
+        onChipFinished_;
 };
 
 }  // namespace teller

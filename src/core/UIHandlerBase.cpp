@@ -54,6 +54,24 @@ Task<Ref<TransitionButton>> UIHandlerBase::WaitForTransitionInput(
     co_return clicked;
 }
 
+void UIHandlerBase::EmergeOn(Event<>& shownOn) {
+    shownOn_ = shownOn.Add([this] { Emerge().Forget(); });
+}
+
+Task<bool> UIHandlerBase::EmergeUntilPressed(Ref<Button> button) {
+    co_await EmergeWithScale();
+    std::vector<Ref<Button>> buttons{button};
+    const Ref<Button> pressed = co_await WaitForInput(buttons);
+    co_return pressed == button;
+}
+
+Task<bool> UIHandlerBase::EmergeUntilPressed(Ref<TransitionButton> button) {
+    co_await EmergeWithScale();
+    std::vector<Ref<TransitionButton>> buttons{button};
+    const Ref<TransitionButton> pressed = co_await WaitForTransitionInput(buttons);
+    co_return pressed == button;
+}
+
 void UIHandlerBase::Validate(FieldErrors& errors) const {
     errors.RequireAtLeast("animationDuration", animationDuration, 0);
 }

@@ -29,11 +29,6 @@ void ChipBehaviour::Reflect(Fields& f) {
     f("canMove", canMove);
 }
 
-void ChipBehaviour::OnDestroy() {
-    if (chipStage)
-        chipStage->FinishChipStageEvent.Remove(onFinish_);
-}
-
 void ChipBehaviour::OnStageFinish() {
     canMove = false;
     stageFinished = true;

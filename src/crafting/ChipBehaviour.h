@@ -31,7 +31,6 @@ public:
 
 protected:
     void FixedUpdate() override;
-    void OnDestroy() override;
 
 private:
     float moveSpeed = 0;
@@ -40,7 +39,7 @@ private:
     bool stageFinished = false;
     FloatingJoystick* joystick = nullptr;
     ChipStage* chipStage = nullptr;
-    HandlerId onFinish_ = 0;
+    Subscription onFinish_;
 };
 
 }  // namespace teller

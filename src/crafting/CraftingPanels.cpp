@@ -14,7 +14,7 @@ TELLER_REGISTER_COMPONENT(JoystickControlUI);
 
 void CompleteGrindingUI::Construct(GrindingStage& stage) {
     grindingStage = &stage;
-    onStart_ = grindingStage->StartGrindingEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(grindingStage->StartGrindingEvent);
 }
 
 void CompleteGrindingUI::Reflect(Fields& f) {
@@ -23,21 +23,14 @@ void CompleteGrindingUI::Reflect(Fields& f) {
 }
 
 Task<> CompleteGrindingUI::Emerge() {
-    co_await EmergeWithScale();
-    std::vector<Ref<Button>> buttons{nextStageButton};
-    const Ref<Button> pressed = co_await WaitForInput(buttons);
-    if (pressed == nextStageButton)
+    const bool pressed = co_await EmergeUntilPressed(nextStageButton);
+    if (pressed)
         grindingStage->PrepereForNextStageAsync().Forget();
-}
-
-void CompleteGrindingUI::OnDestroy() {
-    if (grindingStage)
-        grindingStage->StartGrindingEvent.Remove(onStart_);
 }
 
 void ChipStageUI::Construct(ChipStage& stage) {
     chipStage = &stage;
-    onStart_ = chipStage->StartChipStageEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(chipStage->StartChipStageEvent);
 }
 
 void ChipStageUI::Reflect(Fields& f) {
@@ -46,21 +39,14 @@ void ChipStageUI::Reflect(Fields& f) {
 }
 
 Task<> ChipStageUI::Emerge() {
-    co_await EmergeWithScale();
-    std::vector<Ref<Button>> buttons{nextStageButton};
-    const Ref<Button> pressed = co_await WaitForInput(buttons);
-    if (pressed == nextStageButton)
+    const bool pressed = co_await EmergeUntilPressed(nextStageButton);
+    if (pressed)
         chipStage->FinishStage();
-}
-
-void ChipStageUI::OnDestroy() {
-    if (chipStage)
-        chipStage->StartChipStageEvent.Remove(onStart_);
 }
 
 void PaintStageUI::Construct(PaintStage& stage) {
     paintStage = &stage;
-    onStart_ = paintStage->StartPaintStageEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(paintStage->StartPaintStageEvent);
 }
 
 void PaintStageUI::Reflect(Fields& f) {
@@ -69,22 +55,15 @@ void PaintStageUI::Reflect(Fields& f) {
 }
 
 Task<> PaintStageUI::Emerge() {
-    co_await EmergeWithScale();
-    std::vector<Ref<Button>> buttons{continueButton};
-    const Ref<Button> pressed = co_await WaitForInput(buttons);
-    if (pressed == continueButton)
+    const bool pressed = co_await EmergeUntilPressed(continueButton);
+    if (pressed)
         paintStage->PrepereForNextStageAsync().Forget();
-}
-
-void PaintStageUI::OnDestroy() {
-    if (paintStage)
-        paintStage->StartPaintStageEvent.Remove(onStart_);
 }
 
 void JoystickControlUI::Construct(GrindingStage& grinding, ChipStage& chip) {
     grindingStage = &grinding;
     chipStage = &chip;
-    onGrindingStart_ = grindingStage->StartGrindingEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(grindingStage->StartGrindingEvent);
     onChipFinish_ = chipStage->FinishChipStageEvent.Add([this] { Disappear().Forget(); });
 }
 
@@ -94,13 +73,6 @@ Task<> JoystickControlUI::Emerge() {
 
 Task<> JoystickControlUI::Disappear() {
     co_await DisappearWithScale();
-}
-
-void JoystickControlUI::OnDestroy() {
-    if (grindingStage)
-        grindingStage->StartGrindingEvent.Remove(onGrindingStart_);
-    if (chipStage)
-        chipStage->FinishChipStageEvent.Remove(onChipFinish_);
 }
 
 }  // namespace teller

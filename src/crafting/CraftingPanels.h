@@ -19,13 +19,9 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<Button> nextStageButton;
     GrindingStage* grindingStage = nullptr;
-    HandlerId onStart_ = 0;
 };
 
 class ChipStageUI : public UIHandlerBase {
@@ -35,13 +31,9 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<Button> nextStageButton;
     ChipStage* chipStage = nullptr;
-    HandlerId onStart_ = 0;
 };
 
 class PaintStageUI : public UIHandlerBase {
@@ -51,13 +43,9 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<Button> continueButton;
     PaintStage* paintStage = nullptr;
-    HandlerId onStart_ = 0;
 };
 
 class JoystickControlUI : public UIHandlerBase {
@@ -67,14 +55,10 @@ public:
     Task<> Emerge() override;
     Task<> Disappear();
 
-protected:
-    void OnDestroy() override;
-
 private:
     GrindingStage* grindingStage = nullptr;
     ChipStage* chipStage = nullptr;
-    HandlerId onGrindingStart_ = 0;
-    HandlerId onChipFinish_ = 0;
+    Subscription onChipFinish_;
 };
 
 }  // namespace teller

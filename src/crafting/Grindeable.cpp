@@ -36,11 +36,6 @@ void Grindeable::OnEnable() {
         creditCard->Attach(*this);
 }
 
-void Grindeable::OnDestroy() {
-    if (creditCard)
-        creditCard->SetMaterialEvent.Remove(onSetMaterial_);
-}
-
 void Grindeable::OnSetMaterial(const Asset<Material>& material) {
     if (render)
         render->SetMaterial(material);

@@ -8,8 +8,8 @@
 
 #include "platform/base/Event.h"
 #include "platform/render/Material.h"
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
-#include "platform/scene/Component.h"
 
 namespace teller {
 
@@ -18,7 +18,7 @@ class Haptics;
 class MeshRenderer;
 class Rigidbody;
 
-class Grindeable : public Component {
+class Grindeable : public SequenceComponent {
 public:
     TELLER_COMPONENT(Grindeable)
 
@@ -33,7 +33,6 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
     void OnSetMaterial(const Asset<Material>& material);
@@ -44,7 +43,7 @@ private:
     Rigidbody* rb = nullptr;
     MeshRenderer* render = nullptr;
     Haptics* haptics = nullptr;
-    HandlerId onSetMaterial_ = 0;
+    Subscription onSetMaterial_;
 };
 
 }  // namespace teller

@@ -46,7 +46,7 @@ Task<> StartUI::Emerge() {
 
 void IDCheckUI::Construct(IDCheckStage& stage) {
     checkStage = &stage;
-    onArrived_ = checkStage->ClientArrivedEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(checkStage->ClientArrivedEvent);
 }
 
 void IDCheckUI::Reflect(Fields& f) {
@@ -65,11 +65,6 @@ Task<> IDCheckUI::Emerge() {
         checkStage->OnDenied();
 }
 
-void IDCheckUI::OnDestroy() {
-    if (checkStage)
-        checkStage->ClientArrivedEvent.Remove(onArrived_);
-}
-
 void OutcomeUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);
     f(buttonField_, button);
@@ -80,14 +75,8 @@ void OutcomeUI::Reflect(Fields& f) {
 void OutcomeUI::Listen(IDCheckStage& stage, Wallet& playerWallet, Event<>& shownOn, Money money) {
     checkStage = &stage;
     wallet = &playerWallet;
-    shownOn_ = &shownOn;
     money_ = money;
-    handler_ = shownOn.Add([this] { Emerge().Forget(); });
-}
-
-void OutcomeUI::OnDestroy() {
-    if (shownOn_)
-        shownOn_->Remove(handler_);
+    EmergeOn(shownOn);
 }
 
 Task<> OutcomeUI::Emerge() {

@@ -42,14 +42,10 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<Button> allowButton;
     Ref<Button> denyButton;
     IDCheckStage* checkStage = nullptr;
-    HandlerId onArrived_ = 0;
 };
 
 // The three outcome panels differ in the event that shows them, the label's sign, whether the
@@ -64,7 +60,6 @@ public:
 protected:
     enum class Money { Spend, Add };
     void Listen(IDCheckStage& checkStage, Wallet& wallet, Event<>& shownOn, Money money);
-    void OnDestroy() override;
 
     Ref<Button> button;
     Ref<Text> textLabel;
@@ -73,8 +68,6 @@ protected:
 private:
     IDCheckStage* checkStage = nullptr;
     Wallet* wallet = nullptr;
-    Event<>* shownOn_ = nullptr;
-    HandlerId handler_ = 0;
     Money money_ = Money::Spend;
     std::string_view buttonField_;
 };

@@ -37,11 +37,6 @@ void CamFollower::OnStart() {
         });
 }
 
-void CamFollower::OnDestroy() {
-    if (LevelManager* m = levelManager_.Get())
-        m->OnLevelWin.Remove(winHandler_);
-}
-
 void CamFollower::LateUpdate() {
     if (!Target)
         return;

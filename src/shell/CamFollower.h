@@ -45,7 +45,6 @@ public:
 protected:
     void OnStart() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
 private:
     TypeCam _typeCam = TypeCam::NotWork;
@@ -61,7 +60,7 @@ private:
     Vec3 _temp{0};
 
     Ref<LevelManager> levelManager_;
-    HandlerId winHandler_ = 0;
+    Subscription winHandler_;
 };
 
 }  // namespace teller

@@ -52,20 +52,6 @@ void CanvasControl::OnStart() {
         retryClick_ = b->onClick.Add([this] { levelManager_->RestartScene(); });
 }
 
-void CanvasControl::OnDestroy() {
-    if (LevelManager* m = levelManager_.Get()) {
-        m->OnLevelStart.Remove(startHandler_);
-        m->OnLevelWin.Remove(winHandler_);
-        m->OnLevelLost.Remove(lostHandler_);
-    }
-    if (Button* b = _buttonPlay.Get())
-        b->onClick.Remove(playClick_);
-    if (Button* b = _buttonNext.Get())
-        b->onClick.Remove(nextClick_);
-    if (Button* b = _buttonRetry.Get())
-        b->onClick.Remove(retryClick_);
-}
-
 void CanvasControl::HideAll() {
     for (const Ref<GameObject>* panel : {&_panelMenu, &_panelInGame, &_panelWin, &_panelLost})
         if (GameObject* p = panel->Get())
@@ -98,7 +84,7 @@ void CanvasControl::OnLevelLostShown() {
 
 void CanvasControl::CoinUp(int count) {
     CoinCount = store_->GetInt(COIN_COUNT_KEY, 0) + count;
-    store_->SetInt(COIN_COUNT_KEY, CoinCount);
+    store_->SaveInt(COIN_COUNT_KEY, CoinCount);
     if (InGameUI* ui = ScInGameUi.Get(); ui && ui->CoinCounter)
         ui->CoinCounter->text = std::to_string(CoinCount);
 }

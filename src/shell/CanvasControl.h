@@ -37,7 +37,6 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     void HideAll();
@@ -57,8 +56,8 @@ private:
     Ref<Button> _buttonRetry;
     int _coinsPerWin = 0;
 
-    HandlerId startHandler_ = 0, winHandler_ = 0, lostHandler_ = 0;
-    HandlerId playClick_ = 0, nextClick_ = 0, retryClick_ = 0;
+    Subscription startHandler_, winHandler_, lostHandler_;
+    Subscription playClick_, nextClick_, retryClick_;
 };
 
 }  // namespace teller

@@ -26,10 +26,8 @@ void Restart::OnEnable() {
 }
 
 void Restart::OnDisable() {
-    if (Button* b = _buttonRestart.Get())
-        b->onClick.Remove(restartHandler_);
-    if (Button* b = _buttonClear.Get())
-        b->onClick.Remove(clearHandler_);
+    restartHandler_.Reset();
+    clearHandler_.Reset();
 }
 
 void Restart::RestartScene() {
@@ -37,7 +35,7 @@ void Restart::RestartScene() {
 }
 
 void Restart::ClearPrefs() {
-    store_->DeleteAll();
+    store_->SaveDeleteAll();
     RestartScene();
 }
 

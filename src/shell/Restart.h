@@ -27,8 +27,8 @@ protected:
 private:
     Ref<Button> _buttonRestart;
     Ref<Button> _buttonClear;
-    HandlerId restartHandler_ = 0;
-    HandlerId clearHandler_ = 0;
+    Subscription restartHandler_;
+    Subscription clearHandler_;
     KeyValueStore* store_ = nullptr;
 };
 

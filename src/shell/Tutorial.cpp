@@ -33,25 +33,17 @@ void Tutorial::OnStart() {
     lostHandler_ = m->OnLevelLost.Add([this](LevelManager&) { FalseTutor(); });
 }
 
-void Tutorial::OnDestroy() {
-    if (LevelManager* m = levelManager_.Get()) {
-        m->OnLevelStart.Remove(startHandler_);
-        m->OnLevelWin.Remove(winHandler_);
-        m->OnLevelLost.Remove(lostHandler_);
-    }
-}
-
 void Tutorial::ShowTutor(int x) {
     FalseTutor();
     KeyValueStore& store = *store_;
     if (x == 2 && store.GetInt(TUTOR2_KEY, 0) == 0) {
         if (GameObject* t = _tutor2.Get())
             t->SetActive(true);
-        store.SetInt(TUTOR2_KEY, 1);
+        store.SaveInt(TUTOR2_KEY, 1);
     } else if (x == 1 && store.GetInt(TUTOR1_KEY, 0) == 0) {
         if (GameObject* t = _tutor1.Get())
             t->SetActive(true);
-        store.SetInt(TUTOR1_KEY, 1);
+        store.SaveInt(TUTOR1_KEY, 1);
     }
     HideLater().Forget();
 }

@@ -31,7 +31,6 @@ public:
 
 protected:
     void OnStart() override;
-    void OnDestroy() override;
 
 private:
     Task<> HideLater();
@@ -41,7 +40,7 @@ private:
     int _tutorOnLevelStart = 0;
     Ref<LevelManager> levelManager_;
     KeyValueStore* store_ = nullptr;
-    HandlerId startHandler_ = 0, winHandler_ = 0, lostHandler_ = 0;
+    Subscription startHandler_, winHandler_, lostHandler_;
 };
 
 }  // namespace teller

@@ -27,11 +27,6 @@ void KeyboardKey::OnCreate() {
         });
 }
 
-void KeyboardKey::OnDestroy() {
-    if (button)
-        button->onClick.Remove(onClick_);
-}
-
 void KeyboardSymbolButton::Construct(TextTyper& textTyper) {
     typer = &textTyper;
 }

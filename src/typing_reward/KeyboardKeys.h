@@ -6,9 +6,9 @@
 // row); KeyboardNumberButton is an inert key that listens and does nothing.
 
 #include "platform/base/Event.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Button.h"
 #include "typing_reward/SymbolType.h"
 
@@ -26,14 +26,13 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
     virtual void OnPressed() = 0;
 
     Ref<Button> button;
 
 private:
     Ref<FeedbackPlayer> clickFeedback;
-    HandlerId onClick_ = 0;
+    Subscription onClick_;
 };
 
 class KeyboardSymbolButton : public KeyboardKey {

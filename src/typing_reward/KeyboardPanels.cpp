@@ -15,12 +15,7 @@ TELLER_REGISTER_COMPONENT(NumberKeyboardUI);
 
 void LetterKeyboardUI::Construct(TypingStage& stage) {
     typingStage = &stage;
-    onStart_ = typingStage->StartTypingStageEvent.Add([this] { Emerge().Forget(); });
-}
-
-void LetterKeyboardUI::OnDestroy() {
-    if (typingStage)
-        typingStage->StartTypingStageEvent.Remove(onStart_);
+    EmergeOn(typingStage->StartTypingStageEvent);
 }
 
 Task<> LetterKeyboardUI::Emerge() {

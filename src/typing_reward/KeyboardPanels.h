@@ -19,12 +19,8 @@ public:
     Task<> Emerge() override;
     Task<> Dissapear();
 
-protected:
-    void OnDestroy() override;
-
 private:
     TypingStage* typingStage = nullptr;
-    HandlerId onStart_ = 0;
 };
 
 class NumberKeyboardUI : public UIHandlerBase {

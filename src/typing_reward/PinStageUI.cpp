@@ -60,9 +60,4 @@ void PinStageEnterButton::OnCreate() {
         onClick_ = button->onClick.Add([] {});
 }
 
-void PinStageEnterButton::OnDestroy() {
-    if (button)
-        button->onClick.Remove(onClick_);
-}
-
 }  // namespace teller

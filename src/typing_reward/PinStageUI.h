@@ -51,12 +51,11 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnDestroy() override;
 
 private:
     Ref<Button> button;
     RewardStage* rewardStage = nullptr;
-    HandlerId onClick_ = 0;
+    Subscription onClick_;
 };
 
 }  // namespace teller

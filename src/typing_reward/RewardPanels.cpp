@@ -44,7 +44,7 @@ Task<> RewardUI::EmergeAsync(int amount, Result grade) {
 void LevelCompletedUI::Construct(StageSwitcher& switcher, RewardStage& stage) {
     stageSwitcher = &switcher;
     rewardStage = &stage;
-    onShow_ = rewardStage->ShowLevelCompletedUIEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(rewardStage->ShowLevelCompletedUIEvent);
 }
 
 void LevelCompletedUI::Reflect(Fields& f) {
@@ -53,22 +53,15 @@ void LevelCompletedUI::Reflect(Fields& f) {
 }
 
 Task<> LevelCompletedUI::Emerge() {
-    co_await EmergeWithScale();
-    std::vector<Ref<TransitionButton>> buttons{button};
-    const Ref<TransitionButton> pressed = co_await WaitForTransitionInput(buttons);
-    if (pressed == button)
+    const bool pressed = co_await EmergeUntilPressed(button);
+    if (pressed)
         stageSwitcher->RestartGameAsync().Forget();
-}
-
-void LevelCompletedUI::OnDestroy() {
-    if (rewardStage)
-        rewardStage->ShowLevelCompletedUIEvent.Remove(onShow_);
 }
 
 void PinCheckFailedUI::Construct(StageSwitcher& switcher, RewardStage& stage) {
     stageSwitcher = &switcher;
     rewardStage = &stage;
-    onShow_ = rewardStage->ShowPinCheckFailedUIEvent.Add([this] { Emerge().Forget(); });
+    EmergeOn(rewardStage->ShowPinCheckFailedUIEvent);
 }
 
 void PinCheckFailedUI::Reflect(Fields& f) {
@@ -77,16 +70,9 @@ void PinCheckFailedUI::Reflect(Fields& f) {
 }
 
 Task<> PinCheckFailedUI::Emerge() {
-    co_await EmergeWithScale();
-    std::vector<Ref<Button>> buttons{button};
-    const Ref<Button> pressed = co_await WaitForInput(buttons);
-    if (pressed == button)
+    const bool pressed = co_await EmergeUntilPressed(button);
+    if (pressed)
         stageSwitcher->RestartGameAsync().Forget();
-}
-
-void PinCheckFailedUI::OnDestroy() {
-    if (rewardStage)
-        rewardStage->ShowPinCheckFailedUIEvent.Remove(onShow_);
 }
 
 }  // namespace teller

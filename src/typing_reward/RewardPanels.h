@@ -39,14 +39,10 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<TransitionButton> button;
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
-    HandlerId onShow_ = 0;
 };
 
 class PinCheckFailedUI : public UIHandlerBase {
@@ -56,14 +52,10 @@ public:
     void Reflect(Fields& f) override;
     Task<> Emerge() override;
 
-protected:
-    void OnDestroy() override;
-
 private:
     Ref<Button> button;
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
-    HandlerId onShow_ = 0;
 };
 
 }  // namespace teller

@@ -9,6 +9,7 @@
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
+#include "platform/scene/TemplateChecks.h"
 #include "typing_reward/MoneyBehaviour.h"
 
 namespace teller {
@@ -20,6 +21,11 @@ void WalletDisplayerUI::Construct(SpawnFactory& spawnFactory, Wallet& playerWall
     wallet = &playerWallet;
     onMoneyChanged_ =
         wallet->MoneyAmountChangedEvent.Add([this](int value) { UpdateMoney(value); });
+}
+
+void WalletDisplayerUI::Validate(FieldErrors& errors) const {
+    UIHandlerBase::Validate(errors);
+    RequireComponentOn<MoneyBehaviour>(errors, "moneyTemplate", moneyTemplate);
 }
 
 void WalletDisplayerUI::Reflect(Fields& f) {
@@ -38,11 +44,6 @@ void WalletDisplayerUI::Reflect(Fields& f) {
 void WalletDisplayerUI::OnCreate() {
     // Reading the amount loads the wallet from the store if nothing has yet.
     UpdateMoney(wallet->Money());
-}
-
-void WalletDisplayerUI::OnDestroy() {
-    if (wallet)
-        wallet->MoneyAmountChangedEvent.Remove(onMoneyChanged_);
 }
 
 Task<> WalletDisplayerUI::Emerge() {

@@ -34,7 +34,7 @@ TEST_F(CardTest, TheCountPassesThePiecesStillAttached) {
         CreditCardBehaviour& card = world.SpawnCard();
         world.Frames(1);
         int fullyGround = 0;
-        card.CardFullyGrindedEvent.Add([&] { ++fullyGround; });
+        const Subscription counting = card.CardFullyGrindedEvent.Add([&] { ++fullyGround; });
         std::vector<Grindeable*> pieces = card.gameObject().GetComponentsInChildren<Grindeable>();
         for (int i = 0; i < c.ground; ++i)
             pieces[i]->BeGrinded();
@@ -212,8 +212,9 @@ TEST(GrindingStageTest, PressingDoneBeforeGrindingCountsEveryPieceAndHandsTheCar
     GrindingStage& stage = w.scene->CreateObject("Stage").AddComponent<GrindingStage>();
     testing::SetRef(stage, "creditCard", &card.gameObject());
     std::vector<std::string> order;
-    stage.FinishGrindingStageEvent.Add([&] { order.push_back("finish"); });
-    stage.GrindingStageFinishedEvent.Add([&](CreditCardContract& c) {
+    const Subscription finish =
+        stage.FinishGrindingStageEvent.Add([&] { order.push_back("finish"); });
+    const Subscription finished = stage.GrindingStageFinishedEvent.Add([&](CreditCardContract& c) {
         order.push_back(&c == &card ? "finished with the card" : "finished with another card");
     });
     stage.PrepereForNextStageAsync().Forget();  // no grinder left: nothing to fly back

@@ -61,6 +61,17 @@ struct ChipBench {
 
 class ChipWorld : public ::testing::Test, public ChipBench {};
 
+// The hint's stored flag is a write like the wallet's: a save that cannot land shows the save
+// panel with its retry and play goes on.
+TEST_F(ChipWorld, TheHintsFlagThatCannotBeSavedGoesToTheSavePanel) {
+    std::filesystem::rename(w.f.folder / "teller.db", w.f.folder / "aside.db");
+    EXPECT_NO_THROW(tutorial->Save());
+    EXPECT_TRUE(w.f.saveStatus.fileChanged());
+    std::filesystem::rename(w.f.folder / "aside.db", w.f.folder / "teller.db");
+    EXPECT_TRUE(w.f.saveStatus.Retry());
+    EXPECT_EQ(tutorial->Load(), 1);
+}
+
 TEST_F(ChipWorld, TheChipLandsOnItsOnlyStartPointASecondAfterTheCardArrives) {
     CreditCardBehaviour& card = StartWithCard();
     w.Seconds(0.55f);  // the card's flight to the camera
@@ -105,7 +116,7 @@ TEST_F(ChipWorld, ALandingThatEndsAfterTheStageLeavesTheChipStillAndTheBarrierOf
     CreditCardBehaviour& card = StartWithCard();
     w.Seconds(0.6f);
     int finished = 0;
-    stage->FinishChipStageEvent.Add([&] { ++finished; });
+    const Subscription counting = stage->FinishChipStageEvent.Add([&] { ++finished; });
     stage->FinishStage();
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(card.transform().Find("chipLine")->gameObject().activeSelf());
@@ -247,10 +258,11 @@ TEST_F(PaintStageWorld, PointsCountOnceTheEventCarriesTheBrushTextureAndTheEndSt
 
     Texture* carried = nullptr;
     CreditCardContract* carriedCard = nullptr;
-    w.paintStage->FinishPaintStageEvent.Add([&](CreditCardContract& c, Texture* t) {
-        carriedCard = &c;
-        carried = t;
-    });
+    const Subscription carrying =
+        w.paintStage->FinishPaintStageEvent.Add([&](CreditCardContract& c, Texture* t) {
+            carriedCard = &c;
+            carried = t;
+        });
     w.paintStage->PrepereForNextStageAsync().Forget();
     EXPECT_FALSE(brush->gameObject().activeSelf());
     for (const Ref<PaintPoint>& p : card.AllPaintPoints)
@@ -332,7 +344,7 @@ TEST_F(PanelWorld, TheChipPanelHidesBeforeItEndsTheStageOncePerPress) {
     ChipStageUI& panel = MakePanel<ChipStageUI>("nextStageButton");
     int finishes = 0;
     bool hiddenAtFinish = false;
-    chip->FinishChipStageEvent.Add([&] {
+    const Subscription counting = chip->FinishChipStageEvent.Add([&] {
         ++finishes;
         hiddenAtFinish = !panel.gameObject().activeSelf();
     });

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameFixture.h"
-#include "idcheck/GameRun.h"
+#include "core/GameRun.h"
 #include "platform/world/Camera.h"
 
 namespace teller::craftingtest {

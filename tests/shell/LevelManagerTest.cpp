@@ -63,7 +63,7 @@ TEST_F(LevelShell, CreatedFrozenThenStartedWithAPulseAndItsEvent) {
     LevelManager& m = w.Manager(1, 1);
     EXPECT_EQ(w.timeScale(), 0);
     int starts = 0;
-    m.OnLevelStart.Add([&](LevelManager& arg) {
+    const Subscription starting = m.OnLevelStart.Add([&](LevelManager& arg) {
         EXPECT_EQ(&arg, &m);
         ++starts;
     });
@@ -84,8 +84,8 @@ TEST_F(LevelShell, WinAndLossRaiseTheirEventAfterTheirDelayAndFreezeTime) {
         LevelManager& m = world.Manager(0.5f, 0.5f);
         m.LevelStart();
         int won = 0, lost = 0;
-        m.OnLevelWin.Add([&](LevelManager&) { ++won; });
-        m.OnLevelLost.Add([&](LevelManager&) { ++lost; });
+        const Subscription winning = m.OnLevelWin.Add([&](LevelManager&) { ++won; });
+        const Subscription losing = m.OnLevelLost.Add([&](LevelManager&) { ++lost; });
         c.win ? m.LevelWin() : m.LevelLost();
         EXPECT_EQ(world.haptics.played().back(), c.pulse);
         world.Frames(29);  // 0.48 s
@@ -101,7 +101,7 @@ TEST_F(LevelShell, WinAndLossRaiseTheirEventAfterTheirDelayAndFreezeTime) {
 TEST_F(LevelShell, TheDelayStandsStillWhileTimeIsFrozen) {
     LevelManager& m = w.Manager(0.5f, 0.5f);
     int won = 0;
-    m.OnLevelWin.Add([&](LevelManager&) { ++won; });
+    const Subscription winning = m.OnLevelWin.Add([&](LevelManager&) { ++won; });
     m.LevelWin();  // never started: time frozen
     w.Frames(120);
     EXPECT_EQ(won, 0);
@@ -115,8 +115,8 @@ TEST_F(LevelShell, ALossDuringTheWinDelayWaitsForTimeToRunAgain) {
     LevelManager& m = w.Manager(0.5f, 0.5f);
     m.LevelStart();
     int won = 0, lost = 0;
-    m.OnLevelWin.Add([&](LevelManager&) { ++won; });
-    m.OnLevelLost.Add([&](LevelManager&) { ++lost; });
+    const Subscription winning = m.OnLevelWin.Add([&](LevelManager&) { ++won; });
+    const Subscription losing = m.OnLevelLost.Add([&](LevelManager&) { ++lost; });
     m.LevelWin();
     w.Frames(6);  // 0.1 s
     m.LevelLost();

@@ -17,11 +17,11 @@ struct RewardRun : typingtest::TypingWorld {
     explicit RewardRun(int points) {
         Start();
         *std::get<int*>(testing::FindField(*this->points, "result").value) = points;
-        reward->ShowLevelCompletedUIEvent.Add([this] {
+        completing = reward->ShowLevelCompletedUIEvent.Add([this] {
             ++completedPanels;
             countWhenCompleted = levels().CompletedLevels();
         });
-        reward->ShowPinCheckFailedUIEvent.Add([this] {
+        failing = reward->ShowPinCheckFailedUIEvent.Add([this] {
             ++failedPanels;
             countWhenFailed = levels().CompletedLevels();
         });
@@ -42,6 +42,7 @@ struct RewardRun : typingtest::TypingWorld {
     ClientBehaviour* client = nullptr;
     Ref<FlatCard> cardRef;
     int completedPanels = 0, failedPanels = 0;
+    Subscription completing, failing;
     int countWhenCompleted = -1, countWhenFailed = -1;
 };
 

@@ -12,7 +12,7 @@ using typingtest::FlatCard;
 class Typing : public ::testing::Test, public typingtest::TypingWorld {
 protected:
     void Listen() {
-        stage->FinishTypingStageEvent.Add([this](CreditCardContract& card) {
+        finishing = stage->FinishTypingStageEvent.Add([this](CreditCardContract& card) {
             ++finishes;
             handedOn = &card;
         });
@@ -24,6 +24,7 @@ protected:
         return key;
     }
     int finishes = 0;
+    Subscription finishing;
     CreditCardContract* handedOn = nullptr;
 };
 

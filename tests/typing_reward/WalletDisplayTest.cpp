@@ -51,7 +51,8 @@ TEST_F(WalletDisplay, ShowsTheStoredAmountAndEveryChange) {
 TEST_F(WalletDisplay, NotesLeaveHalfTheDisplaysTimeApartAndCreditTheWalletAsTheyLand) {
     Start();
     std::vector<std::string> labels;
-    playerWallet().MoneyAmountChangedEvent.Add([&](int) { labels.push_back(moneyLabel->text); });
+    const Subscription labelling = playerWallet().MoneyAmountChangedEvent.Add(
+        [&](int) { labels.push_back(moneyLabel->text); });
     Pay(Result::Bad, 100).Forget();  // 3 notes, the display's time 1 s
     int frames = 0;
     while (!paid && frames < 600) {

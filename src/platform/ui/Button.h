@@ -7,9 +7,8 @@
 // blocks what lies under it) but does nothing. `key` binds a physical key to it: pressing that key
 // clicks the topmost interactable button bound to it that a tap at its centre would reach.
 //
-//     HandlerId id = button.onClick.Add([this] { ... });
-//     ...
-//     button.onClick.Remove(id);
+//     onClick_ = button.onClick.Add([this] { ... });  // a Subscription member: the handler
+//                                                      // goes when the listener does
 
 #include <string>
 #include <vector>

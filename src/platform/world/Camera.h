@@ -25,6 +25,7 @@ public:
     float renderScale = 1;
 
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix(float aspect) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,19 +9,72 @@
 namespace teller {
 namespace {
 
-TEST(Event, RaiseWithoutHandlersDoesNothingAndRemoveUsesTheHandle) {
+TEST(Event, RaiseWithoutHandlersDoesNothingAndASubscriptionEndsItsOwnHandler) {
     Event<int> e;
     e.Raise(1);
     int sum = 0;
-    const HandlerId a = e.Add([&](int v) { sum += v; });
-    const HandlerId b = e.Add([&](int v) { sum += 10 * v; });
+    Subscription a = e.Add([&](int v) { sum += v; });
+    Subscription b = e.Add([&](int v) { sum += 10 * v; });
     e.Raise(2);
     EXPECT_EQ(sum, 22);
-    e.Remove(a);
-    e.Remove(a);  // a second time does nothing
+    a.Reset();
+    a.Reset();  // a second time does nothing
+    EXPECT_FALSE(a.Active());
     e.Raise(1);
     EXPECT_EQ(sum, 32);
-    e.Remove(b);
+    {
+        const Subscription gone = std::move(b);
+        EXPECT_FALSE(b.Active()) << "a moved-from subscription holds nothing";
+        e.Raise(1);
+        EXPECT_EQ(sum, 42) << "the moved-to subscription keeps the handler";
+    }
+    EXPECT_FALSE(e.HasHandlers()) << "the handler leaves with its subscription";
+}
+
+TEST(Event, AssigningOverASubscriptionEndsTheHandlerItHeld) {
+    Event<> e;
+    int first = 0, second = 0;
+    Subscription s = e.Add([&] { ++first; });
+    s = e.Add([&] { ++second; });
+    e.Raise();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(e.HandlerCount(), 1u);
+}
+
+TEST(Event, ASubscriptionMayOutliveItsEvent) {
+    Subscription s;
+    {
+        Event<> e;
+        s = e.Add([] {});
+        EXPECT_TRUE(s.Active());
+    }
+    EXPECT_FALSE(s.Active());
+    s.Reset();  // the event is gone: nothing to touch
+}
+
+TEST(Event, AHandlerMayDestroyTheEventItIsRaisedBy) {
+    auto owner = std::make_unique<Event<>>();
+    std::vector<std::string> calls;
+    Subscription a = owner->Add([&] {
+        calls.push_back("A");
+        owner.reset();
+    });
+    Subscription b = owner->Add([&] { calls.push_back("B"); });
+    owner->Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(a.Active());
+}
+
+TEST(Event, ACopyOfTheEventsOwnerStartsWithoutHandlers) {
+    Event<> e;
+    int calls = 0;
+    Subscription s = e.Add([&] { ++calls; });
+    Event<> copy = e;
+    copy.Raise();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(copy.HasHandlers());
+    s.Reset();
     EXPECT_FALSE(e.HasHandlers());
 }
 
@@ -41,7 +95,8 @@ TEST(Event, HandlersChangingTheListDuringARaise) {
         SCOPED_TRACE(c.name);
         Event<> e;
         std::vector<std::string> calls;
-        HandlerId a = 0, b = 0, cId = 0;
+        Subscription a, b, cSub;
+        std::vector<Subscription> added;
         bool changed = false;
         const std::string name = c.name;
         a = e.Add([&] {
@@ -50,16 +105,16 @@ TEST(Event, HandlersChangingTheListDuringARaise) {
                 return;
             changed = true;
             if (name == "A adds D" || name == "A removes C and adds D")
-                e.Add([&] { calls.push_back("D"); });
+                added.push_back(e.Add([&] { calls.push_back("D"); }));
             if (name == "A removes B")
-                e.Remove(b);
+                b.Reset();
             if (name == "A removes itself")
-                e.Remove(a);
+                a.Reset();
             if (name == "A removes C and adds D")
-                e.Remove(cId);
+                cSub.Reset();
         });
         b = e.Add([&] { calls.push_back("B"); });
-        cId = e.Add([&] { calls.push_back("C"); });
+        cSub = e.Add([&] { calls.push_back("C"); });
         e.Raise();
         EXPECT_EQ(calls, c.firstRaise);
         calls.clear();
@@ -71,7 +126,7 @@ TEST(Event, HandlersChangingTheListDuringARaise) {
 TEST(Event, AHandlerMayRaiseTheSameEventAgain) {
     Event<int> e;
     std::vector<int> seen;
-    e.Add([&](int depth) {
+    const Subscription s = e.Add([&](int depth) {
         seen.push_back(depth);
         if (depth < 2)
             e.Raise(depth + 1);

@@ -27,7 +27,7 @@ void PlayProbe::Update() {
         shown = true;
     }
     if (!listening_ && age_ >= listenAfter && button) {
-        button->onClick.Add([this] { ++clicks; });
+        clicking_ = button->onClick.Add([this] { ++clicks; });
         listening_ = true;
     }
 }
@@ -44,7 +44,7 @@ void KeyLog::Reflect(Fields& f) {
 void KeyLog::OnEnable() {
     for (const Ref<Button>& key : keys) {
         Button* b = key.Get();
-        b->onClick.Add([this, b] {
+        typing_.push_back(b->onClick.Add([this, b] {
             if (b->key == "Backspace") {
                 if (!typed.empty())
                     typed.pop_back();
@@ -53,7 +53,7 @@ void KeyLog::OnEnable() {
             } else {
                 typed += b->key;
             }
-        });
+        }));
     }
 }
 

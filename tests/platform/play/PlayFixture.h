@@ -43,6 +43,7 @@ protected:
 private:
     float age_ = 0;
     bool listening_ = false;
+    Subscription clicking_;
 };
 
 // Writes down what the keys it listens to type: their keys in order, Backspace taking the last
@@ -61,6 +62,9 @@ public:
 
 protected:
     void OnEnable() override;
+
+private:
+    std::vector<Subscription> typing_;
 };
 
 class PlayWorld {

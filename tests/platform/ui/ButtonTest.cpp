@@ -80,17 +80,17 @@ TEST_F(ButtonClick, RemovedHandlersAreNotCalledAgain) {
     int clicks = 0;
     Button& button = MakeButton("B", {0, 0}, clicks);
     int other = 0;
-    const HandlerId otherId = button.onClick.Add([&] { ++other; });
-    // A handler that removes itself while the click is being raised.
+    Subscription otherSub = button.onClick.Add([&] { ++other; });
+    // A handler that ends itself while the click is being raised.
     int once = 0;
-    HandlerId onceId = 0;
-    onceId = button.onClick.Add([&] {
+    Subscription onceSub;
+    onceSub = button.onClick.Add([&] {
         ++once;
-        button.onClick.Remove(onceId);
+        onceSub.Reset();
     });
     input.TapScreen(Centre());
     Frame();
-    button.onClick.Remove(otherId);
+    otherSub.Reset();
     input.TapScreen(Centre());
     Frame();
     EXPECT_EQ(clicks, 2);
@@ -161,7 +161,7 @@ protected:
         GameObject& o = Element("T", nullptr, {0, 0}).gameObject();
         o.AddComponent<Image>();
         auto& b = o.AddComponent<TransitionButton>();
-        b.onClick.Add([&clicks] { ++clicks; });
+        counting_.push_back(b.onClick.Add([&clicks] { ++clicks; }));
         return b;
     }
 };

@@ -24,6 +24,7 @@ protected:
     Scene& scene = engine.NewScene("UiTest");
     GameObject& canvasObject = scene.CreateObject("Canvas");
     Canvas& canvas = canvasObject.AddComponent<Canvas>();
+    std::vector<Subscription> counting_;  // the click counters of the buttons made here
 
     void Frame(int count = 1) {
         for (int i = 0; i < count; ++i)
@@ -52,7 +53,7 @@ protected:
         GameObject& o = Element(name, parent, position, size).gameObject();
         o.AddComponent<Image>();
         Button& b = o.AddComponent<Button>();
-        b.onClick.Add([&clicks] { ++clicks; });
+        counting_.push_back(b.onClick.Add([&clicks] { ++clicks; }));
         return b;
     }
     // Screen pixels of a canvas point measured from the canvas centre.
