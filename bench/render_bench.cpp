@@ -506,9 +506,9 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
                 return Percentile(v, 0.5);
             };
             std::printf(
-                "%-16s %6zu %8.2f %8.2f %8.2f | %14.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n",
+                "%-16s %6zu %8.2f %8.2f %8.2f %8.2f | %14.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n",
                 s.name.c_str(), s.frames.size(), Percentile(s.frames, 0.5),
-                Percentile(s.frames, 0.95), Percentile(s.frames, 1.0),
+                Percentile(s.frames, 0.95), Percentile(s.frames, 1.0), Percentile(s.cpu, 0.5),
                 pass(&RenderPassTimes::shadow), pass(&RenderPassTimes::clear),
                 pass(&RenderPassTimes::opaque), pass(&RenderPassTimes::blended),
                 pass(&RenderPassTimes::resolve), pass(&RenderPassTimes::interface),

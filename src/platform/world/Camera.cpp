@@ -20,6 +20,8 @@ void Camera::Validate(FieldErrors& errors) const {
     errors.RequireAbove("nearClip", nearClip, 0);
     errors.RequireAbove("farClip", farClip, nearClip);
     errors.RequireUnitColor("background", background);
+    if (!(renderScale >= 0.25f && renderScale <= 1))
+        errors.Add("renderScale", fmt::format("must be from 0.25 to 1, found {}", renderScale));
 }
 
 void Camera::Reflect(Fields& f) {
