@@ -52,11 +52,14 @@ Ordered* FindObject(Ordered& file, GameObject& object) {
     std::vector<GameObject*> chain;
     for (GameObject* o = &object; o; o = o->parent())
         chain.insert(chain.begin(), o);
-    Ordered* list = &file["objects"];
+    const auto objects = file.find("objects");
+    if (objects == file.end())
+        return nullptr;
+    Ordered* list = &*objects;
     Ordered* found = nullptr;
     for (GameObject* o : chain) {
         found = nullptr;
-        if (!list->is_array())
+        if (!list || !list->is_array())
             return nullptr;
         for (Ordered& entry : *list)
             if (entry.value("name", "") == o->name()) {
@@ -65,7 +68,8 @@ Ordered* FindObject(Ordered& file, GameObject& object) {
             }
         if (!found)
             return nullptr;
-        list = &(*found)["children"];
+        const auto children = found->find("children");  // never added by looking
+        list = children == found->end() ? nullptr : &*children;
     }
     return found;
 }

@@ -72,6 +72,8 @@ PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const s
         return {scenes.activeSceneName()};
     if (path == "timeScale")
         return {static_cast<double>(engine.time().timeScale())};
+    if (path == "time")
+        return {static_cast<double>(engine.time().time())};
     const auto dot = path.find('.');
     const std::string_view rootName = std::string_view(path).substr(0, dot);
     const std::string_view rest =
