@@ -2,12 +2,15 @@
 
 #include "app/AutoPlay.h"
 #include "app/FpsOverlay.h"
+#include "app/Pause.h"
 #include "app/Replay.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,6 +22,7 @@
 #include "platform/anim/AnimationFiles.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/Sound.h"
 #include "platform/device/Device.h"
 #include "platform/device/SdlDevice.h"
 #include "platform/di/Container.h"
@@ -32,8 +36,10 @@
 #include "platform/play/ScreenQuery.h"
 #include "platform/reflect/DataError.h"
 #include "platform/render/GlesRenderer.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/AssetRoot.h"
@@ -48,7 +54,9 @@
 #include "platform/ui/UiAssets.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/world/HotReload.h"
+#include "platform/world/Mesh.h"
 #include "platform/world/SceneManager.h"
+#include "shell/LevelLoader.h"
 #include "shell/ShellAssets.h"
 
 namespace teller {
@@ -86,6 +94,7 @@ struct GameSession::Parts {
           analytics(data.databaseFile()),
           engine(options.seed ? EngineOptions{*options.seed, true} : EngineOptions{}) {
         Log& log = engine.log();
+        log.SetLevel(options.logLevel);
         saveStatus.SetWarningWriter([&log](const std::string& line) { log.Warning(line); });
         saveStatus.SetErrorWriter([&log](const std::string& line) { log.Error(line); });
         analytics.SetFailureReport([&log](const std::string& line) { log.Warning(line); });
@@ -108,6 +117,10 @@ struct GameSession::Parts {
         // Recordings and their replays step the same way, whatever the frame rate.
         if (options.play || options.record || options.replay)
             deviceOptions.fixedDelta = 1.0f / 60.0f;
+        // A script stands for the player: it says itself when the window loses them. A recording
+        // keeps the inputs only, so a pause from the window's focus would not replay (Escape
+        // still pauses: it is a key).
+        deviceOptions.reportFocus = !options.play && !options.record && !options.replay;
         device = CreateDevice(deviceOptions, engine.log());
 
         engine.EmplaceSystem<TweenSystem>(engine);
@@ -126,6 +139,7 @@ struct GameSession::Parts {
 
         const AssetRoot root =
             options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
+        engine.log().Debug("assets: " + root.dir.string());
         scenes = &engine.EmplaceSystem<SceneManager>(engine, root);
         RegisterAssetKinds(scenes->assets(), root);
         // A recorded run and its replay must reach every step in the same frame: no work on
@@ -143,6 +157,7 @@ struct GameSession::Parts {
             return;
         if (options.fps)
             engine.EmplaceSystem<FpsOverlay>(*scenes);
+        pause = &engine.EmplaceSystem<PauseSystem>(engine, *scenes);
         if (options.watch)
             engine.EmplaceSystem<HotReload>(engine, *scenes);
         // In every window, hidden until F1 (or --inspect).
@@ -223,6 +238,7 @@ struct GameSession::Parts {
     SceneManager* scenes = nullptr;
     PlayRunner* runner = nullptr;
     AutoPlayer* bot = nullptr;
+    PauseSystem* pause = nullptr;
     RunRecorder* recorder = nullptr;
     RunReplayer* replayer = nullptr;
     bool ready = false;
@@ -258,6 +274,10 @@ AutoPlayer* GameSession::bot() {
     return parts_->bot;
 }
 
+PauseSystem& GameSession::pause() {
+    return *parts_->pause;
+}
+
 RunRecorder* GameSession::recorder() {
     return parts_->recorder;
 }
@@ -289,6 +309,22 @@ bool GameSession::screenshotFailed() const {
 }
 
 namespace {
+
+void CheckLevelList(const AssetRoot& root, const std::string& file, const LevelLoader& levels,
+                    const std::function<void(const std::string&)>& report) {
+    std::error_code ec;
+    if (levels.NameScene.empty())
+        report(root.Display(file) + ": NameScene: the list names no scene");
+    for (std::size_t i = 0; i < levels.NameScene.size(); ++i) {
+        const std::string& scene = levels.NameScene[i];
+        const std::string where = root.Display(file) + ": NameScene[" + std::to_string(i) + "]: ";
+        if (!IsSafeName(scene))
+            report(where + "\"" + scene + "\" is not a scene name");
+        else if (!std::filesystem::is_regular_file(root.File(AssetRoot::ScenePath(scene)), ec))
+            report(where + "no scene \"" + scene + "\" (no file " +
+                   root.Display(AssetRoot::ScenePath(scene)) + ")");
+    }
+}
 
 long long ReadCount(GameSession& session, const std::string& path) {
     try {
@@ -334,6 +370,109 @@ bool EndRecordingOrReplay(GameSession& session) {
 }
 
 }  // namespace
+
+int CheckContent(const Options& options, std::ostream& out) {
+    const AssetRoot root = options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root.dir, ec)) {
+        out << root.display << ": not a folder of assets\n";
+        return 1;
+    }
+    AssetLibrary assets(root);
+    RegisterAssetKinds(assets, root);
+    int problems = 0;
+    auto report = [&](const std::string& what) {
+        out << what << "\n";
+        ++problems;
+    };
+    // Every file, in a fixed order, so that two runs print the same lines.
+    std::vector<std::string> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(root.dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec))
+            files.push_back(std::filesystem::relative(it->path(), root.dir, ec).generic_string());
+    std::sort(files.begin(), files.end());
+    auto stem = [](const std::string& file, std::string_view suffix) {
+        const std::string name = std::filesystem::path(file).filename().string();
+        return name.substr(0, name.size() - suffix.size());
+    };
+    // Assets first, then templates, then scenes: a broken asset is reported once, as itself,
+    // and not again by every scene that uses it.
+    std::vector<std::string> failedAssets;
+    auto reportedBefore = [&](const std::string& message) {
+        for (const std::string& asset : failedAssets)
+            if (message.find("cannot load asset \"" + asset + "\"") != std::string::npos)
+                return true;
+        return false;
+    };
+    auto checkAsset = [&](const std::string& file) {
+        if (file.ends_with(".animator.json"))
+            assets.Load<AnimatorController>(file);
+        else if (file.ends_with(".clip.json"))
+            assets.Load<AnimationClip>(file);
+        else if (file.ends_with(".material.json"))
+            assets.Load<Material>(file);
+        else if (file.ends_with(".mesh.json"))
+            assets.Load<Mesh>(file);
+        else if (file.ends_with(".png"))
+            assets.Load<Texture>(file);
+        else if (file.ends_with(".wav"))
+            assets.Load<Sound>(file);
+        else if (file.ends_with(".levels.json"))
+            CheckLevelList(root, file, *assets.Load<LevelLoader>(file), report);
+    };
+    std::vector<std::string> assetFiles, templateFiles, sceneFiles;
+    for (const std::string& file : files) {
+        if (file.starts_with("templates/") && file.ends_with(".template.json"))
+            templateFiles.push_back(file);
+        else if (file.starts_with("scenes/") && file.ends_with(".scene.json"))
+            sceneFiles.push_back(file);
+        else if (file.starts_with("scenes/") || file.starts_with("templates/"))
+            // Found by nothing: a scene or template misnamed is one the game never reads.
+            report(root.Display(file) + ": not a " +
+                   (file.starts_with("scenes/") ? "scene (NAME.scene.json)"
+                                                : "template (NAME.template.json)"));
+        else
+            assetFiles.push_back(file);
+    }
+    for (const std::string& file : assetFiles) {
+        try {
+            checkAsset(file);
+        } catch (const std::exception& e) {
+            failedAssets.push_back(file);
+            report(e.what());
+        }
+    }
+    auto checkRead = [&](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const std::exception& e) {
+            if (!reportedBefore(e.what()))
+                report(e.what());
+        }
+    };
+    // Also a template that no scene lists yet.
+    for (const std::string& file : templateFiles)
+        checkRead([&] {
+            const std::string name = stem(file, ".template.json");
+            const nlohmann::json scene = {{"name", name},
+                                          {"templates", nlohmann::json::array({name})},
+                                          {"objects", nlohmann::json::array()}};
+            ReadSceneText(assets, name, scene.dump());
+        });
+    // A scene brings its templates and every asset they name.
+    for (const std::string& file : sceneFiles)
+        checkRead([&] { ReadScene(assets, stem(file, ".scene.json")); });
+    for (const char* scene : {kBootScene, "Game", PauseSystem::kSceneName})
+        if (!std::filesystem::is_regular_file(root.File(AssetRoot::ScenePath(scene)), ec))
+            report(root.Display(AssetRoot::ScenePath(scene)) + ": missing (the game needs it)");
+    if (problems > 0)
+        out << "check: " << problems << (problems == 1 ? " problem" : " problems") << " in "
+            << root.display << "\n";
+    else
+        out << "check: " << files.size() << " files in " << root.display << ", no problems\n";
+    return problems > 0 ? 1 : 0;
+}
 
 int RunGame(const Options& given) {
     std::signal(SIGINT, RequestStop);
@@ -388,6 +527,7 @@ int RunGame(const Options& given) {
         Engine& engine = session.engine();
         const bool headless = !session.device().hasWindow();
         bool screenshotRequested = false;
+        bool failureShown = false;
         for (long long frame = 0;; ++frame) {
             if (stopSignal || session.device().quitRequested())
                 break;
@@ -402,9 +542,14 @@ int RunGame(const Options& given) {
             // Errors the game cannot go past: a scene that cannot be loaded or wired leaves the
             // boot screen up for ever; headless, nobody is there to retry a save or to notice a
             // sequence that died.
-            if (!session.scenes().firstFailure().empty()) {
+            if (!session.scenes().firstFailure().empty() && !failureShown) {
                 std::cerr << "teller: " << session.scenes().firstFailure() << "\n";
-                return 1;
+                // In a window the player reads why the game stopped, and closes it.
+                Device& device = session.device();
+                if (headless || !session.pause().ShowError(session.scenes().firstFailure(),
+                                                           [&device] { device.RequestQuit(); }))
+                    return 1;
+                failureShown = true;
             }
             if (headless && engine.unobservedErrors() > 0) {
                 std::cerr << "teller: stopped: a game sequence ended with an error (see the log)\n";
@@ -448,6 +593,8 @@ int RunGame(const Options& given) {
             std::cerr << "teller: a screenshot could not be written\n";
             return 1;
         }
+        if (failureShown)
+            return 1;
         if (bot) {
             std::cout << bot->Summary() << std::endl;
             if (bot->failed() || (!bot->finished() && headless))

@@ -13,6 +13,7 @@
 namespace teller {
 
 class AutoPlayer;
+class PauseSystem;
 class Device;
 class Engine;
 class PlayRunner;
@@ -39,6 +40,7 @@ public:
     PlayRunner* runner();
     // The bot, with --autoplay.
     AutoPlayer* bot();
+    PauseSystem& pause();
     // The run's recorder (--record) and replayer (--replay).
     RunRecorder* recorder();
     RunReplayer* replayer();
@@ -57,5 +59,10 @@ private:
 
 // Returns the process exit code.
 int RunGame(const Options& options);
+
+// Loads and validates every scene, template, animation, level list and asset of the asset tree
+// (the default one, or --assets DIR) without playing; writes one line per problem to `out`.
+// Returns 1 when there was any, else 0.
+int CheckContent(const Options& options, std::ostream& out);
 
 }  // namespace teller

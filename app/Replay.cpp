@@ -1,5 +1,7 @@
 #include "app/Replay.h"
 
+#include "app/Version.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -14,14 +16,10 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/store/KeyValueStore.h"
 
-#ifndef TELLER_VERSION
-#define TELLER_VERSION "dev"
-#endif
-
 namespace teller {
 
 const char* BuildVersion() {
-    return TELLER_VERSION;
+    return kVersion;
 }
 
 std::string HashAssetTree(const std::filesystem::path& dir) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Version.h"
 #include "platform/app/Options.h"
 
 int main(int argc, char** argv) {
@@ -15,12 +16,18 @@ int main(int argc, char** argv) {
     try {
         options = teller::ParseOptions(args);
     } catch (const teller::OptionsError& e) {
-        std::cerr << "teller: " << e.what() << "\n" << teller::Usage();
+        std::cerr << "teller: " << e.what() << "\ntry 'teller --help'\n";
         return 2;
     }
     if (options.help) {
         std::cout << teller::Usage();
         return 0;
     }
+    if (options.version) {
+        std::cout << "teller " << teller::kVersion << "\n";
+        return 0;
+    }
+    if (options.check)
+        return teller::CheckContent(options, std::cout);
     return teller::RunGame(options);
 }

@@ -76,12 +76,12 @@ void LevelLoader::StartGame(Engine& engine, KeyValueStore& store) const {
     }
     const int i = SceneIndexOfLevel(n);
     LoadScene(engine, i);
-    engine.log().Info(fmt::format("{}", i));
+    engine.log().Debug(fmt::format("{}", i));
 }
 
 void LevelLoader::LoadNextLevel(Engine& engine, KeyValueStore& store) const {
     const int n = store.GetInt(NUM_LEVEL_KEY, 0);
-    engine.log().Info(fmt::format("{}", n));
+    engine.log().Debug(fmt::format("{}", n));
     store.SaveInt(NUM_LEVEL_KEY, n + 1);
     LoadScene(engine, SceneIndexOfLevel(n + 1));
 }

@@ -26,6 +26,7 @@ protected:
 };
 
 TEST_F(LevelShell, AFreshInstallationStartsAtLevelOneAndEachNextLevelWrapsRound) {
+    w.engine.log().SetLevel(LogLevel::Debug);  // the level numbers are debug lines
     w.loader->StartGame(w.engine, w.store);
     EXPECT_EQ(NumLevel(), 1);
     w.Frames(1);

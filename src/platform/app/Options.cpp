@@ -1,6 +1,8 @@
 #include "platform/app/Options.h"
 
 #include <charconv>
+#include <functional>
+#include <set>
 
 namespace teller {
 
@@ -23,15 +25,81 @@ void ParseWindowSize(const std::string& flag, const std::string& text, int& widt
     width = ParseNumber<int>(flag, text.substr(0, x), 1);
     height = ParseNumber<int>(flag, text.substr(x + 1), 1);
 }
+
+LogLevel ParseLogLevel(const std::string& flag, const std::string& text) {
+    if (text == "error")
+        return LogLevel::Error;
+    if (text == "warning")
+        return LogLevel::Warning;
+    if (text == "info")
+        return LogLevel::Info;
+    if (text == "debug")
+        return LogLevel::Debug;
+    throw OptionsError(flag + " needs error, warning, info or debug, got \"" + text + "\"");
+}
+
+struct Switch {
+    const char* name;
+    std::function<void(Options&)> set;
+};
+struct Valued {
+    const char* name;
+    std::function<void(Options&, const std::string& flag, const std::string& value)> set;
+};
+
+const std::vector<Switch>& Switches() {
+    static const std::vector<Switch> table{
+        {"--headless", [](Options& o) { o.headless = true; }},
+        {"--help", [](Options& o) { o.help = true; }},
+        {"--version", [](Options& o) { o.version = true; }},
+        {"--check", [](Options& o) { o.check = true; }},
+        {"--fps", [](Options& o) { o.fps = true; }},
+        {"--autoplay", [](Options& o) { o.autoplay = true; }},
+        {"--inspect", [](Options& o) { o.inspect = true; }},
+        {"--mute", [](Options& o) { o.mute = true; }},
+        {"--watch", [](Options& o) { o.watch = true; }},
+    };
+    return table;
+}
+
+const std::vector<Valued>& ValuedOptions() {
+    static const std::vector<Valued> table{
+        {"--seed",
+         [](Options& o, auto& f, auto& v) { o.seed = ParseNumber<std::uint64_t>(f, v, 0); }},
+        {"--data-dir", [](Options& o, auto&, auto& v) { o.dataDir = v; }},
+        {"--assets", [](Options& o, auto&, auto& v) { o.assets = v; }},
+        {"--frames",
+         [](Options& o, auto& f, auto& v) { o.frames = ParseNumber<long long>(f, v, 1); }},
+        {"--play", [](Options& o, auto&, auto& v) { o.play = v; }},
+        {"--screenshot", [](Options& o, auto&, auto& v) { o.screenshot = v; }},
+        {"--antialias",
+         [](Options& o, auto& f, auto& v) { o.antialias = ParseNumber<int>(f, v, 0); }},
+        {"--window", [](Options& o, auto& f,
+                        auto& v) { ParseWindowSize(f, v, o.windowWidth, o.windowHeight); }},
+        {"--log-level", [](Options& o, auto& f, auto& v) { o.logLevel = ParseLogLevel(f, v); }},
+        {"--scene", [](Options& o, auto&, auto& v) { o.scene = v; }},
+        {"--record", [](Options& o, auto&, auto& v) { o.record = v; }},
+        {"--replay", [](Options& o, auto&, auto& v) { o.replay = v; }},
+        {"--levels",
+         [](Options& o, auto& f, auto& v) {
+             o.levels = ParseNumber<int>(f, v, 1);
+             o.levelsGiven = true;
+         }},
+    };
+    return table;
+}
 }  // namespace
 
 const char* Usage() {
-    return "usage: teller [options]\n"
+    return "usage: teller [options]   (--name value or --name=value)\n"
            "  --headless        run without a window, 1/60 s of game time per frame as fast\n"
            "                    as it goes (a window runs at the display's rate)\n"
            "  --seed N          seed the game's random source\n"
            "  --data-dir DIR    keep save data in DIR (default $XDG_DATA_HOME/teller)\n"
            "  --assets DIR      read scenes and templates from DIR\n"
+           "  --check           load and validate every scene, template, animation, level list\n"
+           "                    and asset (of --assets DIR too), one line per problem; plays\n"
+           "                    nothing, exits 1 on any problem\n"
            "  --frames N        stop after N frames\n"
            "  --play FILE       play the commands of a play script, then stop\n"
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
@@ -39,6 +107,7 @@ const char* Usage() {
            "  --antialias N     smooth edges with N samples per pixel (default 4; 0: off)\n"
            "  --window WxH      open the window W x H (default: the largest phone shape\n"
            "                    that fits the display, up to 1080x1920)\n"
+           "  --log-level L     error, warning, info (default) or debug\n"
            "  --scene NAME      start in the scene NAME instead of the boot scene (the level\n"
            "                    shell's demo: ShellStart resumes the stored level;\n"
            "                    ShellLevel1 to ShellLevel3 play one level)\n"
@@ -53,66 +122,54 @@ const char* Usage() {
            "  --record FILE     write every input of the run to FILE, to replay it exactly\n"
            "  --replay FILE     play a recording back frame for frame, then print the\n"
            "                    state it reached (exit 1 when it differs from the recording)\n"
+           "  --version         show the version\n"
            "  --help            show this text\n";
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options o;
+    std::set<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        auto value = [&]() -> const std::string& {
+        std::string flag = args[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = flag.find('='); flag.starts_with("--") && eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag.resize(eq);
+        }
+        if (flag == "-h")
+            flag = "--help";
+        const Switch* sw = nullptr;
+        for (const Switch& s : Switches())
+            if (flag == s.name)
+                sw = &s;
+        const Valued* valued = nullptr;
+        for (const Valued& v : ValuedOptions())
+            if (flag == v.name)
+                valued = &v;
+        if (!sw && !valued)
+            throw OptionsError("unknown option " + flag);
+        // A second value would silently win over the first; say so instead.
+        if (!seen.insert(flag).second)
+            throw OptionsError(flag + " is given twice");
+        if (sw) {
+            if (inlineValue)
+                throw OptionsError(flag + " takes no value");
+            sw->set(o);
+            continue;
+        }
+        if (!inlineValue) {
             if (i + 1 >= args.size())
                 throw OptionsError(flag + " needs a value");
-            return args[++i];
-        };
-        if (flag == "--headless")
-            o.headless = true;
-        else if (flag == "--help" || flag == "-h")
-            o.help = true;
-        else if (flag == "--seed")
-            o.seed = ParseNumber<std::uint64_t>(flag, value(), 0);
-        else if (flag == "--data-dir")
-            o.dataDir = value();
-        else if (flag == "--assets")
-            o.assets = value();
-        else if (flag == "--frames")
-            o.frames = ParseNumber<long long>(flag, value(), 1);
-        else if (flag == "--play")
-            o.play = value();
-        else if (flag == "--screenshot")
-            o.screenshot = value();
-        else if (flag == "--antialias")
-            o.antialias = ParseNumber<int>(flag, value(), 0);
-        else if (flag == "--window")
-            ParseWindowSize(flag, value(), o.windowWidth, o.windowHeight);
-        // Level shell
-        else if (flag == "--scene")
-            o.scene = value();
-        else if (flag == "--fps")
-            o.fps = true;
-        else if (flag == "--mute")
-            o.mute = true;
-        // The bot.
-        else if (flag == "--watch")
-            o.watch = true;
-        else if (flag == "--inspect")
-            o.inspect = true;
-        else if (flag == "--record")
-            o.record = value();
-        else if (flag == "--replay")
-            o.replay = value();
-        else if (flag == "--autoplay")
-            o.autoplay = true;
-        else if (flag == "--levels") {
-            o.levels = ParseNumber<int>(flag, value(), 1);
-            o.levelsGiven = true;
-        } else
-            throw OptionsError("unknown option " + flag);
+            inlineValue = args[++i];
+        }
+        valued->set(o, flag, *inlineValue);
     }
     if (o.levelsGiven && !o.autoplay)
         throw OptionsError("--levels needs --autoplay");
     if (o.autoplay && o.play)
         throw OptionsError("--autoplay and --play both drive the game; give one");
+    if (o.check && (o.autoplay || o.play))
+        throw OptionsError("--check plays nothing; give it without --autoplay or --play");
     if (o.replay && (o.play || o.autoplay || o.record))
         throw OptionsError(
             "--replay drives the game from its file; give no --play, --autoplay "

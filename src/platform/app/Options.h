@@ -1,5 +1,10 @@
 #pragma once
 // Options: the command line of the game binary.
+//
+// Every option is `--name`, and one that takes a value is `--name value` or `--name=value`.
+// An unknown option, a missing or malformed value, a value given to a switch and an option
+// given twice are all refused with an OptionsError naming the option (the binary prints it on
+// one line and exits with code 2).
 
 #include <cstdint>
 #include <optional>
@@ -7,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Log.h"
+
 namespace teller {
 
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
@@ -24,6 +32,10 @@ struct Options {
     int windowHeight = 0;
     // Not a flag: benchmarks run a window's frames back to back, without vsync or pacing.
     bool unpaced = false;
+    LogLevel logLevel = LogLevel::Info;  // lines below this level are dropped
+
+    // Loads and validates every piece of content, plays nothing.
+    bool check = false;
 
     // Level shell: start in this scene instead of the boot scene; show the frame-rate overlay.
     std::optional<std::string> scene;

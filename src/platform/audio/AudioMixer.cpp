@@ -62,8 +62,20 @@ float AudioMixer::masterVolume() const {
     return master_;
 }
 
+void AudioMixer::SetPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+}
+
+bool AudioMixer::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
 void AudioMixer::Mix(std::span<float> out) {
     std::lock_guard lock(mutex_);
+    if (paused_)
+        return;
     const std::size_t frames = out.size() / kMixChannels;
     for (Voice& v : voices_) {
         const float gain = v.volume * master_;
@@ -93,6 +105,8 @@ std::uint64_t AudioMixer::framesDone() const {
 
 void AudioMixer::Advance(std::size_t frames) {
     std::lock_guard lock(mutex_);
+    if (paused_)
+        return;
     framesDone_ += frames;
     for (Voice& v : voices_)
         v.frame = v.loop ? (v.frame + frames) % v.sound->frames()

@@ -39,6 +39,10 @@ public:
 
     void SetMasterVolume(float volume);
     float masterVolume() const;
+    // Paused, every voice holds where it is and the mix is silence; voices started meanwhile
+    // wait too.
+    void SetPaused(bool paused);
+    bool paused() const;
 
     // Adds `out.size() / kMixChannels` frames of every voice into `out` (zero it first for a
     // fresh buffer) and moves them on; ended voices go.
@@ -63,6 +67,7 @@ private:
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
     float master_ = 1;
+    bool paused_ = false;
     std::uint64_t framesDone_ = 0;
 };
 

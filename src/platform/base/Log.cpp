@@ -39,10 +39,13 @@ void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
 }
 
 void Log::Write(LogLevel level, std::string_view line) {
+    if (!Enabled(level))
+        return;
     std::lock_guard lock(mutex_);
     if (toStderr_) {
         const char* tag = level == LogLevel::Error     ? "error: "
                           : level == LogLevel::Warning ? "warning: "
+                          : level == LogLevel::Debug   ? "debug: "
                                                        : "";
         std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
     }

@@ -1,9 +1,11 @@
 #pragma once
 // Log: the engine's log. Lines go to every sink; the default sink writes to standard error.
-// Tests add a MemoryLogSink to read what was written.
+// Tests add a MemoryLogSink to read what was written. Lines below the log's level (info unless
+// set; `--log-level`) go nowhere.
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,7 +14,8 @@
 
 namespace teller {
 
-enum class LogLevel { Info, Warning, Error };
+// In rising order of weight.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 class LogSink {
 public:
@@ -39,8 +42,12 @@ public:
     void AddSink(std::shared_ptr<LogSink> sink);
     void RemoveSink(const std::shared_ptr<LogSink>& sink);
     void SetStderr(bool on) { toStderr_ = on; }
+    void SetLevel(LogLevel level) { level_ = level; }
+    LogLevel level() const { return level_; }
+    bool Enabled(LogLevel level) const { return level >= level_; }
 
     void Write(LogLevel level, std::string_view line);
+    void Debug(std::string_view line) { Write(LogLevel::Debug, line); }
     void Info(std::string_view line) { Write(LogLevel::Info, line); }
     void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     void Error(std::string_view line) { Write(LogLevel::Error, line); }
@@ -49,6 +56,7 @@ private:
     std::mutex mutex_;
     std::vector<std::shared_ptr<LogSink>> sinks_;
     bool toStderr_ = true;
+    std::atomic<LogLevel> level_{LogLevel::Info};
 };
 
 }  // namespace teller

@@ -31,6 +31,9 @@ struct DeviceOptions {
     // Game time per frame; 0 passes the measured real time (SDL). Headless always steps 1/60 s.
     float fixedDelta = 0;
     bool hidden = false;
+    // Raise the engine's ApplicationFocusEvent for the window's focus, minimising and the
+    // background events (off: a play script stands for the player and says so itself).
+    bool reportFocus = true;
 };
 
 class Device {

@@ -154,6 +154,10 @@ void SdlDevice::Pump(Engine& engine) {
         if (input)
             input->PushKey(KeyEvent::FromCharacter(c));
     };
+    auto focus = [&](bool has) {
+        if (options_.reportFocus)
+            engine.ApplicationFocusEvent.Raise(has);
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (hook_ && hook_(e) && e.type != SDL_QUIT)
@@ -226,6 +230,27 @@ void SdlDevice::Pump(Engine& engine) {
                     mouseDown_ = false;
                     pointer(kMousePointerId, PointerPhase::Cancel, mousePosition_);
                 }
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        focus(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        focus(true);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            // A phone sending the game to the background, or bringing it back.
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                focus(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                focus(true);
                 break;
             default:
                 break;

@@ -149,14 +149,22 @@ AutoPlayer::AutoPlayer(Engine& engine, SceneManager& scenes, InputSystem& input,
       scenes_(scenes),
       input_(input),
       options_(std::move(options)),
-      random_(options_.seed) {}
+      random_(options_.seed) {
+    pause_ = engine_.ApplicationPauseEvent.Add([this](bool paused) {
+        paused_ = paused;
+        if (paused && heldPointer_ >= 0)
+            input_.Release(std::exchange(heldPointer_, -1));
+        if (!paused)
+            deviceEventsSeen_ = input_.deviceEvents();
+    });
+}
 
 void AutoPlayer::Add(std::unique_ptr<AutoPlayStrategy> strategy) {
     strategies_.push_back(std::move(strategy));
 }
 
 void AutoPlayer::OnUpdate(Engine& engine) {
-    if (finished_)
+    if (finished_ || paused_)
         return;
     AutoPlayTurn turn(*this, engine_, scenes_, input_);
     if (!moneyKnown_) {

@@ -17,7 +17,8 @@
 // strategy's (a wallet that does not add up, a save that cannot be retried), an error of a
 // sequence nobody awaited, or nothing to play for `stuckSeconds` of game time. In attract mode
 // (a window run) it hands over at the player's first touch or key and plays again once the
-// player has left the game alone for a while.
+// player has left the game alone for a while. While the game is paused (ApplicationPauseEvent)
+// it lets go of the screen and waits; what the player does to resume is no hand-over.
 
 #include <chrono>
 #include <cstdint>
@@ -155,6 +156,8 @@ private:
     long residentStartKb_ = 0;
     // Attract mode
     long long deviceEventsSeen_ = 0;
+    bool paused_ = false;
+    Subscription pause_;
     bool playerTouched_ = false;
     std::chrono::steady_clock::time_point lastPlayerInput_;
     int heldPointer_ = -1;

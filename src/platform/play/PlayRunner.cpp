@@ -54,7 +54,7 @@ PlayRunner::PlayRunner(Engine& engine, SceneManager& scenes, InputSystem& input,
 
 void PlayRunner::OnSceneActivated(Engine&, Scene& scene) {
     for (const PlayCommand& c : commands_)
-        if (c.kind == PlayCommand::Kind::Set)
+        if (c.kind == PlayCommand::Kind::Set && c.path != "timeScale")
             ApplySet(c, scene);
 }
 
@@ -98,10 +98,12 @@ void PlayRunner::OnUpdate(Engine& engine) {
             return;
         if (!done) {
             elapsed_ += engine.time().deltaTime();
+            realElapsed_ += engine.time().unscaledDeltaTime();
             return;
         }
         ++next_;
         elapsed_ = 0;
+        realElapsed_ = 0;
         // Input pushed now is dispatched at the start of the next frame; the next command checks
         // what it did, as a player sees the result of a tap only afterwards.
         if (PushesInput(c))
@@ -121,9 +123,20 @@ bool PlayRunner::Step(const PlayCommand& c) {
     using Kind = PlayCommand::Kind;
     switch (c.kind) {
         case Kind::Set:
-            return true;  // applied as scenes arrive
+            // The time scale is the engine's, not a scene's: it changes here, in script order.
+            if (c.path == "timeScale") {
+                engine_.time().SetTimeScale(static_cast<float>(
+                    std::holds_alternative<double>(c.value.value)
+                        ? std::get<double>(c.value.value)
+                        : static_cast<double>(std::get<long long>(c.value.value))));
+                setMatched_[&c - commands_.data()] = true;
+            }
+            return true;  // the others are applied as scenes arrive
+        case Kind::Focus:
+            engine_.ApplicationFocusEvent.Raise(std::get<bool>(c.value.value));
+            return true;
         case Kind::Wait:
-            return elapsed_ + 1e-6f >= c.seconds;
+            return (c.realTime ? realElapsed_ : elapsed_) + 1e-6f >= c.seconds;
         case Kind::Print: {
             // Read first: a path that fails reports on a line of its own, not after "PATH = ".
             const std::string value = ReadPath(c.path).ToString();
@@ -147,7 +160,7 @@ bool PlayRunner::Step(const PlayCommand& c) {
                 actual = ReadPath(c.path);
             } catch (const InspectError& e) {
                 // What the path names may come with a later scene or spawn; wait for it too.
-                if (elapsed_ < c.seconds)
+                if (!TimedOut(c))
                     return false;
                 Fail(c, fmt::format("until {} {} {} timed out after {} s: {}", c.path,
                                     ToString(c.op), c.value.ToString(), c.seconds, e.what()));
@@ -161,7 +174,7 @@ bool PlayRunner::Step(const PlayCommand& c) {
             }
             if (*holds)
                 return true;
-            if (elapsed_ >= c.seconds)
+            if (TimedOut(c))
                 Fail(c,
                      fmt::format("until {} {} {} timed out after {} s: it is {}", c.path,
                                  ToString(c.op), c.value.ToString(), c.seconds, actual.ToString()));
@@ -190,6 +203,10 @@ bool PlayRunner::Step(const PlayCommand& c) {
             return true;
     }
     return true;
+}
+
+bool PlayRunner::TimedOut(const PlayCommand& c) const {
+    return elapsed_ >= c.seconds || realElapsed_ >= c.seconds;
 }
 
 bool PlayRunner::StepTap(const PlayCommand& c) {

@@ -73,7 +73,9 @@ private:
     std::ostream& out_;
     ScreenshotWriter screenshot_;
     std::size_t next_ = 0;
-    float elapsed_ = 0;  // game time in the current command
+    float elapsed_ = 0;      // game time in the current command
+    float realElapsed_ = 0;  // unscaled time in it
+    bool TimedOut(const PlayCommand& c) const;
     int joystickPointer_ = -1;
     int dragPointer_ = -1;   // the finger of the running drag
     int pressPointer_ = -1;  // the finger of the last press, until its release

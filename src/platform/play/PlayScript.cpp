@@ -274,12 +274,19 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
                 throw PlayScriptError(lineNo, "set: expected '=' after the path");
             c.value = value(Trim(rest));
             rest.clear();
+            if (c.path == "timeScale" && !std::holds_alternative<long long>(c.value.value) &&
+                !std::holds_alternative<double>(c.value.value))
+                throw PlayScriptError(lineNo, "set: timeScale needs a number");
         } else if (verb == "tap") {
             c.kind = PlayCommand::Kind::Tap;
             c.path = path("path");
         } else if (verb == "wait") {
             c.kind = PlayCommand::Kind::Wait;
             c.seconds = seconds(need("seconds"));
+            const std::string clock = NextWord(rest);
+            if (!clock.empty() && clock != "real")
+                throw PlayScriptError(lineNo, "wait: expected 'real' or nothing, got " + clock);
+            c.realTime = clock == "real";
         } else if (verb == "until" || verb == "expect") {
             c.kind = verb == "until" ? PlayCommand::Kind::Until : PlayCommand::Kind::Expect;
             c.path = path("path");
@@ -338,6 +345,12 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
         } else if (verb == "screenshot") {
             c.kind = PlayCommand::Kind::Screenshot;
             c.path = need("file");
+        } else if (verb == "focus") {
+            c.kind = PlayCommand::Kind::Focus;
+            const std::string what = need("lost or gained");
+            if (what != "lost" && what != "gained")
+                throw PlayScriptError(lineNo, "focus: expected lost or gained, got " + what);
+            c.value = {what == "gained"};
         } else {
             throw PlayScriptError(lineNo, "unknown command: " + verb);
         }

@@ -6,11 +6,15 @@
 // the active scene's name, `timeScale` for the global time scale, or `time` for the game
 // seconds since start (scaled, as every wait counts them). Commands:
 //   set PATH = VALUE                      before the first frame, on every instance and template
+//   set timeScale = N                     the global time scale, from this point of the script
 //   tap PATH                              press and release on that button's on-screen centre,
 //                                         or on a 3D object's collider where the camera shows it
-//   wait SECONDS                          game time (up to an hour, as every time here)
+//   wait SECONDS [real]                   game time (up to an hour, as every time here); with
+//                                         `real`, the frames' unscaled time (a paused game)
 //   until PATH OP VALUE [within SECONDS]  wait until it holds (default 60 s), and until what
-//                                         PATH names exists
+//                                         PATH names exists; the limit counts game time and
+//                                         real time (the frames' unscaled time, 1/60 s a frame
+//                                         headless), so frozen game time cannot hold it for ever
 //   expect PATH OP VALUE                  check now
 //   print PATH                            write `PATH = VALUE`
 //   joystick H V SECONDS                  hold the on-screen joystick at that deflection
@@ -25,6 +29,8 @@
 //   press X Y                             press a finger at a canvas point and keep it down
 //   release                               lift the finger of the last press
 //   screenshot FILE                       write a PNG of the window
+//   focus lost | gained                   as the window losing or regaining the player (the
+//                                         game pauses on a loss)
 // Values: integers, floats, true/false, "quoted strings", null. OP: == != < > <= >=.
 
 #include <optional>
@@ -68,14 +74,16 @@ struct PlayCommand {
         Drag,
         Press,
         Release,
-        Screenshot
+        Screenshot,
+        Focus
     };
     Kind kind{};
     int line = 0;
     std::string path;  // also the file of a screenshot, the key's name, type's path
     CompareOp op = CompareOp::Equal;
-    PlayValue value;     // also type's quoted text
-    double seconds = 0;  // wait, until's limit, joystick's hold, drag's move
+    PlayValue value;        // also type's quoted text, focus's gained (true) or lost
+    double seconds = 0;     // wait, until's limit, joystick's hold, drag's move
+    bool realTime = false;  // wait ... real
     float horizontal = 0, vertical = 0;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // drag's and press's canvas points
 };

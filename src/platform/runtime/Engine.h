@@ -92,8 +92,12 @@ public:
     // The last whole frame's costs, systems in their order, then the scene's phases.
     const std::vector<FrameCost>& lastFrameCosts() const { return lastCosts_; }
 
-    // Raised by the device when the application goes to the background (true) or comes back.
+    // Raised when the application pauses (true: it went to the background, lost the window's
+    // focus or was minimised, or the player asked for the pause panel) and when it resumes.
     Event<bool> ApplicationPauseEvent;
+    // Raised by the device (or a play script) when the window loses the player (false: focus
+    // lost, minimised, the application sent to the background) and when it has them back.
+    Event<bool> ApplicationFocusEvent;
 
     Scene* activeScene() const { return scene_.get(); }
     // Replaces the active scene now: the old one is torn down, the new one gets this engine.

@@ -4,7 +4,30 @@
 
 namespace teller {
 
+namespace {
+
+// The installed tree beside the running binary (bin/../share/teller), if there is one.
+std::optional<std::filesystem::path> InstalledAssets() {
+#ifdef TELLER_INSTALLED_ASSETS
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::nullopt;
+    const std::filesystem::path dir =
+        (exe.parent_path() / TELLER_INSTALLED_ASSETS).lexically_normal();
+    if (std::filesystem::is_directory(dir / "scenes", ec))
+        return dir;
+#endif
+    return std::nullopt;
+}
+
+}  // namespace
+
 AssetRoot AssetRoot::Default() {
+    // Looked up once: the binary does not move while it runs.
+    static const std::optional<std::filesystem::path> installed = InstalledAssets();
+    if (installed)
+        return At(*installed);
 #ifdef TELLER_SOURCE_ASSETS
     return {TELLER_SOURCE_ASSETS, "assets"};
 #else

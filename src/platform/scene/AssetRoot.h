@@ -2,9 +2,10 @@
 // AssetRoot: the folder that authored data is read from, and how its files are named in messages.
 //
 // Scenes are `scenes/<Name>.scene.json` and templates `templates/<Name>.template.json` under the
-// root; every other asset is named by its path under the root. The default root is the source
-// tree's assets/ folder, shown as "assets"; `--assets DIR` points at another tree (tests,
-// designers), shown as given.
+// root; every other asset is named by its path under the root. The default root is the
+// installed tree beside the running binary (bin/../share/teller, shown by its path) when there
+// is one, else the source tree's assets/ folder, shown as "assets"; `--assets DIR` points at
+// another tree (tests, designers), shown as given.
 
 #include <filesystem>
 #include <optional>

@@ -139,7 +139,10 @@ void SceneManager::OnEndOfFrame(Engine&) {
         try {
             LoadScene(name);
         } catch (const std::exception& e) {
-            engine_.log().Error("loading scene \"" + name + "\" failed: " + e.what());
+            const std::string message = "loading scene \"" + name + "\" failed: " + e.what();
+            if (firstFailure_.empty())
+                firstFailure_ = message;
+            engine_.log().Error(message);
         }
         return;
     }

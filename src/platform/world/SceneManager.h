@@ -104,7 +104,7 @@ public:
     // A single-scene load that is safe to ask for from inside the active scene (a button, a
     // component's operation): at the end of this frame the named scene is read and replaces the
     // active one as LoadScene does. Asked twice in one frame, the last name wins. A failure is
-    // logged and keeps the active scene.
+    // logged, keeps the active scene and is a failure as firstFailure reports it.
     void LoadSceneSingle(std::string name);
 
     void OnEndOfFrame(Engine& engine) override;

@@ -22,6 +22,53 @@ TEST(ShellOptions, AFirstSceneAndTheFrameRateOverlay) {
     EXPECT_NE(usage.find("--fps"), std::string::npos);
 }
 
+// Both spellings of a value, and the log level's names.
+TEST(Options, AValueFollowsItsNameAfterASpaceOrAnEqualsSign) {
+    const Options spaced = ParseOptions({"--seed", "3", "--data-dir", "d", "--log-level", "debug"});
+    const Options joined = ParseOptions({"--seed=3", "--data-dir=d", "--log-level=debug"});
+    for (const Options* o : {&spaced, &joined}) {
+        EXPECT_EQ(o->seed, 3u);
+        EXPECT_EQ(o->dataDir, "d");
+        EXPECT_EQ(o->logLevel, LogLevel::Debug);
+    }
+    EXPECT_EQ(ParseOptions({"--play=a=b.play"}).play, "a=b.play") << "only the first = splits";
+    EXPECT_EQ(ParseOptions({"--assets="}).assets, "") << "an empty value is a value";
+    EXPECT_EQ(ParseOptions({}).logLevel, LogLevel::Info);
+    EXPECT_TRUE(ParseOptions({"--check", "--assets", "x"}).check);
+    EXPECT_TRUE(ParseOptions({"--version"}).version);
+}
+
+TEST(Options, EachMistakeIsRefusedNamingTheOption) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--seed", "3", "--seed", "3"}, "--seed is given twice"},
+        {{"--seed=3", "--seed", "4"}, "--seed is given twice"},
+        {{"--headless", "--headless"}, "--headless is given twice"},
+        {{"--fps", "--fps=1"}, "--fps is given twice"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed=x"}, "--seed needs a whole number, got \"x\""},
+        {{"--frames=0"}, "--frames needs a whole number above 0, got \"0\""},
+        {{"--log-level", "loud"}, "--log-level needs error, warning, info or debug, got \"loud\""},
+        {{"--sede=3"}, "unknown option --sede"},
+        {{"seed"}, "unknown option seed"},
+        {{"--levels", "3"}, "--levels needs --autoplay"},
+        {{"--check", "--autoplay"}, "--check plays nothing"},
+    };
+    for (const auto& c : cases) {
+        std::string what;
+        try {
+            ParseOptions(c.args);
+        } catch (const OptionsError& e) {
+            what = e.what();
+        }
+        EXPECT_EQ(what.substr(0, c.message.size()), c.message) << c.args.front();
+        EXPECT_EQ(what.find('\n'), std::string::npos) << "one line";
+    }
+}
+
 TEST(WindowOption, ASizeOrAnErrorNamingTheFlag) {
     const Options plain = ParseOptions({});
     EXPECT_EQ(plain.windowWidth, 0) << "no size: the device fits the display";

@@ -92,6 +92,18 @@ TEST(Sound, BytesThatAreNoWavAreRefusedNamingTheFile) {
     }
 }
 
+TEST(Sound, SoundsBeyondTheBoundAreRefusedBeforeTheyAreConverted) {
+    const std::vector<std::int16_t> minute(static_cast<std::size_t>(kMixRate) * 2 * 31, 0);
+    EXPECT_THROW(DecodeWav(Wav(kMixRate, 2, minute), "sounds/Long.wav"), std::runtime_error);
+    const std::vector<std::uint8_t> huge(kMaxWavBytes + 1, 0);
+    try {
+        DecodeWav(huge, "sounds/Huge.wav");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("at most 8388608 bytes"), std::string::npos);
+    }
+}
+
 // The effects the game ships: short, audible, and starting and ending without a click.
 TEST(Sound, EveryShippedEffectIsShortAudibleAndClickFree) {
     AssetLibrary assets(AssetRoot::Default());
@@ -189,6 +201,28 @@ TEST(AudioMixer, ANewVoiceBeyondTheLimitReplacesTheOldest) {
     EXPECT_FALSE(mixer.IsPlaying(ids.front()));
     EXPECT_TRUE(mixer.IsPlaying(ids.back()));
     EXPECT_FALSE(mixer.IsPlaying(mixer.Play(nullptr))) << "no sound: nothing plays";
+}
+
+// A paused game is silent, and its sounds go on from where they were when it resumes.
+TEST(AudioMixer, PausedVoicesHoldTheirPlaceAndTheMixIsSilent) {
+    AudioMixer mixer;
+    std::vector<float> ramp(30 * kMixChannels);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i / kMixChannels) / 100.0f;
+    auto sound = std::make_shared<Sound>();
+    sound->samples = ramp;
+    const VoiceId v = mixer.Play(sound);
+    std::vector<float> out(10 * kMixChannels, 0.0f);
+    mixer.Mix(out);
+    mixer.SetPaused(true);
+    std::fill(out.begin(), out.end(), 0.0f);
+    mixer.Mix(out);
+    mixer.Advance(1000);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    EXPECT_TRUE(mixer.IsPlaying(v));
+    mixer.SetPaused(false);
+    mixer.Mix(out);
+    EXPECT_FLOAT_EQ(out[0], 0.10f) << "frame 10 follows frame 9";
 }
 
 class AudioSystem : public testing::EngineFixture {

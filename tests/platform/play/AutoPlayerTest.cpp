@@ -96,5 +96,26 @@ TEST(AutoPlayer, InAttractModeItHandsOverAtThePlayersFirstTouch) {
     EXPECT_FALSE(w.bot->finished());
 }
 
+// A paused game stops the attract mode's play; the player's touches meanwhile (on RESUME) are
+// no hand-over, so it plays on once the game resumes.
+TEST(AutoPlayer, InAttractModeItWaitsWhileThePauseLastsAndPlaysOnAfter) {
+    AutoPlayOptions options;
+    options.levels = 1000;
+    options.attract = true;
+    options.idleSeconds = 3600;
+    BotWorld w(options, "Canvas/Panel/Window/Go");
+    w.Frames(60);
+    w.world.engine.ApplicationPauseEvent.Raise(true);
+    w.Frames(2);  // a tap queued before the pause still lands
+    const int beforePause = w.world.Probe("Canvas/Panel").clicks;
+    w.world.input.Push({kMousePointerId, PointerPhase::Down, {10, 10}});
+    w.world.input.Push({kMousePointerId, PointerPhase::Up, {10, 10}});
+    w.Frames(120);
+    EXPECT_EQ(w.world.Probe("Canvas/Panel").clicks, beforePause);
+    w.world.engine.ApplicationPauseEvent.Raise(false);
+    w.Frames(120);
+    EXPECT_GT(w.world.Probe("Canvas/Panel").clicks, beforePause);
+}
+
 }  // namespace
 }  // namespace teller

@@ -184,6 +184,63 @@ TEST_F(SdlDeviceInput, TypedCharactersAndEditingKeysBecomeKeyEvents) {
     EXPECT_EQ(keys, (std::vector<std::string>{"J", "\xC3\xA9", "Backspace", "Return", "Return"}));
 }
 
+// The window losing the player and getting them back, in each of SDL's words for it.
+TEST_F(SdlDeviceInput, FocusMinimisingAndTheBackgroundAreReportedAsFocusEvents) {
+    std::vector<bool> seen;
+    const Subscription watch =
+        engine_->ApplicationFocusEvent.Add([&seen](bool has) { seen.push_back(has); });
+    const struct {
+        Uint32 type;
+        Uint8 windowEvent;
+        bool has;
+    } cases[] = {
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, false},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, false},
+        {SDL_APP_WILLENTERBACKGROUND, 0, false},
+        {SDL_APP_DIDENTERBACKGROUND, 0, false},
+        {SDL_APP_DIDENTERFOREGROUND, 0, true},
+    };
+    for (const auto& c : cases) {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        seen.clear();
+        SDL_Event e{};
+        e.type = c.type;
+        if (c.type == SDL_WINDOWEVENT) {
+            e.window.windowID = window_;
+            e.window.event = c.windowEvent;
+        }
+        SDL_PushEvent(&e);
+        device_->RunFrames(*engine_, 1);
+        EXPECT_EQ(seen, std::vector<bool>{c.has}) << c.type << " " << int{c.windowEvent};
+    }
+}
+
+TEST(SdlDeviceFocus, ARunThatDoesNotReportFocusHearsNone) {
+    testing::VirtualDisplay display;
+    if (!display.available())
+        GTEST_SKIP() << display.reason();
+    DeviceOptions options;
+    options.vsync = false;
+    options.limitFrameRate = false;
+    options.reportFocus = false;
+    SdlDevice device(options);
+    Engine engine;
+    engine.NewScene("Test");
+    device.Attach(engine);
+    int heard = 0;
+    const Subscription watch = engine.ApplicationFocusEvent.Add([&heard](bool) { ++heard; });
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    device.RunFrames(engine, 2);
+    EXPECT_EQ(heard, 0);
+}
+
 TEST_F(SdlDeviceInput, ClosingTheWindowEndsTheRun) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
