@@ -51,6 +51,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/SaveStatus.h"
 #include "platform/store/StoreError.h"
+#include "platform/ui/UiAssets.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/world/HotReload.h"
 #include "platform/world/Mesh.h"
@@ -78,6 +79,7 @@ void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
     assets.Register<AnimationClip>(
         [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
     RegisterRenderAssets(assets);
+    RegisterUiAssets(assets);
     RegisterShellAssets(assets);
     RegisterAudioAssets(assets);
 }
@@ -104,6 +106,12 @@ struct GameSession::Parts {
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
         deviceOptions.msaaSamples = options.antialias;
+        deviceOptions.width = options.windowWidth;
+        deviceOptions.height = options.windowHeight;
+        if (options.unpaced) {
+            deviceOptions.vsync = false;
+            deviceOptions.limitFrameRate = false;
+        }
         // A play script steps fixed game time in a window too, so a slow machine plays it the
         // same as a fast one (its waits and limits are in game time).
         // Recordings and their replays step the same way, whatever the frame rate.

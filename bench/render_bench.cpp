@@ -1,26 +1,45 @@
 // Frame cost of the GLES renderer at the reference resolution, 1080 x 1920, under a display
-// (re-runs itself under xvfb-run when there is none). Compares a whole frame of a small bank
-// scene (shadows, blended sprites and particles, 3D text, an interface canvas) with a bare clear
-// and swap of the same window, and prints the ratio of the medians.
+// (re-runs itself under xvfb-run when there is none).
+//
+// The benchmarks compare a whole frame of a small bank scene (shadows, blended sprites and
+// particles, 3D text, an interface canvas) with its fair floor in the same window: the
+// renderer's own multisampled frame at the same samples cleared, resolved into the window and
+// shown, nothing drawn; and with a bare clear and swap of the single-sample window. Each row
+// says the samples the driver really gave.
+//
+// `--stages` plays a whole level of the game (tests/play/level_good.play) in a window and
+// prints, per stage, the median, 95th percentile and worst frame (the game's update, every
+// pass, waiting for each, and the swap), the median processor time of a frame over all threads
+// (steadier than wall time on a shared machine), the passes' medians, and the floor of the same
+// window, samples and render scale, measured in the same run.
 //
 //     render_bench                         the benchmarks
+//     render_bench --stages [--antialias N] [--render-scale S] [--no-shadow-reuse]
 //     render_bench --screenshot out.png    the scene, written to a PNG after a few frames
 
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/Game.h"
 #include "platform/device/SdlDevice.h"
+#include "platform/play/PlayRunner.h"
+#include "platform/play/ScreenQuery.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/GlesRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -38,6 +57,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/world/Camera.h"
 #include "platform/world/Mesh.h"
+#include "platform/world/SceneManager.h"
 
 namespace {
 
@@ -284,6 +304,23 @@ void BM_ClearAndSwap(benchmark::State& state) {
     }
 }
 
+// The floor under a frame: the renderer's multisampled frame cleared, resolved and shown.
+void BM_Floor(benchmark::State& state) {
+    World& w = TheWorld();
+    auto* gles = dynamic_cast<GlesRenderer*>(w.renderer);
+    if (!gles) {
+        state.SkipWithError("no GLES renderer");
+        return;
+    }
+    gles->SetAntiAliasing(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        gles->DrawEmptyFrame(w.engine->screen().width, w.engine->screen().height, 1);
+        w.device->Present();
+        glFinish();
+    }
+    state.counters["samples"] = gles->samples();
+}
+
 void BM_BankSceneFrame(benchmark::State& state) {
     World& w = TheWorld();
     auto* gles = dynamic_cast<GlesRenderer*>(w.renderer);
@@ -307,10 +344,18 @@ BENCHMARK(BM_ClearAndSwap)
     ->ReportAggregatesOnly(true)
     ->UseRealTime()
     ->MinTime(0.5);
-// The argument is the anti-aliasing samples: the game's default first, then fewer, then off.
+// The argument is the anti-aliasing samples asked for: the game's default, then off (the
+// software rasteriser gives 4 for any other request, so no 2 here).
+BENCHMARK(BM_Floor)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime()
+    ->MinTime(0.5);
 BENCHMARK(BM_BankSceneFrame)
     ->Arg(4)
-    ->Arg(2)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
@@ -329,6 +374,157 @@ public:
     }
     std::map<std::string, double> medians;
 };
+
+// ---- --stages: the game's own frames, stage by stage ----
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// The process's processor time so far, every thread's (the rasteriser's too), in ms.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+struct StageFrames {
+    std::string name;
+    std::vector<double> frames;
+    std::vector<double> cpu;
+    std::vector<RenderPassTimes> passes;
+};
+
+int RunStages(int antialias, bool shadowReuse, float renderScale) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::temp_directory_path() / ("render-bench-" + std::to_string(getpid()));
+    fs::create_directories(data);
+    Options options;
+    options.dataDir = data.string();
+    options.play = (fs::path(TELLER_SOURCE_ASSETS) / ".." / "tests" / "play" / "level_good.play")
+                       .lexically_normal()
+                       .string();
+    options.antialias = antialias;
+    options.windowWidth = 1080;
+    options.windowHeight = 1920;
+    options.unpaced = true;
+    std::ostringstream out, errors;
+    int code = 0;
+    {
+        GameSession session(options, out, errors);
+        if (!session.ready()) {
+            std::fprintf(stderr, "render_bench: %s\n", errors.str().c_str());
+            return 1;
+        }
+        Engine& engine = session.engine();
+        auto* gles = dynamic_cast<GlesRenderer*>(engine.GetSystem<Renderer>());
+        if (!gles) {
+            std::fprintf(stderr, "render_bench: no window\n");
+            return 1;
+        }
+        gles->SetPassTiming(true);
+        gles->SetShadowReuse(shadowReuse);
+        // The panel that names each stage, in the order a level shows them.
+        const std::pair<const char*, const char*> panels[] = {
+            {"start panel", "StartUI"},
+            {"ID check", "IDCheckUI"},
+            {"grinding", "CompleteGrindingUI"},
+            {"chip", "ChipStageUI"},
+            {"paint", "PaintStageUI"},
+            {"typing", "LetterKeyboardUI"},
+            {"PIN", "NumberKeyboardUI"},
+            {"reward", "RewardUI"},
+            {"level completed", "LevelCompletedUI"}};
+        std::vector<StageFrames> stages(1, StageFrames{"boot", {}, {}, {}});
+        for (const auto& [name, panel] : panels)
+            stages.push_back({name, {}, {}, {}});
+        std::size_t stage = 0;
+        while (!session.runner()->finished()) {
+            // A scale given here wins over the scene's, to compare scales on one build.
+            if (Scene* scene = engine.activeScene(); scene && renderScale > 0)
+                for (Camera* camera : scene->FindComponents<Camera>(true))
+                    camera->renderScale = renderScale;
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuMs();
+            if (!session.Frame())
+                break;
+            glFinish();
+            const double cpu = ProcessCpuMs() - cpuStart;
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            for (std::size_t i = stage; i < std::size(panels); ++i) {
+                try {
+                    const PlayValue shown = ReadPlayPath(
+                        engine, session.scenes(), std::string(panels[i].second) + ".isUIEnabled");
+                    if (shown.value == PlayValue{true}.value) {
+                        stage = i + 1;
+                        break;
+                    }
+                } catch (const std::exception&) {
+                    // Not in this scene (yet).
+                }
+            }
+            stages[stage].frames.push_back(ms);
+            stages[stage].cpu.push_back(cpu);
+            stages[stage].passes.push_back(gles->passTimes());
+        }
+        code = session.runner()->exitCode();
+        const float scale = gles->lastFrame().view.renderScale;
+        // The floor of the same window, samples and scale.
+        gles->SetPassTiming(false);
+        std::vector<double> floor, floorCpu;
+        for (int i = 0; i < 120; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ProcessCpuMs();
+            gles->DrawEmptyFrame(engine.screen().width, engine.screen().height, scale);
+            static_cast<SdlDevice&>(session.device()).Present();
+            glFinish();
+            floorCpu.push_back(ProcessCpuMs() - cpuStart);
+            floor.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+        std::printf(
+            "%d x %d, %d samples given (asked %d), 3D at %.2f of the screen, shadow map %s\n",
+            engine.screen().width, engine.screen().height, gles->samples(), antialias, scale,
+            shadowReuse ? "reused" : "drawn every frame");
+        std::printf("%-16s %6s %8s %8s %8s %8s | medians: %6s %6s %6s %6s %6s %6s %6s\n", "stage",
+                    "frames", "median", "p95", "worst", "cpu", "shadow", "clear", "opaque", "blend",
+                    "resolv", "ui", "swap");
+        for (const StageFrames& s : stages) {
+            if (s.frames.empty())
+                continue;
+            auto pass = [&](double RenderPassTimes::*p) {
+                std::vector<double> v;
+                for (const RenderPassTimes& t : s.passes)
+                    v.push_back(t.*p);
+                return Percentile(v, 0.5);
+            };
+            std::printf(
+                "%-16s %6zu %8.2f %8.2f %8.2f %8.2f | %14.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n",
+                s.name.c_str(), s.frames.size(), Percentile(s.frames, 0.5),
+                Percentile(s.frames, 0.95), Percentile(s.frames, 1.0), Percentile(s.cpu, 0.5),
+                pass(&RenderPassTimes::shadow), pass(&RenderPassTimes::clear),
+                pass(&RenderPassTimes::opaque), pass(&RenderPassTimes::blended),
+                pass(&RenderPassTimes::resolve), pass(&RenderPassTimes::interface),
+                pass(&RenderPassTimes::present));
+        }
+        std::printf(
+            "%-16s %6zu %8.2f %8.2f %8.2f %8.2f   (clear, resolve and show, nothing drawn)\n",
+            "floor", floor.size(), Percentile(floor, 0.5), Percentile(floor, 0.95),
+            Percentile(floor, 1.0), Percentile(floorCpu, 0.5));
+    }
+    fs::remove_all(data);
+    if (code != 0)
+        std::fprintf(stderr, "render_bench: the level's play did not end well\n%s",
+                     out.str().c_str());
+    return code;
+}
 
 bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -360,6 +556,22 @@ int RerunUnderXvfb(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (!HasDisplay())
         return RerunUnderXvfb(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--stages") == 0) {
+            int antialias = 4;
+            bool reuse = true;
+            float scale = 0;
+            for (int j = 1; j < argc; ++j) {
+                if (std::strcmp(argv[j], "--render-scale") == 0 && j + 1 < argc)
+                    scale = static_cast<float>(std::atof(argv[j + 1]));
+                if (std::strcmp(argv[j], "--antialias") == 0 && j + 1 < argc)
+                    antialias = std::atoi(argv[j + 1]);
+                if (std::strcmp(argv[j], "--no-shadow-reuse") == 0)
+                    reuse = false;
+            }
+            return RunStages(antialias, reuse, scale);
+        }
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0) {
             int frames = 40;
@@ -378,13 +590,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto clear = reporter.medians.find("BM_ClearAndSwap");
-    for (const char* args : {"/4", "/2", "/0"}) {
+    for (const char* args : {"/4", "/0"}) {
+        const auto floor = reporter.medians.find(std::string("BM_Floor") + args);
         const auto scene = reporter.medians.find(std::string("BM_BankSceneFrame") + args);
-        if (clear != reporter.medians.end() && scene != reporter.medians.end() && clear->second > 0)
-            std::printf(
-                "bank scene frame%s / clear and swap (medians): %.2f ms / %.2f ms = %.2fx\n", args,
-                scene->second, clear->second, scene->second / clear->second);
+        if (floor != reporter.medians.end() && scene != reporter.medians.end() && floor->second > 0)
+            std::printf("bank scene frame%s / its floor (medians): %.2f ms / %.2f ms = %.2fx\n",
+                        args, scene->second, floor->second, scene->second / floor->second);
     }
     World& w = TheWorld();
     w.engine.reset();

@@ -185,6 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
                         ComponentOf(*o, "Camera")["fields"]["fieldOfView"] = 0;
                     },
                     "Camera.fieldOfView: must be above 0 and below 180, found 0"},
+        BadDataCase{"a 3D view drawn at no size", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* o = ObjectWith(s["objects"], "Camera");
+                        ComponentOf(*o, "Camera")["fields"]["renderScale"] = 0;
+                    },
+                    "Camera.renderScale: must be from 0.25 to 1, found 0"},
         BadDataCase{"a colour brighter than white", "scenes/Game.scene.json",
                     [](json& s) {
                         json* o = ObjectWith(s["objects"], "TextMesh");

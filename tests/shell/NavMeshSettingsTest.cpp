@@ -38,9 +38,10 @@ TEST_F(Rebuilder, BuildsBeforeTheFirstFrameAndRebuildsInTheBackgroundAtItsInterv
     // 0.5 s of game time: 30 frames, give or take float rounding.
     EXPECT_GE(frames, 30);
     EXPECT_LE(frames, 31);
-    // The worker's build lands at the end of a frame once it is done.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (nav->isRebuilding() && std::chrono::steady_clock::now() < giveUp) {
+    // The worker's build lands at the end of a frame once it is done. Game time stands still
+    // meanwhile, however long the worker takes, so the interval starts no second build.
+    engine.time().SetTimeScale(0);
+    while (nav->isRebuilding()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Frames(1);
     }

@@ -17,6 +17,15 @@ T ParseNumber(const std::string& flag, const std::string& text, T min) {
     return value;
 }
 
+// "WxH", each a whole number above 0.
+void ParseWindowSize(const std::string& flag, const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos)
+        throw OptionsError(flag + " needs a size WIDTHxHEIGHT, got \"" + text + "\"");
+    width = ParseNumber<int>(flag, text.substr(0, x), 1);
+    height = ParseNumber<int>(flag, text.substr(x + 1), 1);
+}
+
 LogLevel ParseLogLevel(const std::string& flag, const std::string& text) {
     if (text == "error")
         return LogLevel::Error;
@@ -65,6 +74,8 @@ const std::vector<Valued>& ValuedOptions() {
         {"--screenshot", [](Options& o, auto&, auto& v) { o.screenshot = v; }},
         {"--antialias",
          [](Options& o, auto& f, auto& v) { o.antialias = ParseNumber<int>(f, v, 0); }},
+        {"--window", [](Options& o, auto& f,
+                        auto& v) { ParseWindowSize(f, v, o.windowWidth, o.windowHeight); }},
         {"--log-level", [](Options& o, auto& f, auto& v) { o.logLevel = ParseLogLevel(f, v); }},
         {"--scene", [](Options& o, auto&, auto& v) { o.scene = v; }},
         {"--record", [](Options& o, auto&, auto& v) { o.record = v; }},
@@ -94,6 +105,8 @@ const char* Usage() {
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
            "                    needs a window\n"
            "  --antialias N     smooth edges with N samples per pixel (default 4; 0: off)\n"
+           "  --window WxH      open the window W x H (default: the largest phone shape\n"
+           "                    that fits the display, up to 1080x1920)\n"
            "  --log-level L     error, warning, info (default) or debug\n"
            "  --scene NAME      start in the scene NAME instead of the boot scene (the level\n"
            "                    shell's demo: ShellStart resumes the stored level;\n"

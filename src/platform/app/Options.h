@@ -27,7 +27,12 @@ struct Options {
     std::optional<std::string> play;        // play-script file
     std::optional<std::string> screenshot;  // PNG of the last frame; needs a window
     int antialias = 4;                      // multisamples per pixel; 0: off
-    LogLevel logLevel = LogLevel::Info;     // lines below this level are dropped
+    // Window size in window units; 0 x 0: the largest phone shape that fits the display.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // Not a flag: benchmarks run a window's frames back to back, without vsync or pacing.
+    bool unpaced = false;
+    LogLevel logLevel = LogLevel::Info;  // lines below this level are dropped
 
     // Loads and validates every piece of content, plays nothing.
     bool check = false;

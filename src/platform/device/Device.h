@@ -17,12 +17,16 @@ namespace teller {
 
 struct DeviceOptions {
     bool headless = false;
-    int width = 540;  // window size in window units; portrait
-    int height = 960;
+    // Window size in window units; 0 x 0: the largest phone shape (9:16) that fits the display,
+    // up to 1080 x 1920.
+    int width = 0;
+    int height = 0;
     std::string title = "Teller";
     bool vsync = true;
     // Without vsync, wait out the rest of each display refresh (off: as fast as it can).
     bool limitFrameRate = true;
+    // Samples per pixel of the renderer's own multisampled frame; the window itself has one, as
+    // a multisampled window costs far more to clear and show on software GL.
     int msaaSamples = 4;
     // Game time per frame; 0 passes the measured real time (SDL). Headless always steps 1/60 s.
     float fixedDelta = 0;

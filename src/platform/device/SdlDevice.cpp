@@ -33,6 +33,13 @@ SdlDevice::SdlDevice(const DeviceOptions& options) : options_(options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
 
+    if (options_.width <= 0 || options_.height <= 0) {
+        SDL_Rect usable{0, 0, 540, 960};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        const glm::ivec2 size = PhoneWindowSize({usable.w, usable.h});
+        options_.width = size.x;
+        options_.height = size.y;
+    }
     auto tryOpen = [&](int samples) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -59,7 +66,8 @@ SdlDevice::SdlDevice(const DeviceOptions& options) : options_(options) {
         window_ = nullptr;
         return false;
     };
-    if (!tryOpen(options_.msaaSamples) && (options_.msaaSamples == 0 || !tryOpen(0))) {
+    // The renderer multisamples into its own frame and resolves into this one.
+    if (!tryOpen(0)) {
         const std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("no GLES 3 window: " + error);
@@ -267,7 +275,12 @@ int SdlDevice::RunFrames(Engine& engine, int frames) {
             lastCounter_ ? static_cast<double>(now - lastCounter_) / frequency : refreshSeconds_;
         lastCounter_ = now;
         engine.Frame(options_.fixedDelta > 0 ? options_.fixedDelta : static_cast<float>(real));
+        Renderer* renderer = engine.GetSystem<Renderer>();
+        const std::uint64_t shown = SDL_GetPerformanceCounter();
         Present();
+        if (renderer && renderer->passTiming())
+            renderer->passTimes().present =
+                static_cast<double>(SDL_GetPerformanceCounter() - shown) / frequency * 1000.0;
         if (!vsync_ && options_.limitFrameRate) {
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
             if (spent < refreshSeconds_)

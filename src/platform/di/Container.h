@@ -139,6 +139,8 @@ public:
 
     // This container's instances made or found so far, in the order they became ready.
     std::vector<InstanceInfo> Instances() const;
+    // Grows with every instance that becomes ready, so a lookup among them can be kept.
+    std::uint64_t instancesMade() const { return static_cast<std::uint64_t>(nextOrder_); }
 
 private:
     enum class Source { New, Scene, Instance };

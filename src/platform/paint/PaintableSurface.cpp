@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/di/ComponentRegistry.h"
 #include "platform/paint/PaintSphere.h"
@@ -22,6 +25,32 @@ constexpr int kMaxSize = 4096;
 
 std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// Texel maps by mesh and size, for the whole run: built once on a worker thread, shared by
+// every surface on that mesh. A mesh that goes takes its map along at the next request.
+std::shared_future<std::shared_ptr<const TexelMap>> SharedTexelMap(
+    const std::shared_ptr<void>& meshData, const Mesh& mesh, int width, int height) {
+    struct Known {
+        std::weak_ptr<void> owner;
+        std::shared_future<std::shared_ptr<const TexelMap>> map;
+    };
+    static std::mutex mutex;
+    static std::map<std::tuple<const void*, int, int>, Known> known;
+    std::lock_guard lock(mutex);
+    std::erase_if(known, [](const auto& e) { return e.second.owner.expired(); });
+    Known& k = known[{meshData.get(), width, height}];
+    if (k.map.valid() && k.owner.lock() == meshData)
+        return k.map;
+    k.owner = meshData;
+    // Meshes are immutable once loaded; the task keeps this one alive while it reads it.
+    k.map = std::async(
+                std::launch::async,
+                [meshData, &mesh, width, height]() -> std::shared_ptr<const TexelMap> {
+                    return std::make_shared<const TexelMap>(TexelMap::Build(mesh, width, height));
+                })
+                .share();
+    return k.map;
 }
 
 }  // namespace
@@ -48,7 +77,11 @@ void PaintableSurface::Build() {
     const MeshFilter* filter = gameObject().GetComponent<MeshFilter>();
     if (!filter || !filter->mesh)
         throw std::runtime_error(gameObject().Path() + ": a PaintableSurface needs a mesh");
-    map_ = TexelMap::Build(*filter->mesh, width, height);
+    // Faults the worker would meet show here, at creation, as they did before it built.
+    if (filter->mesh->uvs.size() != filter->mesh->positions.size())
+        throw std::invalid_argument(gameObject().Path() +
+                                    ": a PaintableSurface needs a mesh with a UV per vertex");
+    map_ = SharedTexelMap(filter->mesh.data, *filter->mesh, width, height);
     texture_ = Texture::Create(width, height, startColor);
     texture_->mipmaps = false;  // seen up close; mipmaps would be rebuilt at every stroke
     painted_.assign(static_cast<std::size_t>(width) * height, 0);
@@ -67,28 +100,40 @@ void PaintableSurface::Clear() {
     paintedShare = 0;
 }
 
-float PaintableSurface::PaintedShare() const {
-    if (map_.mappedCount() == 0)
-        return 0;
-    return static_cast<float>(paintedCount_) / static_cast<float>(map_.mappedCount());
+const TexelMap& PaintableSurface::map() const {
+    static const TexelMap empty;
+    const std::shared_ptr<const TexelMap>& map = map_.valid() ? map_.get() : nullptr;
+    return map ? *map : empty;
 }
 
-const std::uint8_t* PaintableSurface::PictureAtTexels(const Texture& picture) {
-    if (pictureOf_ != &picture || pictureVersion_ != picture.version() || picture_.empty()) {
-        picture_.resize(static_cast<std::size_t>(width) * height * 4);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const Color c = picture.Sample((x + 0.5f) / width, (y + 0.5f) / height);
-                std::uint8_t* p = &picture_[(static_cast<std::size_t>(y) * width + x) * 4];
-                p[0] = ToByte(c.r);
-                p[1] = ToByte(c.g);
-                p[2] = ToByte(c.b);
-                p[3] = ToByte(c.a);
-            }
+float PaintableSurface::PaintedShare() const {
+    // Nothing painted reads 0 without waiting for the map.
+    if (paintedCount_ == 0 || map().mappedCount() == 0)
+        return 0;
+    return static_cast<float>(paintedCount_) / static_cast<float>(map().mappedCount());
+}
+
+const std::uint8_t* PaintableSurface::PictureAt(const Texture& picture, std::uint32_t texel) {
+    const std::size_t texels = static_cast<std::size_t>(width) * height;
+    if (pictureOf_ != &picture || pictureVersion_ != picture.version() ||
+        pictureSampled_.size() != texels) {
+        picture_.resize(texels * 4);
+        pictureSampled_.assign(texels, 0);
         pictureOf_ = &picture;
         pictureVersion_ = picture.version();
     }
-    return picture_.data();
+    std::uint8_t* p = &picture_[static_cast<std::size_t>(texel) * 4];
+    if (!pictureSampled_[texel]) {
+        const auto w = static_cast<std::uint32_t>(width);
+        const Color c = picture.Sample((static_cast<float>(texel % w) + 0.5f) / width,
+                                       (static_cast<float>(texel / w) + 0.5f) / height);
+        p[0] = ToByte(c.r);
+        p[1] = ToByte(c.g);
+        p[2] = ToByte(c.b);
+        p[3] = ToByte(c.a);
+        pictureSampled_[texel] = 1;
+    }
+    return p;
 }
 
 int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
@@ -110,7 +155,6 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
 
     // The target of each texel: the brush's colour, or its picture at the texel's UV, tinted.
     const Texture* picture = brush.blend == PaintBlend::Texture ? brush.texture.Get() : nullptr;
-    const std::uint8_t* pictureTexels = picture ? PictureAtTexels(*picture) : nullptr;
     const Color tint = brush.color;
     const bool tinted = tint != Color::White();
     const std::uint8_t plain[4] = {ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
@@ -124,13 +168,13 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
     const float worldPerLocal2 = scale * scale;
     int x0 = width, y0 = height, x1 = -1, y1 = -1;
     int count = 0;
-    map_.ForEachNear(a, b, brush.radius / scale, [&](std::uint32_t texel, float distance2) {
+    map().ForEachNear(a, b, brush.radius / scale, [&](std::uint32_t texel, float distance2) {
         const float strength = brush.StrengthAtSquared(distance2 * worldPerLocal2);
         if (strength <= 0)
             return;
         std::uint8_t goal[4];
-        if (pictureTexels) {
-            const std::uint8_t* g = pictureTexels + static_cast<std::size_t>(texel) * 4;
+        if (picture) {
+            const std::uint8_t* g = PictureAt(*picture, texel);
             for (int ch = 0; ch < 4; ++ch)
                 goal[ch] = tinted ? ToByte(g[ch] / 255.0f * tintOf[ch]) : g[ch];
         } else {

@@ -3,7 +3,9 @@
 //
 // On the object of a MeshFilter and a MeshRenderer. When it is created it makes a CPU texture of
 // `width` × `height` texels filled with `startColor`, gives it to its renderer's own copy of the
-// material, and maps every texel to its point on the mesh (TexelMap). Painting changes the CPU
+// material, and maps every texel to its point on the mesh (TexelMap). The map is built on a
+// worker thread, once per mesh and size for the whole run (every card of a kind shares one), and
+// waited for only by the first stroke, which comes stages later. Painting changes the CPU
 // texels, headless the same as in a window, and marks the rectangle it changed: the renderer
 // uploads only the texels changed since the frame before.
 //
@@ -13,6 +15,7 @@
 // The brush's sphere is measured in world units through the surface's largest world scale.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -54,15 +57,19 @@ protected:
 
 private:
     void Build();
-    // The brush's picture read at each texel's UV, made once per picture and version.
-    const std::uint8_t* PictureAtTexels(const Texture& picture);
+    // The texel map, waiting for its build if it is still under way.
+    const TexelMap& map() const;
+    // The brush's picture read at a texel's UV, sampled the first time a stroke reaches it
+    // (per picture and version), so no stroke pays for the whole picture at once.
+    const std::uint8_t* PictureAt(const Texture& picture, std::uint32_t texel);
 
-    TexelMap map_;
+    std::shared_future<std::shared_ptr<const TexelMap>> map_;
     std::shared_ptr<Texture> texture_;
     std::vector<std::uint8_t> painted_;
     std::size_t paintedCount_ = 0;
     std::int64_t regionFrame_ = -1;
     std::vector<std::uint8_t> picture_;
+    std::vector<std::uint8_t> pictureSampled_;
     const Texture* pictureOf_ = nullptr;
     std::uint64_t pictureVersion_ = 0;
 };

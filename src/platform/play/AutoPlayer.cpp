@@ -29,7 +29,7 @@ long ResidentMemoryKb() {
 
 std::optional<PlayValue> AutoPlayTurn::Read(const std::string& path) const {
     try {
-        return ReadPlayPath(engine_, scenes_, path);
+        return ReadPlayPath(engine_, scenes_, path, &bot_.paths_);
     } catch (const InspectError&) {
         return std::nullopt;
     }
@@ -37,7 +37,7 @@ std::optional<PlayValue> AutoPlayTurn::Read(const std::string& path) const {
 
 std::optional<std::string> AutoPlayTurn::Text(const std::string& path) const {
     try {
-        return ReadPlayText(engine_, scenes_, path);
+        return ReadPlayText(engine_, scenes_, path, &bot_.paths_);
     } catch (const InspectError&) {
         return std::nullopt;
     }
@@ -63,7 +63,7 @@ std::optional<long long> AutoPlayTurn::Integer(const std::string& path) const {
 
 GameObject* AutoPlayTurn::Ready(const std::string& path) const {
     try {
-        GameObject* object = ObjectAtPlayPath(engine_, scenes_, path);
+        GameObject* object = ObjectAtPlayPath(engine_, scenes_, path, &bot_.paths_);
         return object && IsReadyForTap(*object) ? object : nullptr;
     } catch (const InspectError&) {
         return nullptr;

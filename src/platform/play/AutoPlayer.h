@@ -32,6 +32,7 @@
 
 #include "platform/base/Math.h"
 #include "platform/play/PlayScript.h"
+#include "platform/play/ScreenQuery.h"
 #include "platform/runtime/Engine.h"
 
 namespace teller {
@@ -143,6 +144,8 @@ private:
     AutoPlayOptions options_;
     std::mt19937_64 random_;
     std::vector<std::unique_ptr<AutoPlayStrategy>> strategies_;
+    // The paths the strategies ask every frame, found once while the scene stays as it is.
+    PlayPathCache paths_;
     std::map<std::string, int> outcomes_;
     std::vector<std::string> errors_;
     int levels_ = 0;

@@ -68,11 +68,11 @@ void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
 }
 
 PlayValue PlayRunner::ReadPath(const std::string& path) const {
-    return ReadPlayPath(engine_, scenes_, path);
+    return ReadPlayPath(engine_, scenes_, path, &paths_);
 }
 
 GameObject* PlayRunner::ObjectAtPath(const std::string& path) const {
-    return ObjectAtPlayPath(engine_, scenes_, path);
+    return ObjectAtPlayPath(engine_, scenes_, path, &paths_);
 }
 
 void PlayRunner::Fail(const PlayCommand& c, const std::string& what) {
@@ -278,7 +278,7 @@ bool PlayRunner::StepKey(const PlayCommand& c) {
 
 std::vector<std::string> PlayRunner::KeysToType(const PlayCommand& c) const {
     const std::string text = c.path.empty() ? std::get<std::string>(c.value.value)
-                                            : ReadPlayText(engine_, scenes_, c.path);
+                                            : ReadPlayText(engine_, scenes_, c.path, &paths_);
     std::vector<std::string> keys;
     for (const char32_t ch : DecodeUtf8(text))
         keys.push_back(KeyEvent::FromCharacter(ch).key);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/play/PlayScript.h"
+#include "platform/play/ScreenQuery.h"
 #include "platform/runtime/Engine.h"
 
 namespace teller {
@@ -44,6 +45,8 @@ public:
     PlayValue ReadPath(const std::string& path) const;
 
 private:
+    // The paths it asks every frame, found once while the scene stays as it is.
+    mutable PlayPathCache paths_;
     void Fail(const PlayCommand& c, const std::string& what);
     // Runs the current command for this frame; true when it is done.
     bool Step(const PlayCommand& c);

@@ -29,7 +29,45 @@ PlayValue FromInspect(const InspectValue& v) {
 
 }  // namespace
 
-PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const std::string& path) {
+void PlayPathCache::Check(const Engine& engine, const SceneManager& scenes) {
+    Stamp now;
+    const Scene* scene = engine.activeScene();
+    now.scene = scene;
+    now.container = scenes.sceneContainer();
+    now.structure = scene ? scene->structureVersion() : 0;
+    for (const di::Container* c = scenes.sceneContainer(); c; c = c->parent())
+        now.instances += c->instancesMade();
+    if (now == stamp_)
+        return;
+    stamp_ = now;
+    roots_.clear();
+    objects_.clear();
+}
+
+const InspectRoot* PlayPathCache::Root(const Engine& engine, const SceneManager& scenes,
+                                       std::string_view name) {
+    Check(engine, scenes);
+    auto it = roots_.find(name);
+    if (it == roots_.end())
+        it = roots_
+                 .emplace(std::string(name),
+                          di::FindInspectRoot(scenes.sceneContainer(), engine.activeScene(), name))
+                 .first;
+    return it->second ? &*it->second : nullptr;
+}
+
+GameObject* PlayPathCache::Object(const Engine& engine, const SceneManager& scenes,
+                                  const std::string& path) {
+    Check(engine, scenes);
+    if (auto it = objects_.find(path); it != objects_.end())
+        return it->second;
+    GameObject* found = engine.activeScene() ? engine.activeScene()->FindObject(path) : nullptr;
+    objects_.emplace(path, found);
+    return found;
+}
+
+PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const std::string& path,
+                       PlayPathCache* cache) {
     if (path == "scene")
         return {scenes.activeSceneName()};
     if (path == "timeScale")
@@ -37,11 +75,19 @@ PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const s
     if (path == "time")
         return {static_cast<double>(engine.time().time())};
     const auto dot = path.find('.');
-    const std::string rootName = path.substr(0, dot);
-    const std::string rest = dot == std::string::npos ? std::string() : path.substr(dot + 1);
-    const auto root = di::FindInspectRoot(scenes.sceneContainer(), engine.activeScene(), rootName);
+    const std::string_view rootName = std::string_view(path).substr(0, dot);
+    const std::string_view rest =
+        dot == std::string::npos ? std::string_view() : std::string_view(path).substr(dot + 1);
+    std::optional<InspectRoot> found;
+    const InspectRoot* root = nullptr;
+    if (cache) {
+        root = cache->Root(engine, scenes, rootName);
+    } else {
+        found = di::FindInspectRoot(scenes.sceneContainer(), engine.activeScene(), rootName);
+        root = found ? &*found : nullptr;
+    }
     if (!root)
-        throw InspectError("nothing is called " + rootName);
+        throw InspectError("nothing is called " + std::string(rootName));
     if (rest.empty()) {
         if (root->object)
             return {root->object->Path()};
@@ -52,8 +98,8 @@ PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const s
     return FromInspect(Read(*root, rest));
 }
 
-std::string ReadPlayText(const Engine& engine, const SceneManager& scenes,
-                         const std::string& path) {
+std::string ReadPlayText(const Engine& engine, const SceneManager& scenes, const std::string& path,
+                         PlayPathCache* cache) {
     std::string text;
     auto append = [&](const PlayValue& v, const std::string& at) {
         if (const auto* s = std::get_if<std::string>(&v.value))
@@ -65,28 +111,29 @@ std::string ReadPlayText(const Engine& engine, const SceneManager& scenes,
     };
     std::optional<PlayValue> count;
     try {
-        count = ReadPlayPath(engine, scenes, path + ".count");
+        count = ReadPlayPath(engine, scenes, path + ".count", cache);
     } catch (const InspectError&) {
         // Not a list: the path reads text.
     }
     if (const auto* n = count ? std::get_if<long long>(&count->value) : nullptr) {
         for (long long i = 0; i < *n; ++i) {
             const std::string element = path + "[" + std::to_string(i) + "]";
-            append(ReadPlayPath(engine, scenes, element), element);
+            append(ReadPlayPath(engine, scenes, element, cache), element);
         }
     } else {
-        append(ReadPlayPath(engine, scenes, path), path);
+        append(ReadPlayPath(engine, scenes, path, cache), path);
     }
     return text;
 }
 
 GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
-                             const std::string& path) {
-    const PlayValue v = ReadPlayPath(engine, scenes, path);
+                             const std::string& path, PlayPathCache* cache) {
+    const PlayValue v = ReadPlayPath(engine, scenes, path, cache);
     const auto* objectPath = std::get_if<std::string>(&v.value);
     if (!objectPath || !engine.activeScene())
         return nullptr;
-    return engine.activeScene()->FindObject(*objectPath);
+    return cache ? cache->Object(engine, scenes, *objectPath)
+                 : engine.activeScene()->FindObject(*objectPath);
 }
 
 bool IsShown(const GameObject& object) {

@@ -5,26 +5,58 @@
 //   ReadPlayPath(engine, scenes, "IDCheckStage.Client.IsIDCorrect")  // throws InspectError
 //   IsReadyForTap(*button)   // shown, and its panel listens to it
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/play/PlayScript.h"
+#include "platform/scene/Inspector.h"
 
 namespace teller {
 
 class Engine;
 class GameObject;
+class Scene;
 class SceneManager;
+
+// What the paths' first names and objects' paths were found to be, kept while the active scene,
+// its structure (Scene::structureVersion) and the containers' instances stay as they were: a
+// bot or a script asking the same paths every frame finds them once. A rename is not seen.
+class PlayPathCache {
+public:
+    // The root of a path's first name, or null when nothing answers to it.
+    const InspectRoot* Root(const Engine& engine, const SceneManager& scenes,
+                            std::string_view name);
+    GameObject* Object(const Engine& engine, const SceneManager& scenes, const std::string& path);
+
+private:
+    struct Stamp {
+        const void* scene = nullptr;
+        const void* container = nullptr;
+        std::uint64_t structure = 0, instances = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    void Check(const Engine& engine, const SceneManager& scenes);
+    Stamp stamp_;
+    std::map<std::string, std::optional<InspectRoot>, std::less<>> roots_;
+    std::map<std::string, GameObject*, std::less<>> objects_;
+};
 
 // `scene` (the active scene's name), `timeScale` (the global time scale), or a type (or object
 // path) then reflected fields. A path that names a type or object alone reads as the object's path.
 // Throws InspectError when nothing answers to it.
-PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const std::string& path);
+// With a cache, what it found before is used again (see PlayPathCache).
+PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const std::string& path,
+                       PlayPathCache* cache = nullptr);
 // The text a path reads: a string, a number's digits, or the elements of a list joined (a PIN
 // kept as digits). Throws InspectError when the path reads something else.
-std::string ReadPlayText(const Engine& engine, const SceneManager& scenes, const std::string& path);
+std::string ReadPlayText(const Engine& engine, const SceneManager& scenes, const std::string& path,
+                         PlayPathCache* cache = nullptr);
 // The object a path names (a button, a panel), or null.
 GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
-                             const std::string& path);
+                             const std::string& path, PlayPathCache* cache = nullptr);
 
 // Shown to the player: active and not scaled away, up to the canvas; a 3D object with a
 // collider (something to tap in the scene) while it is active.

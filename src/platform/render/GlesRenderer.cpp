@@ -3,7 +3,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -102,11 +106,19 @@ struct GlesRenderer::Impl {
     GlesRendererOptions options;
     // The opaque variant has no discard, so the depth test can reject hidden fragments before
     // they are shaded (front-to-back order then pays off).
-    Program mesh, meshOpaque, depth, quad, screen;
-    MeshUniforms blendedUniforms{}, opaqueUniforms{};
-    const MeshUniforms* active = &blendedUniforms;
-    GLint depthModelLight = -1, quadViewProjection = -1, quadTexture = -1, screenSize = -1,
-          screenTexture = -1;
+    // Opaque meshes come unlit, lit without shadow lookups, or lit and shadowed, each with a
+    // texture or without: each pixel pays only for what its material needs.
+    enum Variant { kBlended, kOpaqueUnlit, kOpaqueLit, kOpaqueShadowed, kTextured = 3 };
+    static constexpr int kVariants = 7;
+    std::array<Program, kVariants> meshPrograms;
+    std::array<MeshUniforms, kVariants> meshUniforms{};
+    int activeVariant = -1;
+    Program depth, quad;
+    GLint depthModelLight = -1, quadViewProjection = -1, quadTexture = -1;
+    // The interface's programs, one per kind of quad.
+    enum ScreenKind { kSquare, kRounded, kText, kImage, kFill, kScreenKinds };
+    std::array<Program, kScreenKinds> screenPrograms;
+    std::array<GLint, kScreenKinds> screenSizes{}, screenTextures{};
 
     std::unordered_map<const void*, MeshGpu> meshes;
     std::unordered_map<const void*, TextureGpu> textures;
@@ -115,9 +127,24 @@ struct GlesRenderer::Impl {
     int sweepCountdown = 0;
 
     GLuint shadowFbo = 0, shadowDepth = 0;
-    // The multisampled frame, resolved into the window's framebuffer after each frame.
-    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
-    int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0, windowSamples = 0;
+    // What the shadow map was last drawn from; it is drawn again only when this changes.
+    Mat4 shadowDrawnFor{0};
+    std::vector<std::pair<const void*, Mat4>> shadowDrawnCasters;
+    bool shadowValid = false;
+    bool shadowReuse = true;
+
+    // The 3D view is drawn at its own size into `msaa` (when anti-aliased), which is resolved
+    // into the window, or, for a scaled view, into `scaled`, which is stretched into the window
+    // (without anti-aliasing a scaled view is drawn into `scaled` directly). The interface is
+    // then drawn into the window at full size.
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+    };
+    Target msaa, scaled;
+    int msaaSamples = 0, windowSamples = 0;
+    GLenum colorFormat = GL_RGBA8;
+    int sceneWidth = 0, sceneHeight = 0;
     GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
     std::size_t quadIndexCapacity = 0;  // in quads
     GLuint screenVao = 0, screenVbo = 0;
@@ -125,19 +152,37 @@ struct GlesRenderer::Impl {
     int width = 0, height = 0;
 
     explicit Impl(GlesRendererOptions o) : options(o) {
-        mesh = Program(gles::kMeshVertex, gles::kMeshFragment, "mesh");
-        const std::string opaqueSource = gles::WithDefine(gles::kMeshFragment, "OPAQUE");
-        meshOpaque = Program(gles::kMeshVertex, opaqueSource.c_str(), "opaque mesh");
+        meshPrograms[kBlended] = Program(gles::kMeshVertex, gles::kMeshFragment, "mesh");
+        const std::pair<int, const char*> opaque[] = {
+            {kOpaqueUnlit, "UNLIT"}, {kOpaqueLit, nullptr}, {kOpaqueShadowed, "SHADOWED"}};
+        for (const auto& [variant, lighting] : opaque) {
+            for (const bool textured : {false, true}) {
+                std::string vertex = gles::WithDefine(gles::kMeshVertex, "OPAQUE");
+                std::string fragment = gles::WithDefine(gles::kMeshFragment, "OPAQUE");
+                if (lighting) {
+                    vertex = gles::WithDefine(vertex, lighting);
+                    fragment = gles::WithDefine(fragment, lighting);
+                }
+                if (textured)
+                    fragment = gles::WithDefine(fragment, "TEXTURED");
+                meshPrograms[variant + (textured ? kTextured : 0)] =
+                    Program(vertex.c_str(), fragment.c_str(), "opaque mesh");
+            }
+        }
+        for (int v = 0; v < kVariants; ++v)
+            meshUniforms[v] = UniformsOf(meshPrograms[v]);
         depth = Program(gles::kDepthVertex, gles::kDepthFragment, "depth");
         quad = Program(gles::kQuadVertex, gles::kQuadFragment, "quad");
-        screen = Program(gles::kScreenVertex, gles::kScreenFragment, "screen");
-        blendedUniforms = UniformsOf(mesh);
-        opaqueUniforms = UniformsOf(meshOpaque);
+        const char* kinds[kScreenKinds] = {"SQUARE", "ROUNDED", "TEXT", "IMAGE", "FILL"};
+        for (int k = 0; k < kScreenKinds; ++k) {
+            const std::string fragment = gles::WithDefine(gles::kScreenFragment, kinds[k]);
+            screenPrograms[k] = Program(gles::kScreenVertex, fragment.c_str(), "screen");
+            screenSizes[k] = screenPrograms[k]["uScreen"];
+            screenTextures[k] = screenPrograms[k]["uTexture"];
+        }
         depthModelLight = depth["uModelLight"];
         quadViewProjection = quad["uViewProjection"];
         quadTexture = quad["uTexture"];
-        screenSize = screen["uScreen"];
-        screenTexture = screen["uTexture"];
 
         // The shadow map: a depth texture read with hardware comparison and filtering.
         glGenTextures(1, &shadowDepth);
@@ -196,9 +241,12 @@ struct GlesRenderer::Impl {
         glBindVertexArray(0);
         EnsureQuadIndices(256);
 
-        GLint ownSamples = 0;
+        GLint ownSamples = 0, alphaBits = 0;
         glGetIntegerv(GL_SAMPLES, &ownSamples);
+        glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
         windowSamples = ownSamples;
+        // A multisampled frame resolves only into a window of the same format.
+        colorFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
         ChooseSamples(options.msaaSamples);
     }
 
@@ -208,64 +256,117 @@ struct GlesRenderer::Impl {
         const int samples = windowSamples > 1 ? 0 : std::min(wanted, static_cast<int>(maxSamples));
         if ((samples < 2 ? 0 : samples) == msaaSamples)
             return;
-        ReleaseMsaa();
+        ReleaseTarget(msaa);
         msaaSamples = samples < 2 ? 0 : samples;
     }
 
-    void ReleaseMsaa() {
-        if (msaaFbo)
-            glDeleteFramebuffers(1, &msaaFbo);
-        GLuint buffers[] = {msaaColor, msaaDepth};
-        if (msaaColor)
+    static void ReleaseTarget(Target& t) {
+        if (t.fbo)
+            glDeleteFramebuffers(1, &t.fbo);
+        const GLuint buffers[] = {t.color, t.depth};
+        if (t.color)
             glDeleteRenderbuffers(2, buffers);
-        msaaFbo = msaaColor = msaaDepth = 0;
-        msaaWidth = msaaHeight = 0;
+        t = {};
     }
 
-    // The framebuffer the frame is drawn into: the multisampled one, made or resized to the
-    // screen on demand, or the window's own.
-    GLuint FrameTarget() {
-        if (msaaSamples == 0 || width <= 0 || height <= 0)
-            return 0;
-        if (msaaFbo && msaaWidth == width && msaaHeight == height)
-            return msaaFbo;
-        ReleaseMsaa();
-        glGenRenderbuffers(1, &msaaColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_RGBA8, width, height);
-        glGenRenderbuffers(1, &msaaDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples, GL_DEPTH_COMPONENT24, width,
-                                         height);
-        glGenFramebuffers(1, &msaaFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    // Makes or remakes the target at this size; false (and nothing made) when the driver
+    // refuses it.
+    bool EnsureTarget(Target& t, int w, int h, int samples) const {
+        if (t.fbo && t.width == w && t.height == h && t.samples == samples)
+            return true;
+        ReleaseTarget(t);
+        auto storage = [&](GLuint& buffer, GLenum format) {
+            glGenRenderbuffers(1, &buffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+            if (samples > 0)
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+            else
+                glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+        };
+        storage(t.color, colorFormat);
+        storage(t.depth, GL_DEPTH_COMPONENT24);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
-            // Draw without anti-aliasing rather than not at all.
-            ReleaseMsaa();
-            msaaSamples = 0;
-            return 0;
+            ReleaseTarget(t);
+            return false;
         }
-        msaaWidth = width;
-        msaaHeight = height;
-        return msaaFbo;
+        t.width = w;
+        t.height = h;
+        t.samples = samples;
+        return true;
     }
 
-    void Resolve(GLuint target) {
+    bool scaledView() const { return sceneWidth != width || sceneHeight != height; }
+
+    // The framebuffer the 3D view is drawn into this frame (0: the window's).
+    GLuint SceneTarget(float scale) {
+        sceneWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+        sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+        if (scaledView() && !EnsureTarget(scaled, sceneWidth, sceneHeight, 0)) {
+            sceneWidth = width;
+            sceneHeight = height;
+        }
+        if (!scaledView())
+            ReleaseTarget(scaled);
+        if (msaaSamples > 0) {
+            if (EnsureTarget(msaa, sceneWidth, sceneHeight, msaaSamples))
+                return msaa.fbo;
+            // Draw without anti-aliasing rather than not at all.
+            msaaSamples = 0;
+        }
+        return scaledView() ? scaled.fbo : 0;
+    }
+
+    // The 3D view into the window: resolved, stretched, or both.
+    void PresentScene(GLuint target) {
         if (target == 0)
             return;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        // The samples are not needed again; tiled phone GPUs then skip writing them back.
         const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        if (target == msaa.fbo) {
+            const GLuint into = scaledView() ? scaled.fbo : 0;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            // The samples are not needed again; tiled phone GPUs then skip writing them back.
+            glBindFramebuffer(GL_FRAMEBUFFER, msaa.fbo);
+            glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+            if (into == 0) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                return;
+            }
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, scaled.fbo);
         glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Whether the shadow map must be drawn again: a caster moved, came or went, or the sun's
+    // view of the scene changed.
+    bool ShadowsChanged(const RenderList& list) {
+        const auto& casters = list.shadowCasters;
+        bool same = shadowValid && shadowDrawnFor == list.light.shadowMatrix &&
+                    shadowDrawnCasters.size() == casters.size();
+        for (std::size_t i = 0; same && i < casters.size(); ++i)
+            same = shadowDrawnCasters[i].first == casters[i].meshData.get() &&
+                   shadowDrawnCasters[i].second == casters[i].model;
+        if (same)
+            return false;
+        shadowValid = true;
+        shadowDrawnFor = list.light.shadowMatrix;
+        shadowDrawnCasters.resize(casters.size());
+        for (std::size_t i = 0; i < casters.size(); ++i)
+            shadowDrawnCasters[i] = {casters[i].meshData.get(), casters[i].model};
+        return true;
     }
 
     ~Impl() {
@@ -273,18 +374,20 @@ struct GlesRenderer::Impl {
             ReleaseMesh(m);
         for (auto& [key, t] : textures)
             glDeleteTextures(1, &t.id);
-        ReleaseMsaa();
+        ReleaseTarget(msaa);
+        ReleaseTarget(scaled);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowDepth);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteVertexArrays(1, &screenVao);
         GLuint buffers[] = {quadVbo, quadIbo, screenVbo};
         glDeleteBuffers(3, buffers);
-        mesh.Release();
-        meshOpaque.Release();
+        for (Program& p : meshPrograms)
+            p.Release();
         depth.Release();
         quad.Release();
-        screen.Release();
+        for (Program& p : screenPrograms)
+            p.Release();
     }
 
     static MeshUniforms UniformsOf(const Program& p) {
@@ -471,11 +574,29 @@ struct GlesRenderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    void BeginMeshes(const RenderList& list, bool opaque) {
+    // The program for an opaque draw of this material.
+    static int OpaqueVariant(const RenderList& list, const MeshDraw& d) {
+        const Material& mat = *d.material;
+        const int textured = mat.texture ? kTextured : 0;
+        if (!mat.lit || !list.light.present)
+            return kOpaqueUnlit + textured;
+        const bool shadowed =
+            list.light.shadows && d.receiveShadows && list.light.shadowStrength > 0;
+        return (shadowed ? kOpaqueShadowed : kOpaqueLit) + textured;
+    }
+
+    // Switches to a mesh program, setting the frame's uniforms the first time in a frame.
+    std::array<bool, kVariants> begun{};
+    void UseVariant(const RenderList& list, int variant) {
+        if (variant == activeVariant)
+            return;
+        activeVariant = variant;
+        meshPrograms[variant].Use();
+        if (begun[variant])
+            return;
+        begun[variant] = true;
         const RenderLight& light = list.light;
-        (opaque ? meshOpaque : mesh).Use();
-        active = opaque ? &opaqueUniforms : &blendedUniforms;
-        const MeshUniforms& mu = *active;
+        const MeshUniforms& mu = meshUniforms[variant];
         glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE,
                            glm::value_ptr(list.view.viewProjection));
         glUniformMatrix4fv(mu.shadowMatrix, 1, GL_FALSE, glm::value_ptr(light.shadowMatrix));
@@ -496,13 +617,18 @@ struct GlesRenderer::Impl {
         glUniform3fv(mu.lightColor, 1, glm::value_ptr(lightColor));
         glUniform3fv(mu.sky, 1, glm::value_ptr(sky));
         glUniform3fv(mu.ground, 1, glm::value_ptr(ground));
+    }
+
+    void BeginFrameMeshes() {
+        begun.fill(false);
+        activeVariant = -1;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowDepth);
         glActiveTexture(GL_TEXTURE0);
     }
 
     void DrawMesh(const RenderList& list, const MeshDraw& d) {
-        const MeshUniforms& mu = *active;
+        const MeshUniforms& mu = meshUniforms[activeVariant];
         const Material& mat = *d.material;
         const MeshGpu& m = MeshOf(d);
         glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(d.model));
@@ -540,7 +666,8 @@ struct GlesRenderer::Impl {
         for (const BlendedDraw& b : list.blended) {
             if (b.kind == BlendedDraw::Kind::Mesh) {
                 if (bound != Bound::Mesh)
-                    BeginMeshes(list, false);
+                    activeVariant = -1;
+                UseVariant(list, kBlended);
                 bound = Bound::Mesh;
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                     GL_ONE_MINUS_SRC_ALPHA);
@@ -572,50 +699,88 @@ struct GlesRenderer::Impl {
         glDisable(GL_BLEND);
     }
 
-    void DrawScreen(const ScreenDrawList& list) {
-        if (list.empty())
-            return;
-        const auto& quads = list.quads();
+    // Every screen list, consecutive quads of one kind and texture in one draw.
+    struct ScreenBatch {
+        std::size_t first = 0, count = 0;  // in quads
+        int kind = kSquare;
+        const std::shared_ptr<Texture>* texture = nullptr;
+    };
+    std::vector<ScreenBatch> screenBatches;
+
+    static int KindOf(const ScreenQuad& q) {
+        if (q.kind == ScreenQuadKind::Text)
+            return kText;
+        if (q.fill != FillMethod::None)
+            return kFill;
+        if (q.texture)
+            return kImage;
+        return q.cornerRadius > 0 ? kRounded : kSquare;
+    }
+
+    void DrawScreens(const std::vector<const ScreenDrawList*>& lists) {
         screenVertices.clear();
-        screenVertices.reserve(quads.size() * 4);
-        for (const ScreenQuad& q : quads) {
-            const Vec2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-            const Vec2 local[4] = {{0, 0}, {q.size.x, 0}, q.size, {0, q.size.y}};
-            const Vec4 shape(q.size, q.cornerRadius, q.kind == ScreenQuadKind::Text ? 1.0f : 0.0f);
-            const Vec4 fill(static_cast<float>(q.fill), q.fillAmount,
-                            static_cast<float>(q.fillOrigin), q.fillClockwise ? 1.0f : 0.0f);
-            for (int i = 0; i < 4; ++i)
-                screenVertices.push_back({q.corners[i], uv[i], local[i], q.color, shape, fill});
+        screenBatches.clear();
+        std::size_t quadCount = 0;
+        for (const ScreenDrawList* list : lists)
+            quadCount += list->quads().size();
+        screenDraws = 0;
+        if (quadCount == 0)
+            return;
+        screenVertices.reserve(quadCount * 4);
+        for (const ScreenDrawList* list : lists) {
+            for (const ScreenQuad& q : list->quads()) {
+                const int kind = KindOf(q);
+                const bool textured = kind == kText || kind == kImage || kind == kFill;
+                ScreenBatch* last = screenBatches.empty() ? nullptr : &screenBatches.back();
+                if (!last || last->kind != kind ||
+                    (textured && last->texture->get() != q.texture.get()))
+                    screenBatches.push_back({screenVertices.size() / 4, 0, kind, &q.texture});
+                ++screenBatches.back().count;
+                const Vec2 uv[4] = {
+                    q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
+                const Vec2 local[4] = {{0, 0}, {q.size.x, 0}, q.size, {0, q.size.y}};
+                const Vec4 shape(q.size, q.cornerRadius, 0);
+                const Vec4 fill(static_cast<float>(q.fill), q.fillAmount,
+                                static_cast<float>(q.fillOrigin), q.fillClockwise ? 1.0f : 0.0f);
+                for (int i = 0; i < 4; ++i)
+                    screenVertices.push_back({q.corners[i], uv[i], local[i], q.color, shape, fill});
+            }
         }
-        EnsureQuadIndices(quads.size());
+
+        EnsureQuadIndices(quadCount);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        screen.Use();
-        glUniform2f(screenSize, static_cast<float>(width), static_cast<float>(height));
-        glUniform1i(screenTexture, 0);
         glBindVertexArray(screenVao);
         glBindBuffer(GL_ARRAY_BUFFER, screenVbo);
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(screenVertices.size() * sizeof(ScreenVertex)),
                      screenVertices.data(), GL_STREAM_DRAW);
         glActiveTexture(GL_TEXTURE0);
-        // Consecutive quads with the same texture go in one draw.
-        std::size_t start = 0;
-        while (start < quads.size()) {
-            std::size_t end = start + 1;
-            while (end < quads.size() && quads[end].texture == quads[start].texture)
-                ++end;
-            glBindTexture(GL_TEXTURE_2D, quads[start].texture ? TextureOf(quads[start].texture)
-                                                              : TextureOf(white));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(start * 6 * sizeof(std::uint32_t)));
-            start = end;
+        std::array<bool, kScreenKinds> begun{};
+        int bound = -1;
+        for (const ScreenBatch& b : screenBatches) {
+            if (b.kind != bound) {
+                screenPrograms[b.kind].Use();
+                bound = b.kind;
+                if (!begun[b.kind]) {
+                    begun[b.kind] = true;
+                    glUniform2f(screenSizes[b.kind], static_cast<float>(width),
+                                static_cast<float>(height));
+                    glUniform1i(screenTextures[b.kind], 0);
+                }
+            }
+            if (b.kind != kSquare && b.kind != kRounded)
+                glBindTexture(GL_TEXTURE_2D, *b.texture ? TextureOf(*b.texture) : TextureOf(white));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(b.first * 6 * sizeof(std::uint32_t)));
         }
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
+        screenDraws = static_cast<int>(screenBatches.size());
     }
+    int screenDraws = 0;
 };
 
 GlesRenderer::GlesRenderer(GlesRendererOptions options) : impl_(std::make_unique<Impl>(options)) {}
@@ -630,22 +795,54 @@ std::string GlesRenderer::description() const {
     return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
 }
 
+namespace {
+
+// Times the passes of a frame when asked to, waiting for each to finish.
+class PassClock {
+public:
+    explicit PassClock(bool on) : on_(on) {
+        if (on_)
+            last_ = Now();
+    }
+    void Mark(double& into) {
+        if (!on_)
+            return;
+        glFinish();
+        const auto now = Now();
+        into = std::chrono::duration<double, std::milli>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
+    bool on_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+}  // namespace
+
 void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
     Impl& gl = *impl_;
     gl.Sweep();
     gl.width = engine.screen().width;
     gl.height = engine.screen().height;
+    RenderPassTimes& times = passTimes();
+    times = {};
+    PassClock clock(passTiming());
 
-    if (list.hasCamera && list.light.shadows)
+    if (list.hasCamera && list.light.shadows && (!gl.shadowReuse || gl.ShadowsChanged(list)))
         gl.ShadowPass(list);
+    clock.Mark(times.shadow);
 
-    const GLuint target = gl.FrameTarget();
+    const GLuint target = list.hasCamera ? gl.SceneTarget(list.view.renderScale) : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, gl.width, gl.height);
+    glViewport(0, 0, list.hasCamera ? gl.sceneWidth : gl.width,
+               list.hasCamera ? gl.sceneHeight : gl.height);
     const Color bg = list.hasCamera ? list.view.background : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clock.Mark(times.clear);
     if (list.hasCamera) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -653,15 +850,41 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        gl.BeginMeshes(list, true);
-        for (const MeshDraw& d : list.opaque)
+        gl.BeginFrameMeshes();
+        for (const MeshDraw& d : list.opaque) {
+            gl.UseVariant(list, Impl::OpaqueVariant(list, d));
             gl.DrawMesh(list, d);
+        }
+        clock.Mark(times.opaque);
         gl.DrawBlended(list);
+        clock.Mark(times.blended);
+        gl.PresentScene(target);
+        clock.Mark(times.resolve);
     }
-    for (const ScreenDrawList* screen : list.screens)
-        gl.DrawScreen(*screen);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, gl.width, gl.height);
+    gl.DrawScreens(list.screens);
     glBindVertexArray(0);
-    gl.Resolve(target);
+    clock.Mark(times.interface);
+}
+
+void GlesRenderer::DrawEmptyFrame(int width, int height, float renderScale) {
+    Impl& gl = *impl_;
+    gl.width = width;
+    gl.height = height;
+    const GLuint target = gl.SceneTarget(std::clamp(renderScale, 0.25f, 1.0f));
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, gl.sceneWidth, gl.sceneHeight);
+    glClearColor(0.75f, 0.89f, 0.95f, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.PresentScene(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlesRenderer::SetShadowReuse(bool reuse) {
+    impl_->shadowReuse = reuse;
+    impl_->shadowValid = false;
 }
 
 void GlesRenderer::SetAntiAliasing(int samples) {

@@ -2,11 +2,14 @@
 // GlesRenderer: draws the scene with OpenGL ES 3.0 into the current context's default
 // framebuffer, at the engine's screen size.
 //
-// Per frame: a shadow map from the sun (depth only), the opaque meshes front to back, the
-// blended meshes, sprites and particles back to front, then the interface's screen list on top.
-// Edges are anti-aliased by multisampling: when the window's framebuffer has no samples of its
-// own, the frame is drawn into a multisampled framebuffer of the screen's size and resolved
-// into the window at the end (`msaaSamples` 0 turns it off).
+// Per frame: a shadow map from the sun (depth only, and only when a caster moved or the sun's
+// view changed), the opaque meshes front to back (each with the cheapest program its material
+// allows), the blended meshes, sprites and particles back to front, then the interface's screen
+// lists on top. The 3D view is anti-aliased by multisampling: drawn into a multisampled
+// framebuffer at the camera's render scale of the screen, then resolved (and stretched) into the
+// window, which has one sample (a multisampled window costs far more to clear and show on
+// software GL). The interface is drawn into the window at full size, its edges smoothed by its
+// own shader. `msaaSamples` 0 turns multisampling off.
 // GPU copies of meshes and textures are made on first use and dropped when their asset goes;
 // a texture whose version moves on is uploaded again. Meshes are treated as immutable: give a
 // MeshFilter a new mesh to change its shape.
@@ -38,6 +41,12 @@ public:
     int samples() const;
     // Changes the anti-aliasing from the next frame on (0: off), as a settings menu would.
     void SetAntiAliasing(int samples);
+    // A frame's floor, for benchmarks: the 3D view's frame at this scale cleared and resolved
+    // into the window as a frame would be, with nothing drawn.
+    void DrawEmptyFrame(int width, int height, float renderScale);
+    // Draws into the shadow map every frame rather than only after a caster moved (to measure
+    // what that saves).
+    void SetShadowReuse(bool reuse);
 
 protected:
     void Draw(Engine& engine, const RenderList& list) override;

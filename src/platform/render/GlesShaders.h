@@ -14,6 +14,9 @@ inline std::string WithDefine(std::string_view source, std::string_view name) {
 }
 
 // Lit or unlit meshes: flat normals, hemisphere ambient, one sun with a soft shadow map.
+// Compiled as the blended form (every choice made per draw) and as opaque forms with the
+// choices made at compile time: OPAQUE (no discard, so early depth rejection works) with
+// UNLIT, or lit without or with SHADOWED lookups, each TEXTURED or not.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,8 +34,12 @@ void main() {
     vec3 n = normalize(uNormalMatrix * aNormal);
     vNormal = n;
     vUv = aUv;
+#if !defined(OPAQUE) || defined(SHADOWED)
     vec4 s = uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0);
     vShadow = s.xyz * 0.5 + 0.5;
+#else
+    vShadow = vec3(0.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -67,12 +74,30 @@ float Shadow() {
     return 1.0 - uShadowStrength * (1.0 - lit * 0.25);
 }
 
+vec3 Lit(vec3 albedo, float shadow) {
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    float facing = max(dot(n, uToLight), 0.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    return albedo * (ambient + uLightColor * facing * shadow);
+}
+
 void main() {
+#ifdef OPAQUE
+#ifdef TEXTURED
+    vec4 base = uColor * texture(uTexture, vUv);
+#else
+    vec4 base = uColor;
+#endif
+#if defined(UNLIT)
+    vec3 color = base.rgb;
+#elif defined(SHADOWED)
+    vec3 color = Lit(base.rgb, Shadow());
+#else
+    vec3 color = Lit(base.rgb, 1.0);
+#endif
+#else
     vec4 texel = texture(uTexture, vUv);
     vec4 base = uColor;
-#ifdef OPAQUE
-    base *= texel;
-#else
     if (uDistanceField > 0.5) {
         float w = max(fwidth(texel.a) * 0.75, 0.001);
         base.a *= smoothstep(0.5 - w, 0.5 + w, texel.a);
@@ -80,14 +105,8 @@ void main() {
         base *= texel;
     }
     if (base.a < 0.004) discard;
+    vec3 color = uLit > 0.5 ? Lit(base.rgb, Shadow()) : base.rgb;
 #endif
-    vec3 color = base.rgb;
-    if (uLit > 0.5) {
-        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-        float facing = max(dot(n, uToLight), 0.0);
-        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-        color = base.rgb * (ambient + uLightColor * facing * Shadow());
-    }
     fragColor = vec4(color + uEmission, base.a);
 }
 )";
@@ -132,13 +151,15 @@ void main() {
 }
 )";
 
-// The interface: rounded rectangles, images with fill amounts, distance-field text.
+// The interface: rounded rectangles, images with fill amounts, distance-field text. Compiled
+// once per kind of quad (SQUARE, ROUNDED, TEXT, IMAGE, FILL): software GL runs every branch of a
+// shader for every pixel, so each kind pays only for its own work.
 inline constexpr const char* kScreenVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aShape;  // width, height, corner radius, kind (0 shape, 1 text)
+layout(location = 4) in vec4 aShape;  // width, height, corner radius, unused
 layout(location = 5) in vec4 aFill;   // method, amount, origin, clockwise
 uniform vec2 uScreen;
 out vec2 vUv;
@@ -172,6 +193,11 @@ float RoundedBox(vec2 p, vec2 halfSize, float r) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
+float Corners() {
+    float d = RoundedBox(vLocal - vShape.xy * 0.5, vShape.xy * 0.5, vShape.z);
+    return clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
+}
+
 // How far along its fill this point lies, 0..1.
 float FillPosition() {
     int method = int(vFill.x + 0.5);
@@ -187,20 +213,23 @@ float FillPosition() {
 }
 
 void main() {
-    vec4 texel = texture(uTexture, vUv);
     vec4 c = vColor;
-    if (vShape.w > 0.5) {
-        float w = max(fwidth(texel.a) * 0.75, 0.001);
-        c.a *= smoothstep(0.5 - w, 0.5 + w, texel.a);
-    } else {
-        c *= texel;
-        if (vShape.z > 0.0) {
-            float d = RoundedBox(vLocal - vShape.xy * 0.5, vShape.xy * 0.5, vShape.z);
-            c.a *= clamp(0.5 - d / max(fwidth(d), 0.0001), 0.0, 1.0);
-        }
-        if (vFill.x > 0.5 && FillPosition() > vFill.y) discard;
-    }
+#if defined(TEXT)
+    float a = texture(uTexture, vUv).a;
+    float w = max(fwidth(a) * 0.75, 0.001);
+    c.a *= smoothstep(0.5 - w, 0.5 + w, a);
+#elif defined(ROUNDED)
+    c.a *= Corners();
+#elif defined(IMAGE) || defined(FILL)
+    c *= texture(uTexture, vUv);
+    if (vShape.z > 0.0) c.a *= Corners();
+#endif
+#if defined(FILL)
+    if (FillPosition() > vFill.y) discard;
+#endif
+#if !defined(SQUARE)
     if (c.a < 0.004) discard;
+#endif
     fragColor = c;
 }
 )";

@@ -14,7 +14,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/AssetLibrary.h"
-#include "platform/ui/Sprite.h"
 
 namespace teller {
 
@@ -25,38 +24,6 @@ std::vector<std::uint8_t> ReadBytes(const AssetSource& source) {
     if (!in)
         throw std::runtime_error("cannot open the file");
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::shared_ptr<Sprite> LoadSprite(const AssetSource& source) {
-    auto sprite = std::make_shared<Sprite>();
-    if (!source.path.ends_with(".json")) {
-        sprite->texture = source.path;
-    } else {
-        const nlohmann::json json = source.ReadJson();
-        const std::string file = source.displayFile();
-        if (!json.is_object())
-            throw DataError({file, {}, {}}, "a sprite is a JSON object");
-        for (const auto& [key, value] : json.items()) {
-            if (key == "texture" && value.is_string()) {
-                sprite->texture = value.get<std::string>();
-            } else if (key == "uvRect" && value.is_array() && value.size() == 4) {
-                for (int i = 0; i < 4; ++i) {
-                    if (!value[i].is_number())
-                        throw DataError({file, {}, key}, "expected four numbers");
-                    sprite->uvRect[i] = value[i].get<float>();
-                }
-            } else {
-                throw DataError({file, {}, key}, key == "texture" || key == "uvRect"
-                                                     ? "expected a path, or four numbers"
-                                                     : "unknown field");
-            }
-        }
-        if (sprite->texture.empty())
-            throw DataError({file, {}, "texture"}, "missing");
-    }
-    // Read the picture now, on the loading thread; the renderer finds it in the library.
-    source.library.Load<Texture>(sprite->texture);
-    return sprite;
 }
 
 }  // namespace
@@ -87,7 +54,6 @@ void RegisterRenderAssets(AssetLibrary& assets) {
     assets.RegisterJson<Mesh>([glyphs](const nlohmann::json& json, const AssetSource& source) {
         return LoadMesh(json, source.displayFile(), glyphs);
     });
-    assets.Register<Sprite>(&LoadSprite);
     assets.Register<Font>([](const AssetSource& source) {
         return std::make_shared<Font>(ReadBytes(source), 48.0f, source.displayFile());
     });

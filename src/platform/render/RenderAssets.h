@@ -1,9 +1,8 @@
 #pragma once
 // The render module's asset kinds, for the asset library: "texture" (image files), "material"
-// (JSON, see Material.h), "mesh" (JSON primitives, see MeshLoader.h), "font" (TrueType files),
-// and the interface's "sprite": an image file (the whole picture) or a JSON file
-// { "texture": "ui/atlas.png", "uvRect": [x, y, width, height] } (texture coordinates, 0..1).
-// Paths are under the asset root; a material's texture may also be "builtin:<name>".
+// (JSON, see Material.h), "mesh" (JSON primitives, see MeshLoader.h) and "font" (TrueType
+// files); the interface's sprites are ui/UiAssets.h's. Paths are under the asset root; a
+// material's texture may also be "builtin:<name>".
 //
 //     RegisterRenderAssets(sceneManager.assets());   // once, before the first scene loads
 //

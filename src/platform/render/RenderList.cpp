@@ -92,6 +92,7 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
     v.right = camera->transform().right();
     v.up = camera->transform().up();
     v.background = camera->background;
+    v.renderScale = std::clamp(camera->renderScale, 0.25f, 1.0f);
     const auto planes = FrustumPlanes(v.viewProjection);
     auto depthOf = [&](Vec3 p) { return glm::dot(p - v.position, v.forward); };
 

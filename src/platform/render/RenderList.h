@@ -26,6 +26,7 @@ struct RenderView {
     Vec3 position{0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
     Color background{0.55f, 0.75f, 0.95f, 1};
     int width = 0, height = 0;
+    float renderScale = 1;  // of the 3D view; 0.25..1
 };
 
 struct RenderLight {

@@ -1,6 +1,5 @@
 #include "platform/render/Renderer.h"
 
-#include "platform/render/InterfaceDrawing.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/world/SceneManager.h"
 
@@ -13,17 +12,11 @@ void Renderer::OnLateUpdate(Engine& engine) {
 
 void Renderer::OnRender(Engine& engine) {
     Scene* scene = engine.activeScene();
-    interface_.Clear();
     if (scene && collects()) {
         collector_.Build(*scene, engine.screen().width, engine.screen().height, list_);
-        InterfaceAssets assets;
-        assets.texture = [&](const std::string& path) { return TextureAt(engine, path); };
-        assets.font = [&](const std::string& path, bool bold) -> Font& {
-            return FontAt(engine, path, bold);
-        };
-        DrawInterface(*scene, assets, interface_);
     } else {
         list_ = {};
+        interface_.Clear();
     }
     list_.screens = {&interface_, &screen_};
     list_.stats.screenQuads = static_cast<int>(interface_.quads().size() + screen_.quads().size());
@@ -38,6 +31,7 @@ void Renderer::OnRender(Engine& engine) {
         for (auto& done : waiting)
             done(frame);
     }
+    // The interface's list stays for inspection until the interface system refills it.
     screen_.Clear();
 }
 

@@ -2,9 +2,10 @@
 // Renderer: the engine system that draws the active scene, and its shared duties.
 //
 // Every renderer, the null one included, copies the live virtual camera onto the scene's camera
-// in LateUpdate and owns the default fonts. Each frame it gathers the scene (RenderList) and the
-// on-screen interface's canvases (InterfaceDrawing.h), and then whatever other systems put in
-// screen() during the render phase (they run before it), drawn over the interface. The GLES
+// in LateUpdate and owns the default fonts. Each frame it gathers the scene (RenderList) and
+// draws over it what other systems put in its screen lists during the render phase (they run
+// before it): interfaceList() for the on-screen interface, which the interface system fills, then
+// screen() for anything else. It knows nothing of widgets. The GLES
 // renderer draws; the null renderer draws nothing, and can keep the frame for inspection.
 //
 //     Renderer& renderer = device.Attach(engine);
@@ -23,6 +24,15 @@
 
 namespace teller {
 
+// Milliseconds each pass of the last frame took, when timing is on (a renderer that draws
+// waits for each pass to finish, so the timing itself slows the frame a little).
+struct RenderPassTimes {
+    double shadow = 0, clear = 0, opaque = 0, blended = 0, resolve = 0, interface = 0, present = 0;
+    double total() const {
+        return shadow + clear + opaque + blended + resolve + interface + present;
+    }
+};
+
 class Renderer : public EngineSystem {
 public:
     static constexpr const char* kDefaultFontFile = "DejaVuSans.ttf";
@@ -37,6 +47,10 @@ public:
     virtual bool drawsPixels() const = 0;
 
     ScreenDrawList& screen() { return screen_; }
+    ScreenDrawList& interfaceList() { return interface_; }
+    // Whether this frame's lists are wanted at all (the null renderer wants none unless kept
+    // for inspection), so that nobody fills them for nothing.
+    bool gathers() const { return collects(); }
     Font& defaultFont();
     Font& boldFont();
     void SetDefaultFont(std::shared_ptr<Font> font) { defaultFont_ = std::move(font); }
@@ -56,6 +70,12 @@ public:
     const RenderList& lastFrame() const { return list_; }
     std::int64_t framesRendered() const { return framesRendered_; }
 
+    // Per-pass timing (off by default); the device adds the time it takes to show the frame.
+    void SetPassTiming(bool on) { passTiming_ = on; }
+    bool passTiming() const { return passTiming_; }
+    RenderPassTimes& passTimes() { return passTimes_; }
+    const RenderPassTimes& passTimes() const { return passTimes_; }
+
 protected:
     // Whether this frame's scene should be gathered at all.
     virtual bool collects() const { return true; }
@@ -74,6 +94,8 @@ private:
     std::vector<std::function<void(const PixelImage&)>> captures_;
     std::function<void(Engine&)> overlay_;
     std::int64_t framesRendered_ = 0;
+    bool passTiming_ = false;
+    RenderPassTimes passTimes_;
 };
 
 // Writes the next frame to a PNG; reports failures to the engine's log.

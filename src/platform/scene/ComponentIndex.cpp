@@ -50,6 +50,7 @@ const std::vector<ComponentIndex::List*>& ComponentIndex::ListsFor(Component& co
 }
 
 void ComponentIndex::Add(Component& component) {
+    ++changes_;
     component.indexSlot_ = members_.size();
     members_.push_back(&component);
     for (List* list : ListsFor(component)) {
@@ -59,6 +60,7 @@ void ComponentIndex::Add(Component& component) {
 }
 
 void ComponentIndex::Remove(Component& component) {
+    ++changes_;
     const std::size_t slot = component.indexSlot_;
     if (slot >= members_.size() || members_[slot] != &component)
         return;

@@ -58,6 +58,8 @@ public:
     // A component entered the scene, or left it for good.
     void Add(Component& component);
     void Remove(Component& component);
+    // Grows with every Add and Remove.
+    std::uint64_t changes() const { return changes_; }
     // Its hooks started or stopped running (Component::isActiveAndEnabled changed).
     void Enabled(Component& component);
     void Disabled(Component& component);
@@ -74,6 +76,7 @@ private:
     // The lists that each concrete class belongs to; cleared when a list is added.
     std::unordered_map<std::type_index, std::vector<List*>> byClass_;
     std::vector<Component*> members_;  // every component in the scene, to fill new lists from
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace teller

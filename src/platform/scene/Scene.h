@@ -92,6 +92,10 @@ public:
     void Refresh(Component& component);
     void RefreshTree(GameObject& root);
 
+    // Moves on whenever a component enters or leaves the scene or objects are added or moved
+    // (a rename aside), so a lookup by type or path can be kept until it does.
+    std::uint64_t structureVersion() const { return treeVersion_ + index_.changes(); }
+
     // Where errors thrown by hooks go; the engine routes them to its log.
     void SetErrorHandler(std::function<void(std::string_view)> handler) {
         errorHandler_ = std::move(handler);
@@ -106,7 +110,10 @@ private:
         return list;
     }
     // Objects were added or moved: tree order is worked out again at the next query.
-    void TreeChanged() { treeChanged_ = true; }
+    void TreeChanged() {
+        treeChanged_ = true;
+        ++treeVersion_;
+    }
     std::uint64_t TreeEpoch() const;
     void IndexTree(GameObject& root);
     void UnindexTree(GameObject& root);
@@ -125,6 +132,7 @@ private:
     mutable ComponentIndex index_;
     mutable bool treeChanged_ = false;
     mutable std::uint64_t treeEpoch_ = 1;
+    std::uint64_t treeVersion_ = 0;
     std::vector<Component*> live_;  // enabled components; null where one was disabled mid-frame
     bool needsCompact_ = false;
     std::vector<Ref<GameObject>> pendingDestroy_;

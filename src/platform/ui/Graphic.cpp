@@ -10,6 +10,8 @@ void Graphic::Reflect(Fields& f) {
     f("raycastTarget", raycastTarget);
 }
 
+void Graphic::Draw(UiDrawContext&) const {}
+
 RectTransform* Graphic::rectTransform() const {
     return gameObject().GetComponent<RectTransform>();
 }

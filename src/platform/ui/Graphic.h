@@ -14,6 +14,7 @@
 namespace teller {
 
 class RectTransform;
+class UiDrawContext;
 
 class Graphic : public Component, public AlphaTarget {
 public:
@@ -29,6 +30,9 @@ public:
     RectTransform* rectTransform() const;
     // Whether it takes part in pointer picking now (scale aside).
     bool catchesPointers() const { return isActiveAndEnabled() && raycastTarget && color.a > 0; }
+    // Adds what it shows to the frame's interface list, in its RectTransform's rectangle
+    // (called only when it has one, is not scaled away and is not fully transparent).
+    virtual void Draw(UiDrawContext& ui) const;
 };
 
 }  // namespace teller

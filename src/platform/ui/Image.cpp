@@ -3,6 +3,7 @@
 #include "platform/base/Math.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDraw.h"
 
 namespace teller {
 
@@ -37,6 +38,44 @@ Rect Image::FilledLocalRect() const {
         r.size.y *= f;
     }
     return r;
+}
+
+namespace {
+
+FillMethod ToFill(Image::FillMethod method) {
+    switch (method) {
+        case Image::FillMethod::Horizontal:
+            return FillMethod::Horizontal;
+        case Image::FillMethod::Vertical:
+            return FillMethod::Vertical;
+        case Image::FillMethod::Radial360:
+            return FillMethod::Radial360;
+        case Image::FillMethod::None:
+            break;
+    }
+    return FillMethod::None;
+}
+
+}  // namespace
+
+void Image::Draw(UiDrawContext& ui) const {
+    const RectTransform& rt = *rectTransform();
+    const Rect r = rt.rect();
+    ScreenRect s;
+    s.size = r.size;
+    s.toScreen = UiDrawContext::Placement(rt, r.min);
+    s.color = color;
+    s.cornerRadius = cornerRadius;
+    if (const Sprite* picture = sprite.Get(); picture && !picture->texture.empty()) {
+        s.texture = ui.TextureAt(picture->texture);
+        s.uvMin = {picture->uvRect.x, picture->uvRect.y};
+        s.uvMax = s.uvMin + Vec2(picture->uvRect.z, picture->uvRect.w);
+    }
+    s.fill = ToFill(fillMethod);
+    s.fillAmount = fillFraction();
+    s.fillOrigin = fillOrigin;
+    s.fillClockwise = fillClockwise;
+    ui.out.AddRect(s);
 }
 
 }  // namespace teller

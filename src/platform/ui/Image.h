@@ -34,6 +34,7 @@ public:
     float cornerRadius = 0;  // local units
 
     void Reflect(Fields& f) override;
+    void Draw(UiDrawContext& ui) const override;
 
     // fillAmount clamped to 0..1; 1 without a fill method.
     float fillFraction() const;

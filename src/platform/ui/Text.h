@@ -46,6 +46,7 @@ public:
 
     Text() { raycastTarget = false; }
     void Reflect(Fields& f) override;
+    void Draw(UiDrawContext& ui) const override;
 
     // -1, 0 or 1: left, centre or right; bottom, middle or top.
     int horizontalAlignment() const { return static_cast<int>(alignment) % 3 - 1; }

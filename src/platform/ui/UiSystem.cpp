@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawOrder.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InterfaceDrawing.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/UiPointerHandler.h"
 
 namespace teller {
@@ -163,6 +166,16 @@ void UiSystem::ForgetPointer(int pointerId) {
 void UiSystem::OnLateUpdate(Engine& engine) {
     if (const Scene* scene = engine.activeScene())
         LayoutAll(*scene);
+}
+
+void UiSystem::OnRender(Engine& engine) {
+    const Scene* scene = engine.activeScene();
+    Renderer* renderer = engine.GetSystem<Renderer>();
+    if (!scene || !renderer || !renderer->gathers())
+        return;
+    renderer->interfaceList().Clear();
+    UiDrawContext context(engine, *renderer, renderer->interfaceList());
+    DrawInterface(*scene, context);
 }
 
 void UiSystem::OnSceneUnloading(Engine&, Scene&) {

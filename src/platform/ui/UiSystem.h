@@ -17,7 +17,8 @@
 //
 // Keys click the topmost interactable button bound to them (Button::key) that a tap at its
 // centre would reach, so a covered, hidden or scaled-away key does nothing.
-// Each frame, after LateUpdate, every canvas is laid out so the renderer finds it up to date.
+// Each frame, after LateUpdate, every canvas is laid out; in the render phase every graphic
+// draws itself into the renderer's interface list (InterfaceDrawing.h).
 
 #include <optional>
 #include <vector>
@@ -53,6 +54,7 @@ public:
     bool HandleKey(Engine& engine, const KeyEvent& event) override;
     void ForgetPointer(int pointerId) override;
     void OnLateUpdate(Engine& engine) override;
+    void OnRender(Engine& engine) override;
     void OnSceneUnloading(Engine& engine, Scene& scene) override;
 
     // Every button's click, raised just before the button's own onClick: one place to give

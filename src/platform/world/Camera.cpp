@@ -20,6 +20,8 @@ void Camera::Validate(FieldErrors& errors) const {
     errors.RequireAbove("nearClip", nearClip, 0);
     errors.RequireAbove("farClip", farClip, nearClip);
     errors.RequireUnitColor("background", background);
+    if (!(renderScale >= 0.25f && renderScale <= 1))
+        errors.Add("renderScale", fmt::format("must be from 0.25 to 1, found {}", renderScale));
 }
 
 void Camera::Reflect(Fields& f) {
@@ -27,6 +29,7 @@ void Camera::Reflect(Fields& f) {
     f("nearClip", nearClip);
     f("farClip", farClip);
     f("background", background);
+    f("renderScale", renderScale);
 }
 
 Mat4 Camera::ViewMatrix() const {

@@ -20,6 +20,9 @@ public:
     float nearClip = 0.05f;
     float farClip = 100;
     Color background{0.55f, 0.75f, 0.95f, 1};
+    // The 3D view is drawn at this fraction of the screen's size and stretched to it; the
+    // interface is always drawn at full size (software GL pays per pixel). 0.25 to 1.
+    float renderScale = 1;
 
     void Reflect(Fields& f) override;
     void Validate(FieldErrors& errors) const override;

@@ -69,5 +69,23 @@ TEST(Options, EachMistakeIsRefusedNamingTheOption) {
     }
 }
 
+TEST(WindowOption, ASizeOrAnErrorNamingTheFlag) {
+    const Options plain = ParseOptions({});
+    EXPECT_EQ(plain.windowWidth, 0) << "no size: the device fits the display";
+    const Options o = ParseOptions({"--window", "720x1280"});
+    EXPECT_EQ(o.windowWidth, 720);
+    EXPECT_EQ(o.windowHeight, 1280);
+    for (const char* bad : {"720", "720x", "x1280", "0x1280", "720x-5", "720x1280x2", "axb"}) {
+        SCOPED_TRACE(bad);
+        try {
+            ParseOptions({"--window", bad});
+            ADD_FAILURE() << "accepted";
+        } catch (const OptionsError& e) {
+            EXPECT_NE(std::string(e.what()).find("--window"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_NE(std::string(Usage()).find("--window WxH"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace teller

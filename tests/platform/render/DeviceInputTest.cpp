@@ -32,6 +32,23 @@ TEST(DeviceInputTest, DeviceCoordinatesBecomeScreenPixelsFromTheBottomLeft) {
     EXPECT_EQ(TouchPointToScreen({0.25f, 0.25f}, {1080, 1920}), Vec2(270, 1440));
 }
 
+TEST(DeviceInputTest, TheWindowIsTheLargestPhoneShapeThatFits) {
+    const struct {
+        glm::ivec2 usable, expected;
+    } cases[] = {
+        {{1080, 1920}, {1080, 1920}},  // the reference size, exactly
+        {{3840, 2160}, {1080, 1920}},  // never larger than that
+        {{1920, 1040}, {585, 1040}},   // a desktop's height, less its panel
+        {{600, 2400}, {594, 1056}},    // a narrow display: the width decides
+        {{50, 50}, {90, 160}},         // no display to speak of: still a window
+    };
+    for (const auto& c : cases) {
+        const glm::ivec2 size = PhoneWindowSize(c.usable);
+        EXPECT_EQ(size, c.expected) << c.usable.x << " x " << c.usable.y;
+        EXPECT_EQ(size.x * 16, size.y * 9) << "9:16";
+    }
+}
+
 TEST(DeviceInputTest, HeadlessDeviceStepsSixtiethsAndStopsOnQuit) {
     Engine engine;
     engine.NewScene("Test");
@@ -55,6 +72,8 @@ protected:
         if (!display_.available())
             GTEST_SKIP() << display_.reason();
         DeviceOptions options;
+        options.width = 540;
+        options.height = 960;
         options.vsync = false;
         options.limitFrameRate = false;
         device_ = std::make_unique<SdlDevice>(options);

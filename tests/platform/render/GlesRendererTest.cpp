@@ -123,6 +123,63 @@ TEST_F(GlesRender, ObjectsShadeTheFloorUnderThem) {
     EXPECT_NEAR(unshaded.r, open.r, 0.02f);
 }
 
+// The shadow map is kept while nothing moves; a caster that moves takes its shadow along.
+TEST_F(GlesRender, AShadowFollowsItsCasterThoughTheMapIsKeptWhileStill) {
+    camera_->transform().SetPosition({0, 8, -6});
+    camera_->transform().LookAt({0, 0, 0});
+    DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.transform().SetEulerAngles({90, 0, 0});
+    sun.shadowStrength = 1;
+    Solid(*scene_, Primitives::Box({10, 0.1f, 10}), {0.8f, 0.8f, 0.8f, 1}, {0, -0.05f, 0});
+    GameObject& box =
+        Solid(*scene_, Primitives::Box({1, 0.2f, 1}), {0.8f, 0.2f, 0.2f, 1}, {-2, 1.5f, 0});
+    const Vec3 left(-2, 0, 0), right(2, 0, 0);
+    const struct {
+        Vec3 boxAt;
+        bool leftDark, rightDark;
+    } steps[] = {{{-2, 1.5f, 0}, true, false},
+                 {{-2, 1.5f, 0}, true, false},  // nothing moved: the kept map
+                 {{2, 1.5f, 0}, false, true},
+                 {{2, 1.5f, 0}, false, true}};
+    for (const auto& step : steps) {
+        box.transform().SetPosition(step.boxAt);
+        const PixelImage frame = Frame();
+        const float open = PixelAt(frame, *camera_, {0, 0, -3}).r;
+        EXPECT_EQ(PixelAt(frame, *camera_, left).r < open - 0.2f, step.leftDark) << step.boxAt.x;
+        EXPECT_EQ(PixelAt(frame, *camera_, right).r < open - 0.2f, step.rightDark) << step.boxAt.x;
+    }
+}
+
+// A 3D view drawn at half the screen's size still fills the window where it should; the
+// interface over it keeps the window's own pixels.
+TEST_F(GlesRender, AScaledViewFillsTheWindowUnderAFullSizeInterface) {
+    camera_->renderScale = 0.5f;
+    camera_->transform().SetPosition({0, 0, -5});
+    Solid(*scene_, Primitives::Box({2, 2, 0.1f}), {1, 0, 0, 1}, {0, 0, 0}, Vec3(0), false);
+    class Line : public EngineSystem {
+    public:
+        void OnRender(Engine& engine) override {
+            ScreenRect line;
+            line.size = {1, 200};
+            line.toScreen = ScreenPlacement({101, 20});
+            line.color = {0, 1, 0, 1};
+            engine.RequireSystem<Renderer>().screen().AddRect(line);
+        }
+    };
+    engine_->EmplaceSystem<Line>();
+    const PixelImage frame = Frame();
+    ASSERT_EQ(frame.width, engine_->screen().width);
+    const Color centre = PixelAt(frame, *camera_, {0, 0, 0});
+    EXPECT_GT(centre.r, 0.95f);
+    EXPECT_LT(centre.b, 0.05f);
+    const Color corner = frame.At(2, 2);
+    EXPECT_GT(corner.b, 0.95f) << "the background reaches the window's edge";
+    const int y = frame.height - 1 - 100;
+    EXPECT_GT(frame.At(101, y).g, 0.95f) << "a line one window pixel wide";
+    EXPECT_LT(frame.At(100, y).g, 0.05f);
+    EXPECT_LT(frame.At(102, y).g, 0.05f);
+}
+
 TEST_F(GlesRender, ScreenListDrawsRoundedPanelsFillsAndText) {
     const float w = static_cast<float>(engine_->screen().width);
     ScreenRect panel;

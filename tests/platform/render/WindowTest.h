@@ -20,6 +20,8 @@ protected:
         if (!display_.available())
             GTEST_SKIP() << display_.reason();
         DeviceOptions options;
+        options.width = 540;
+        options.height = 960;
         options.vsync = false;
         options.limitFrameRate = false;
         options.fixedDelta = 1.0f / 60;

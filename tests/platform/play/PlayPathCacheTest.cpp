@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "platform/play/PlayFixture.h"
+#include "platform/play/ScreenQuery.h"
+
+namespace teller {
+namespace {
+
+using testing::PlayProbe;
+using testing::PlayWorld;
+
+// What a cached path found stays only while the scene does: values are read live, and a root
+// or object that goes, or one that comes, is found again.
+TEST(PlayPathCache, ReadsLiveValuesAndFindsAgainOnceTheSceneChanged) {
+    PlayWorld run;
+    run.Start("wait 10\n");
+    run.Frame();
+    Scene& scene = *run.engine.activeScene();
+    const std::vector<PlayProbe*> probes = scene.FindComponents<PlayProbe>(true);
+    ASSERT_GE(probes.size(), 2u);
+    probes[0]->level = 11;
+    probes[1]->level = 22;
+    PlayPathCache cache;
+    auto level = [&] { return ReadPlayPath(run.engine, run.scenes, "PlayProbe.level", &cache); };
+    EXPECT_EQ(level(), PlayValue{11LL});
+    probes[0]->level = 12;
+    EXPECT_EQ(level(), PlayValue{12LL}) << "values are not kept, only where the path starts";
+
+    scene.Destroy(probes[0]->gameObject());
+    run.Frame();
+    EXPECT_EQ(level(), PlayValue{22LL}) << "the first probe is gone: the next one answers";
+
+    EXPECT_THROW(ObjectAtPlayPath(run.engine, run.scenes, "Late", &cache), InspectError);
+    scene.CreateObject("Late");
+    EXPECT_NE(ObjectAtPlayPath(run.engine, run.scenes, "Late", &cache), nullptr);
+}
+
+}  // namespace
+}  // namespace teller
