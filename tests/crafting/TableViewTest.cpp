@@ -10,36 +10,53 @@
 
 #include "core/GameFixture.h"
 #include "idcheck/GameRun.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/AnimationFiles.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/scene/AssetLibrary.h"
 #include "platform/world/Camera.h"
+#include "platform/world/SceneReader.h"
 
 namespace teller::craftingtest {
 namespace {
 
 using nlohmann::json;
 
-const json* Child(const json& objects, const std::string& name) {
-    for (const json& o : objects)
-        if (o["name"] == name)
-            return &o;
-    return nullptr;
-}
+// The game scene as the game reads it, templates placed.
+struct GameScene {
+    AssetLibrary assets{AssetRoot::At(idchecktest::GameAssets())};
+    PreparedScene scene;
 
-// A slash path of object names from the scene's top level.
-const json& At(const json& scene, const std::string& path) {
-    const json* objects = &scene["objects"];
-    const json* found = nullptr;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        found = Child(*objects, path.substr(start, end - start));
-        if (found == nullptr)
-            throw std::runtime_error("no object " + path);
-        if (found->contains("children"))
-            objects = &(*found)["children"];
-        start = end + 1;
+    GameScene() {
+        const std::filesystem::path dir = idchecktest::GameAssets();
+        assets.Register<AnimatorController>(
+            [dir](const AssetSource& s) { return LoadAnimatorController(dir, s.path); });
+        assets.Register<AnimationClip>(
+            [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
+        RegisterRenderAssets(assets);
+        RegisterAudioAssets(assets);
+        scene = ReadScene(assets, "Game");
     }
-    return *found;
-}
+
+    // A slash path of object names from the scene's top level.
+    GameObject& At(std::string_view path) {
+        const auto slash = path.find('/');
+        for (auto& top : scene.roots) {
+            if (top->name() != path.substr(0, slash))
+                continue;
+            if (slash == std::string_view::npos)
+                return *top;
+            if (Transform* t = top->transform().Find(path.substr(slash + 1)))
+                return t->gameObject();
+        }
+        throw std::runtime_error("no object " + std::string(path));
+    }
+    Vec3 Position(std::string_view path) { return At(path).transform().localPosition(); }
+};
 
 Vec3 ReadVec3(const json& a) {
     return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
@@ -53,29 +70,28 @@ const json& FieldsOf(const json& object, const std::string& type) {
 }
 
 TEST(TableView, ShowsEveryPlaceTheBarrierLetsTheGrinderReach) {
-    std::ifstream in(idchecktest::GameAssets() / "scenes" / "Game.scene.json");
-    const json scene = json::parse(in);
-    const json& view = At(scene, "Views/Table");
+    GameScene scene;
+    Transform& view = scene.At("Views/Table").transform();
 
     testing::GameFixture f;
     GameObject& eye = f.engine.activeScene()->CreateObject("Eye");
-    eye.transform().SetPosition(ReadVec3(view["position"]));
-    eye.transform().SetEulerAngles(ReadVec3(view["rotation"]));
+    eye.transform().SetPosition(view.localPosition());
+    eye.transform().SetRotation(view.localRotation());
     Camera& camera = eye.AddComponent<Camera>();
-    camera.fieldOfView = FieldsOf(At(scene, "CameraRig"), "VirtualCamera")["fieldOfView"];
+    camera.fieldOfView = scene.At("CameraRig").GetComponent<VirtualCamera>()->fieldOfView;
 
     std::ifstream grinderFile(idchecktest::GameAssets() / "templates" / "Grinder.template.json");
     const json grinder = json::parse(grinderFile);
     const Vec3 grinderSize = ReadVec3(FieldsOf(grinder, "BoxCollider")["size"]);
     // How far the grinder's centre gets: the wall's inner face less half the grinder.
     const auto inner = [&](const std::string& wall, int axis, float side) {
-        const json& o = At(scene, "Crafting/GrindingBarrier/" + wall);
-        const float size = FieldsOf(o, "BoxCollider")["size"][axis];
-        return ReadVec3(o["position"])[axis] + side * (size + grinderSize[axis]) / 2;
+        GameObject& o = scene.At("Crafting/GrindingBarrier/" + wall);
+        const float size = o.GetComponent<BoxCollider>()->size[axis];
+        return o.transform().localPosition()[axis] + side * (size + grinderSize[axis]) / 2;
     };
     const float left = inner("Left", 0, 1), right = inner("Right", 0, -1);
     const float nearZ = inner("Near", 2, 1), farZ = inner("Far", 2, -1);
-    const float y = ReadVec3(At(scene, "Crafting/GrindingBarrier/Left")["position"]).y;
+    const float y = scene.Position("Crafting/GrindingBarrier/Left").y;
 
     const struct {
         const char* what;
@@ -85,8 +101,8 @@ TEST(TableView, ShowsEveryPlaceTheBarrierLetsTheGrinderReach) {
         {"near right corner", {right, y, nearZ}},
         {"far left corner", {left, y, farZ}},
         {"far right corner", {right, y, farZ}},
-        {"grinder's spot", ReadVec3(At(scene, "Anchors/GrinderSpotOnTable")["position"])},
-        {"card's spot", ReadVec3(At(scene, "Anchors/CardSpotOnTable")["position"])},
+        {"grinder's spot", scene.Position("Anchors/GrinderSpotOnTable")},
+        {"card's spot", scene.Position("Anchors/CardSpotOnTable")},
     };
     constexpr Vec2 kScreen{1080, 1920};
     for (const auto& c : cases) {
