@@ -2,12 +2,16 @@
 
 #include "app/AutoPlay.h"
 #include "app/FpsOverlay.h"
+#include "app/Replay.h"
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <thread>
 
 #include "core/BootstrapInstaller.h"
@@ -16,12 +20,16 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/Audio.h"
 #include "platform/device/Device.h"
+#include "platform/device/SdlDevice.h"
 #include "platform/di/Container.h"
 #include "platform/input/InputSystem.h"
+#include "platform/inspect/InspectorSystem.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/play/AutoPlayer.h"
 #include "platform/play/PlayRunner.h"
+#include "platform/play/RunRecorder.h"
+#include "platform/play/ScreenQuery.h"
 #include "platform/reflect/DataError.h"
 #include "platform/render/GlesRenderer.h"
 #include "platform/render/RenderAssets.h"
@@ -77,16 +85,18 @@ struct GameSession::Parts {
         saveStatus.SetWarningWriter([&log](const std::string& line) { log.Warning(line); });
         saveStatus.SetErrorWriter([&log](const std::string& line) { log.Error(line); });
         analytics.SetFailureReport([&log](const std::string& line) { log.Warning(line); });
-        // Only for the engine's own parts (the feedback players' haptics); the game gets its
-        // services through Construct, from the project container below.
-        engine.ProvideService<Haptics>(haptics);
+        store.SetSaveStatus(&saveStatus);
+        if (store.foundEmpty())
+            saveStatus.Warn("save file '" + store.file().string() +
+                            "' was empty (0 bytes); it starts as a new save");
 
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
         deviceOptions.msaaSamples = options.antialias;
         // A play script steps fixed game time in a window too, so a slow machine plays it the
         // same as a fast one (its waits and limits are in game time).
-        if (options.play)
+        // Recordings and their replays step the same way, whatever the frame rate.
+        if (options.play || options.record || options.replay)
             deviceOptions.fixedDelta = 1.0f / 60.0f;
         device = CreateDevice(deviceOptions, engine.log());
 
@@ -115,6 +125,12 @@ struct GameSession::Parts {
             return;
         if (options.fps)
             engine.EmplaceSystem<FpsOverlay>(*scenes);
+        // In every window, hidden until F1 (or --inspect).
+        if (auto* window = dynamic_cast<SdlDevice*>(device.get()))
+            engine.EmplaceSystem<InspectorSystem>(engine, *window, *renderer, *scenes,
+                                                  options.inspect);
+        else if (options.inspect)
+            engine.log().Warning("--inspect needs a window; a headless run has none");
 
         di::Container& project = scenes->projectContainer();
         // The game reaches every service through its Construct, from here.
@@ -143,6 +159,21 @@ struct GameSession::Parts {
             bot = &engine.EmplaceSystem<AutoPlayer>(engine, *scenes, input, botOptions);
             AddGameStrategies(*bot, botOptions.rightDecisions);
         }
+        if (options.replay) {
+            replayer =
+                &engine.EmplaceSystem<RunReplayer>(engine, input, ReadRecording(*options.replay));
+            // Replayed anyway: the first differing frame is what a designer wants to see.
+            const RecordingHeader& recorded = replayer->recording().header;
+            if (recorded.assetsHash != HashAssetTree(root.dir))
+                errors << "replay: the assets differ from the recording's; the run may differ\n";
+            if (recorded.version != BuildVersion())
+                errors << "replay: recorded by version " << recorded.version << "\n";
+        }
+        if (options.record)
+            recorder = &engine.EmplaceSystem<RunRecorder>(
+                engine, input, *options.record,
+                MakeRecordingHeader(options, options.seed.value_or(0), root, engine.screen(),
+                                    store));
         scenes->LoadScene(firstScene);
         ready = true;
     }
@@ -171,6 +202,8 @@ struct GameSession::Parts {
     SceneManager* scenes = nullptr;
     PlayRunner* runner = nullptr;
     AutoPlayer* bot = nullptr;
+    RunRecorder* recorder = nullptr;
+    RunReplayer* replayer = nullptr;
     bool ready = false;
     bool screenshotFailed = false;
 };
@@ -204,6 +237,14 @@ AutoPlayer* GameSession::bot() {
     return parts_->bot;
 }
 
+RunRecorder* GameSession::recorder() {
+    return parts_->recorder;
+}
+
+RunReplayer* GameSession::replayer() {
+    return parts_->replayer;
+}
+
 const SaveStatus& GameSession::saveStatus() const {
     return parts_->saveStatus;
 }
@@ -226,13 +267,83 @@ bool GameSession::screenshotFailed() const {
     return parts_->screenshotFailed;
 }
 
-int RunGame(const Options& options) {
+namespace {
+
+long long ReadCount(GameSession& session, const std::string& path) {
+    try {
+        const PlayValue value = ReadPlayPath(session.engine(), session.scenes(), path);
+        if (const auto* n = std::get_if<long long>(&value.value))
+            return *n;
+    } catch (const std::exception&) {
+    }
+    return -1;
+}
+
+// The recording's last line, or the replay's verdict; false when the replay differed.
+bool EndRecordingOrReplay(GameSession& session) {
+    const long long money = ReadCount(session, "Wallet.Money");
+    const long long levels = ReadCount(session, "LevelCounter.CompletedLevels");
+    if (RunRecorder* recorder = session.recorder())
+        recorder->Finish(money, levels);
+    RunReplayer* replayer = session.replayer();
+    if (!replayer)
+        return true;
+    Scene* scene = session.engine().activeScene();
+    const std::uint64_t hash = scene ? CombineHashes(HashSceneState(*scene)) : 0;
+    std::cout << "replay: frame " << RecordedFrame(session.engine()) << "; money " << money
+              << "; levels " << levels << "; state " << HashToHex(hash) << std::endl;
+    ReplayResult result = replayer->result();
+    const auto& end = replayer->recording().end;
+    if (result.matched && !replayer->finished())
+        result = {false, "stopped at frame " + std::to_string(RecordedFrame(session.engine())) +
+                             " before the recording's last frame " +
+                             std::to_string(replayer->recording().lastFrame)};
+    if (result.matched && end &&
+        (end->hash != hash || end->money != money || end->levels != levels))
+        result = {false, "frame " + std::to_string(end->frame) +
+                             ": the end differs from the recording's (money " +
+                             std::to_string(end->money) + ", levels " +
+                             std::to_string(end->levels) + ", state " + HashToHex(end->hash) + ")"};
+    if (!result.matched) {
+        std::cout << "replay: differs at " << result.mismatch << std::endl;
+        return false;
+    }
+    std::cout << "replay: same as the recording" << std::endl;
+    return true;
+}
+
+}  // namespace
+
+int RunGame(const Options& given) {
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
-    if (options.screenshot && options.headless) {
+    if (given.screenshot && given.headless) {
         std::cerr << "teller: --screenshot needs a window; a headless run draws nothing\n";
         return 1;
     }
+    Options options = given;
+    std::optional<std::filesystem::path> replayFolder;
+    try {
+        // A recording names the seed it ran with, so that its replay draws the same chances.
+        if (options.record && !options.seed)
+            options.seed = std::random_device{}();
+        if (options.replay) {
+            options = ReplayOptions(options, ReadRecording(*options.replay));
+            replayFolder = *options.dataDir;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "teller: " << e.what() << "\n";
+        return 1;
+    }
+    // The replay's own save folder goes with the run.
+    struct RemoveFolder {
+        std::optional<std::filesystem::path>& folder;
+        ~RemoveFolder() {
+            std::error_code ignored;
+            if (folder)
+                std::filesystem::remove_all(*folder, ignored);
+        }
+    } removeReplayFolder{replayFolder};
     // A script that cannot be read or parsed is refused before anything starts, in the
     // runner's words ("play: line N: ...").
     if (options.play) {
@@ -265,6 +376,8 @@ int RunGame(const Options& options) {
                 break;
             if (bot && bot->finished())
                 break;
+            if (session.replayer() && session.replayer()->finished())
+                break;
             // Errors the game cannot go past: a scene that cannot be loaded or wired leaves the
             // boot screen up for ever; headless, nobody is there to retry a save or to notice a
             // sequence that died.
@@ -274,6 +387,11 @@ int RunGame(const Options& options) {
             }
             if (headless && engine.unobservedErrors() > 0) {
                 std::cerr << "teller: stopped: a game sequence ended with an error (see the log)\n";
+                return 1;
+            }
+            // A save file swapped under the game: every later write would be lost.
+            if (headless && session.saveStatus().fileChanged()) {
+                std::cerr << "teller: stopped: " << session.saveStatus().message() << "\n";
                 return 1;
             }
             if (headless && !runner && !bot && session.saveStatus().hasProblem()) {
@@ -296,6 +414,8 @@ int RunGame(const Options& options) {
                 return 1;
             }
         }
+        if (!EndRecordingOrReplay(session))
+            return 1;
         if (session.screenshotFailed()) {
             std::cerr << "teller: a screenshot could not be written\n";
             return 1;

@@ -16,6 +16,8 @@ class AutoPlayer;
 class Device;
 class Engine;
 class PlayRunner;
+class RunRecorder;
+class RunReplayer;
 class SaveStatus;
 class SceneManager;
 
@@ -37,6 +39,9 @@ public:
     PlayRunner* runner();
     // The bot, with --autoplay.
     AutoPlayer* bot();
+    // The run's recorder (--record) and replayer (--replay).
+    RunRecorder* recorder();
+    RunReplayer* replayer();
     const SaveStatus& saveStatus() const;
 
     // Runs one frame; false when the device stopped.

@@ -20,7 +20,17 @@ int LevelCounter::CompletedLevels() const {
     if (unsaved_)
         return *unsaved_;
     try {
-        return store_.GetInt(std::string(LEVELS_KEY), 0);
+        const int stored = store_.GetInt(std::string(LEVELS_KEY), 0);
+        if (stored >= 0)
+            return stored;
+        // Written by something else: a count below zero means nothing; start again from 0.
+        if (status_ && !warnedNegative_)
+            status_->Warn(
+                fmt::format("save file '{}' holds a negative level count ({}); it counts "
+                            "as 0",
+                            store_.file().string(), stored));
+        warnedNegative_ = true;
+        return 0;
     } catch (const StoreError& e) {
         if (!status_)
             throw;
@@ -76,8 +86,9 @@ void LevelCounter::CountCompletedLevels(bool isFailed, Result result) {
 }
 
 void LevelCounter::Reflect(Fields& f) {
-    int current = CompletedLevels();
-    f("CompletedLevels", current);
+    f.Property<int>(
+        "CompletedLevels", [this] { return CompletedLevels(); },
+        [this](int value) { SetCompletedLevels(value); });
     f("completedLevels", completedLevels);
 }
 

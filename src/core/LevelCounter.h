@@ -4,7 +4,8 @@
 // Reads go to the store every time (but for a count whose write failed and waits for its retry
 // in SaveStatus). Counting a level also reports it to analytics: a
 // progression complete or fail named with the new count, and for a paid card a design event
-// named by its grade.
+// named by its grade. A stored count below 0 (written by something else) reads as 0, with a
+// warning naming the file.
 
 #include <optional>
 #include <string_view>
@@ -44,6 +45,7 @@ private:
     int completedLevels = 0;
     // A count whose write failed: it is what the count is until the retry lands it.
     std::optional<int> unsaved_;
+    mutable bool warnedNegative_ = false;
 };
 
 }  // namespace teller

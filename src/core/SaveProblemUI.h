@@ -6,8 +6,8 @@
 // every pending save again and hides the panel once they have all landed. Play goes on behind
 // it: the money shown stays what the file holds.
 
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
-#include "platform/scene/Component.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -15,7 +15,7 @@ namespace teller {
 
 class SaveStatus;
 
-class SaveProblemUI : public Component {
+class SaveProblemUI : public SequenceComponent {
 public:
     TELLER_COMPONENT(SaveProblemUI)
     void Construct(SaveStatus& status);

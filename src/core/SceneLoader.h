@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
-#include "platform/scene/Component.h"
 #include "platform/ui/Image.h"
 
 namespace teller {
 
 class ScreenFader;
 
-class SceneLoader : public Component {
+class SceneLoader : public SequenceComponent {
 public:
     TELLER_COMPONENT(SceneLoader)
     static constexpr std::string_view SCENE_TO_LOAD = "Game";

@@ -1,6 +1,7 @@
 #include "core/Spawner.h"
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/scene/TemplateChecks.h"
 
 namespace teller {
 
@@ -21,6 +22,18 @@ void Spawner::Reflect(Fields& f) {
     f("unarmedCopTemplate", unarmedCopTemplate);
     f("rawCardTemplates", rawCardTemplates);
     f("grinder", grinder);
+}
+
+void Spawner::Validate(FieldErrors& errors) const {
+    if (clientsArray.empty())
+        errors.Add("clientsArray", "needs at least one client template");
+    if (rawCardTemplates.empty())
+        errors.Add("rawCardTemplates", "needs at least one card template");
+    RequireComponentOnEach(errors, "clientsArray", clientsArray, "ClientBehaviour");
+    RequireComponentOnEach(errors, "rawCardTemplates", rawCardTemplates, "CreditCardBehaviour");
+    RequireComponentOn(errors, "armedCopTemplate", armedCopTemplate, "CopBehaviour");
+    RequireComponentOn(errors, "unarmedCopTemplate", unarmedCopTemplate, "CopBehaviour");
+    RequireComponentOn(errors, "grinder", grinder, "GrinderWithRotator");
 }
 
 void Spawner::OnCreate() {

@@ -26,6 +26,9 @@ public:
 
     void Construct(SpawnFactory& spawnFactory, DataHolder& dataHolder);
     void Reflect(Fields& f) override;
+    // Every template holds the component it is spawned as; clients and card blanks are drawn
+    // from lists that must not be empty.
+    void Validate(FieldErrors& errors) const override;
 
     // The result types are the characters' and tools' own classes, named where they are used.
     template <class Client = ClientBehaviour>

@@ -6,13 +6,13 @@
 // covers the view, cleans the stages, reveals the view and starts the next visit.
 
 #include "core/StageContracts.h"
-#include "platform/scene/Component.h"
+#include "platform/runtime/SequenceComponent.h"
 
 namespace teller {
 
 class ScreenFader;
 
-class StageSwitcher : public Component {
+class StageSwitcher : public SequenceComponent {
 public:
     TELLER_COMPONENT(StageSwitcher)
 

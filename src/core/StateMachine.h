@@ -10,8 +10,8 @@
 
 #include <memory>
 
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
-#include "platform/scene/Component.h"
 
 namespace teller {
 
@@ -33,7 +33,7 @@ protected:
     StageSwitcher& stateSwitcher;
 };
 
-class StateMachine : public Component {
+class StateMachine : public SequenceComponent {
 public:
     Task<> SetState(std::shared_ptr<State> newState);
     const std::shared_ptr<State>& current() const { return state; }

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "platform/base/Event.h"
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
-#include "platform/scene/Component.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TransitionButton.h"
 
 namespace teller {
 
-class UIHandlerBase : public Component {
+class UIHandlerBase : public SequenceComponent {
 public:
     void Reflect(Fields& f) override;
     void Validate(FieldErrors& errors) const override;

@@ -108,8 +108,12 @@ bool Wallet::Commit() {
 }
 
 void Wallet::Reflect(Fields& f) {
-    int current = Money();
-    f("Money", current);
+    f.Property<int>(
+        "Money", [this] { return Money(); },
+        [this](int value) {
+            SetMoney(value);
+            MoneyAmountChangedEvent.Raise(Money());
+        });
     f("isLoaded", isLoaded);
 }
 

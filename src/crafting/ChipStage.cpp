@@ -9,6 +9,7 @@
 #include "crafting/CreditCardBehaviour.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/TemplateChecks.h"
 
 namespace teller {
 
@@ -19,6 +20,10 @@ void ChipStage::Construct(SpawnFactory& spawnFactory, DataHolder& dataHolder,
     factory = &spawnFactory;
     data = &dataHolder;
     tutorial = &chipTutorial;
+}
+
+void ChipStage::Validate(FieldErrors& errors) const {
+    RequireComponentOn<ChipBehaviour>(errors, "chipTemplate", chipTemplate);
 }
 
 void ChipStage::Reflect(Fields& f) {

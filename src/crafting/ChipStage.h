@@ -22,6 +22,7 @@ public:
 
     void Construct(SpawnFactory& factory, DataHolder& data, ChipStageTutorial& tutorial);
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     Task<> StartStageAsync(CreditCardContract& card) override;
     void FinishStage();

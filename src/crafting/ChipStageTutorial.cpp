@@ -8,6 +8,7 @@
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TemplateChecks.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/FloatingJoystick.h"
 
@@ -20,6 +21,10 @@ void ChipStageTutorial::Construct(SpawnFactory& spawnFactory, FloatingJoystick& 
     factory = &spawnFactory;
     joystick = &stick;
     store = &keyValueStore;
+}
+
+void ChipStageTutorial::Validate(FieldErrors& errors) const {
+    RequireComponentOn<TutorialFinger>(errors, "fingerTemplate", fingerTemplate);
 }
 
 void ChipStageTutorial::Reflect(Fields& f) {
@@ -80,7 +85,7 @@ void ChipStageTutorial::FinishTutorialWithoutSaving() {
 }
 
 void ChipStageTutorial::Save() {
-    store->SetInt(tutorialState, 1);
+    store->SaveInt(tutorialState, 1);
 }
 
 int ChipStageTutorial::Load() const {

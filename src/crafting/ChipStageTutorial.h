@@ -8,7 +8,7 @@
 
 #include "core/StageContracts.h"
 #include "platform/input/PointerListener.h"
-#include "platform/scene/Component.h"
+#include "platform/runtime/SequenceComponent.h"
 
 namespace teller {
 
@@ -18,13 +18,16 @@ class KeyValueStore;
 class SpawnFactory;
 class TutorialFinger;
 
-class ChipStageTutorial : public Component, public ChipTutorialContract, public PointerListener {
+class ChipStageTutorial : public SequenceComponent,
+                          public ChipTutorialContract,
+                          public PointerListener {
 public:
     TELLER_COMPONENT(ChipStageTutorial)
     static constexpr const char* tutorialState = "TutorialPassed";
 
     void Construct(SpawnFactory& factory, FloatingJoystick& joystick, KeyValueStore& store);
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     Task<> StartTutorial(CreditCardBehaviour& creditCard);
     void FinishTutorial();

@@ -8,8 +8,8 @@
 
 #include "platform/base/Event.h"
 #include "platform/render/Material.h"
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
-#include "platform/scene/Component.h"
 
 namespace teller {
 
@@ -18,7 +18,7 @@ class Haptics;
 class MeshRenderer;
 class Rigidbody;
 
-class Grindeable : public Component {
+class Grindeable : public SequenceComponent {
 public:
     TELLER_COMPONENT(Grindeable)
 

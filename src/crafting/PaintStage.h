@@ -10,7 +10,7 @@
 #include "core/StageContracts.h"
 #include "platform/base/Event.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/Component.h"
+#include "platform/runtime/SequenceComponent.h"
 
 namespace teller {
 
@@ -19,7 +19,7 @@ class CreditCardBehaviour;
 class PaintPoint;
 class PointCounter;
 
-class PaintStage : public Component, public PaintStageContract {
+class PaintStage : public SequenceComponent, public PaintStageContract {
 public:
     TELLER_COMPONENT(PaintStage)
 

@@ -7,15 +7,15 @@
 
 #include "platform/base/AnimationCurve.h"
 #include "platform/runtime/Sequence.h"
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
 #include "platform/runtime/Tween.h"
-#include "platform/scene/Component.h"
 
 namespace teller {
 
 enum class AnimationType { Snapping = 0, Smooth = 1 };
 
-class TutorialFinger : public Component {
+class TutorialFinger : public SequenceComponent {
 public:
     TELLER_COMPONENT(TutorialFinger)
 

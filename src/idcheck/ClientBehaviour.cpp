@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
+#include "platform/scene/TemplateChecks.h"
 
 namespace teller {
 
@@ -35,6 +36,17 @@ void ClientBehaviour::Validate(FieldErrors& errors) const {
     errors.RequireWithin("chanceOfShowingFakeID", chanceOfShowingFakeID, 0, 1);
     if (idTemplates.empty())
         errors.Add("idTemplates", "needs at least one ID card template");
+    RequireComponentOnEach<IDCard>(errors, "idTemplates", idTemplates);
+    // A client shown as its own ID would spawn clients without end.
+    for (std::size_t i = 0; i < idTemplates.size(); ++i)
+        if (const GameObject* t = idTemplates[i].Get(); t && t->GetComponent<ClientBehaviour>())
+            errors.Add(fmt::format("idTemplates[{}]", i),
+                       fmt::format("\"{}\" is a client, not an ID card template", t->name()));
+    // Its walks and its reactions drive these two.
+    if (!gameObject().GetComponent<Animator>())
+        errors.Add("", "needs an Animator on its object");
+    if (!gameObject().GetComponent<NavMeshAgent>())
+        errors.Add("", "needs a NavMeshAgent on its object");
     if (chanceOfShowingFakeID > 0 && fakeIDMaterials.empty())
         errors.Add("fakeIDMaterials",
                    "needs at least one material when chanceOfShowingFakeID is above 0");

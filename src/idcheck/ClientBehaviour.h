@@ -13,7 +13,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/render/Material.h"
-#include "platform/scene/Component.h"
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/scene/GameObject.h"
 
 namespace teller {
@@ -22,7 +22,7 @@ class DataHolder;
 class SpawnFactory;
 class IDCard;
 
-class ClientBehaviour : public Component, public ClientContract {
+class ClientBehaviour : public SequenceComponent, public ClientContract {
 public:
     TELLER_COMPONENT(ClientBehaviour)
     void Construct(DataHolder& data, SpawnFactory& factory);

@@ -6,8 +6,8 @@
 #include "platform/anim/AnimationEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
-#include "platform/scene/Component.h"
 
 namespace teller {
 
@@ -15,7 +15,7 @@ class ClientBehaviour;
 class DataHolder;
 class IDCheckStage;
 
-class CopBehaviour : public Component {
+class CopBehaviour : public SequenceComponent {
 public:
     TELLER_COMPONENT(CopBehaviour)
     void Construct(IDCheckStage& checkStage, DataHolder& data);

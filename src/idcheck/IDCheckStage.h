@@ -5,7 +5,7 @@
 
 #include "core/StageContracts.h"
 #include "platform/base/Event.h"
-#include "platform/scene/Component.h"
+#include "platform/runtime/SequenceComponent.h"
 
 namespace teller {
 
@@ -17,7 +17,7 @@ class LevelCounter;
 class ScreenFader;
 class Spawner;
 
-class IDCheckStage : public Component, public IDCheckStageContract {
+class IDCheckStage : public SequenceComponent, public IDCheckStageContract {
 public:
     TELLER_COMPONENT(IDCheckStage)
     void Construct(Spawner& spawner, ScreenFader& fader, CameraMover& cameraMover,

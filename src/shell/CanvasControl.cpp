@@ -84,7 +84,7 @@ void CanvasControl::OnLevelLostShown() {
 
 void CanvasControl::CoinUp(int count) {
     CoinCount = store_->GetInt(COIN_COUNT_KEY, 0) + count;
-    store_->SetInt(COIN_COUNT_KEY, CoinCount);
+    store_->SaveInt(COIN_COUNT_KEY, CoinCount);
     if (InGameUI* ui = ScInGameUi.Get(); ui && ui->CoinCounter)
         ui->CoinCounter->text = std::to_string(CoinCount);
 }

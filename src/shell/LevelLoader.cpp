@@ -20,7 +20,7 @@ int LevelLoader::SceneIndexOfLevel(int level) const {
 void LevelLoader::StartGame(Engine& engine, KeyValueStore& store) const {
     int n = store.GetInt(NUM_LEVEL_KEY, 0);
     if (n == 0) {
-        store.SetInt(NUM_LEVEL_KEY, 1);
+        store.SaveInt(NUM_LEVEL_KEY, 1);
         n = 1;
     }
     const int i = SceneIndexOfLevel(n);
@@ -31,7 +31,7 @@ void LevelLoader::StartGame(Engine& engine, KeyValueStore& store) const {
 void LevelLoader::LoadNextLevel(Engine& engine, KeyValueStore& store) const {
     const int n = store.GetInt(NUM_LEVEL_KEY, 0);
     engine.log().Info(fmt::format("{}", n));
-    store.SetInt(NUM_LEVEL_KEY, n + 1);
+    store.SaveInt(NUM_LEVEL_KEY, n + 1);
     LoadScene(engine, SceneIndexOfLevel(n + 1));
 }
 

@@ -69,7 +69,7 @@ void LevelManager::RestartScene() {
 }
 
 void LevelManager::ClearProgress() {
-    store_->DeleteAll();
+    store_->SaveDeleteAll();
 }
 
 }  // namespace teller

@@ -35,7 +35,7 @@ void Restart::RestartScene() {
 }
 
 void Restart::ClearPrefs() {
-    store_->DeleteAll();
+    store_->SaveDeleteAll();
     RestartScene();
 }
 

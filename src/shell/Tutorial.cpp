@@ -39,11 +39,11 @@ void Tutorial::ShowTutor(int x) {
     if (x == 2 && store.GetInt(TUTOR2_KEY, 0) == 0) {
         if (GameObject* t = _tutor2.Get())
             t->SetActive(true);
-        store.SetInt(TUTOR2_KEY, 1);
+        store.SaveInt(TUTOR2_KEY, 1);
     } else if (x == 1 && store.GetInt(TUTOR1_KEY, 0) == 0) {
         if (GameObject* t = _tutor1.Get())
             t->SetActive(true);
-        store.SetInt(TUTOR1_KEY, 1);
+        store.SaveInt(TUTOR1_KEY, 1);
     }
     HideLater().Forget();
 }

@@ -6,9 +6,9 @@
 // row); KeyboardNumberButton is an inert key that listens and does nothing.
 
 #include "platform/base/Event.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/FeedbackPlayer.h"
 #include "platform/ui/Button.h"
 #include "typing_reward/SymbolType.h"
 

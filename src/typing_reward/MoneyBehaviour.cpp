@@ -1,6 +1,7 @@
 #include "typing_reward/MoneyBehaviour.h"
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/Scene.h"
@@ -12,6 +13,10 @@ TELLER_REGISTER_COMPONENT(MoneyBehaviour);
 
 void MoneyBehaviour::Construct(WalletDisplayerUI& display) {
     walletUI = &display;
+}
+
+void MoneyBehaviour::Validate(FieldErrors& errors) const {
+    errors.RequireAtLeast("MoneyAmount", MoneyAmount, 0);
 }
 
 void MoneyBehaviour::Reflect(Fields& f) {

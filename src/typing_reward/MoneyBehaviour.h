@@ -15,6 +15,7 @@ public:
     TELLER_COMPONENT(MoneyBehaviour)
     void Construct(WalletDisplayerUI& walletUI);
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     int MoneyAmount = 0;
 

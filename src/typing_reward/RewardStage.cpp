@@ -7,6 +7,7 @@
 #include "core/PointCounter.h"
 #include "idcheck/ClientBehaviour.h"
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -29,6 +30,12 @@ void RewardStage::Construct(CameraMover& mover, PointCounter& points, NumberKeyb
     textTyper = &typer;
     counter = &levels;
     haptics = &device;
+}
+
+void RewardStage::Validate(FieldErrors& errors) const {
+    errors.RequireAtLeast("rewardIfBad", rewardIfBad, 0);
+    errors.RequireAtLeast("rewardIfMedium", rewardIfMedium, 0);
+    errors.RequireAtLeast("rewardIfGood", rewardIfGood, 0);
 }
 
 void RewardStage::Reflect(Fields& f) {

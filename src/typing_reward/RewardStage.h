@@ -5,8 +5,8 @@
 
 #include "core/Result.h"
 #include "core/StageContracts.h"
-#include "platform/scene/Component.h"
-#include "platform/services/FeedbackPlayer.h"
+#include "platform/feedback/FeedbackPlayer.h"
+#include "platform/runtime/SequenceComponent.h"
 
 namespace teller {
 
@@ -19,13 +19,15 @@ class PointCounter;
 class RewardUI;
 class TextTyper;
 
-class RewardStage : public Component, public RewardStageContract {
+class RewardStage : public SequenceComponent, public RewardStageContract {
 public:
     TELLER_COMPONENT(RewardStage)
     void Construct(CameraMover& cameraMover, PointCounter& pointCounter,
                    NumberKeyboardUI& numberKeyboard, RewardUI& rewardUI, TextTyper& textTyper,
                    LevelCounter& counter, Haptics& haptics);
     void Reflect(Fields& f) override;
+    // Rewards are paid, never charged: none is below 0.
+    void Validate(FieldErrors& errors) const override;
 
     Task<> StartRewardStageAsync(CreditCardContract& card, ClientContract& client) override;
     Task<> ClientReactionAsync(Result result);

@@ -9,6 +9,7 @@
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
+#include "platform/scene/TemplateChecks.h"
 #include "typing_reward/MoneyBehaviour.h"
 
 namespace teller {
@@ -20,6 +21,11 @@ void WalletDisplayerUI::Construct(SpawnFactory& spawnFactory, Wallet& playerWall
     wallet = &playerWallet;
     onMoneyChanged_ =
         wallet->MoneyAmountChangedEvent.Add([this](int value) { UpdateMoney(value); });
+}
+
+void WalletDisplayerUI::Validate(FieldErrors& errors) const {
+    UIHandlerBase::Validate(errors);
+    RequireComponentOn<MoneyBehaviour>(errors, "moneyTemplate", moneyTemplate);
 }
 
 void WalletDisplayerUI::Reflect(Fields& f) {

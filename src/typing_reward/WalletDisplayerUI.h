@@ -6,7 +6,7 @@
 #include "core/Result.h"
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
-#include "platform/services/FeedbackPlayer.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/ui/Text.h"
 
 namespace teller {
@@ -19,6 +19,7 @@ public:
     TELLER_COMPONENT(WalletDisplayerUI)
     void Construct(SpawnFactory& factory, Wallet& wallet);
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     Task<> Emerge() override;
     Task<> Dissappear() override;

@@ -22,12 +22,11 @@ namespace teller::testing {
 class GameFixture {
 public:
     GameFixture() : store(folder / "teller.db"), analytics(folder / "teller.db") {
-        // The engine's feedback players pulse it; game classes get every service from a container.
-        engine.ProvideService<Haptics>(haptics);
         logSink = std::make_shared<MemoryLogSink>();
         engine.log().AddSink(logSink);
         engine.log().SetStderr(false);
         engine.NewScene("Test");
+        store.SetSaveStatus(&saveStatus);
     }
 
     std::vector<AnalyticsRow> Rows() { return ReadAnalyticsRows(folder / "teller.db"); }

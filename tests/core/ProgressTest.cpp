@@ -6,6 +6,7 @@
 #include "core/GameFixture.h"
 #include "core/LevelCounter.h"
 #include "core/Wallet.h"
+#include "platform/scene/Inspector.h"
 #include "platform/store/SaveStatus.h"
 
 namespace teller {
@@ -174,6 +175,21 @@ TEST(Wallet, StoredNegativeMoneyReadsAsZeroWithAWarningNamingTheFile) {
     EXPECT_THAT(warnings[0], ::testing::HasSubstr("negative money (-10)"));
 }
 
+TEST(LevelCounter, AStoredNegativeCountReadsAsZeroWithAWarningNamingTheFile) {
+    GameFixture f;
+    SaveStatus status;
+    std::vector<std::string> warnings;
+    status.SetWarningWriter([&](const std::string& line) { warnings.push_back(line); });
+    f.store.SetInt("LEVELS", -7);
+    LevelCounter counter(f.store, f.analytics, &status);
+    EXPECT_EQ(counter.CompletedLevels(), 0);
+    counter.CountCompletedLevels(false, Result::Bad);
+    EXPECT_EQ(f.store.GetInt("LEVELS"), 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], ::testing::HasSubstr((f.folder / "teller.db").string()));
+    EXPECT_THAT(warnings[0], ::testing::HasSubstr("negative level count (-7)"));
+}
+
 TEST(LevelCounter, AFailedCountIsKeptAndLandedByTheRetry) {
     GameFixture f;
     SaveStatus status;
@@ -187,6 +203,30 @@ TEST(LevelCounter, AFailedCountIsKeptAndLandedByTheRetry) {
     full.Clear();
     EXPECT_TRUE(status.Retry());
     EXPECT_EQ(f.store.GetInt("LEVELS"), 2);
+}
+
+// Play scripts and the bot reach the money and the level count by path; both are computed from
+// the save file, so a read must see the file and a set must land in it.
+TEST(Wallet, ScriptPathsReadAndSetTheMoneyAndTheCountThroughTheSaveFile) {
+    GameFixture f;
+    Wallet wallet(f.store);
+    LevelCounter counter(f.store, f.analytics);
+    const InspectRoot money{"Wallet", [&](Fields& fields) { wallet.Reflect(fields); }};
+    const InspectRoot levels{"LevelCounter", [&](Fields& fields) { counter.Reflect(fields); }};
+    std::vector<int> announced;
+    const Subscription announcing =
+        wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
+
+    Write(money, "Money", std::int64_t{500});
+    Write(levels, "CompletedLevels", std::int64_t{7});
+    EXPECT_EQ(f.store.GetInt("MONEY", -1), 500);
+    EXPECT_EQ(f.store.GetInt("LEVELS", -1), 7);
+    EXPECT_EQ(announced, std::vector<int>{500});
+
+    f.store.SetInt("MONEY", 20);
+    wallet.Load();
+    EXPECT_EQ(Read(money, "Money"), InspectValue(std::int64_t{20}));
+    EXPECT_EQ(Read(levels, "CompletedLevels"), InspectValue(std::int64_t{7}));
 }
 
 TEST(StoredAnalytics, AnEventThatCannotBeStoredIsDroppedAndReportedOnce) {

@@ -61,6 +61,17 @@ struct ChipBench {
 
 class ChipWorld : public ::testing::Test, public ChipBench {};
 
+// The hint's stored flag is a write like the wallet's: a save that cannot land shows the save
+// panel with its retry and play goes on.
+TEST_F(ChipWorld, TheHintsFlagThatCannotBeSavedGoesToTheSavePanel) {
+    std::filesystem::rename(w.f.folder / "teller.db", w.f.folder / "aside.db");
+    EXPECT_NO_THROW(tutorial->Save());
+    EXPECT_TRUE(w.f.saveStatus.fileChanged());
+    std::filesystem::rename(w.f.folder / "aside.db", w.f.folder / "teller.db");
+    EXPECT_TRUE(w.f.saveStatus.Retry());
+    EXPECT_EQ(tutorial->Load(), 1);
+}
+
 TEST_F(ChipWorld, TheChipLandsOnItsOnlyStartPointASecondAfterTheCardArrives) {
     CreditCardBehaviour& card = StartWithCard();
     w.Seconds(0.55f);  // the card's flight to the camera

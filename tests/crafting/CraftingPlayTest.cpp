@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "idcheck/GameRun.h"
+#include "core/GameRun.h"
 
 namespace teller::craftingtest {
 namespace {

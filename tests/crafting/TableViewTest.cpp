@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameFixture.h"
-#include "idcheck/GameRun.h"
+#include "core/GameRun.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationFiles.h"
 #include "platform/anim/AnimatorController.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "idcheck/GameRun.h"
+#include "core/GameRun.h"
 #include "idcheck/IDCheckWorld.h"
 #include "platform/anim/AnimationFiles.h"
 

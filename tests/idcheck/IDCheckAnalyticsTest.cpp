@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "idcheck/GameRun.h"
+#include "core/GameRun.h"
 
 namespace teller::idchecktest {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameRun.h"
 #include "idcheck/ClientBehaviour.h"
-#include "idcheck/GameRun.h"
 
 namespace teller::idchecktest {
 namespace {
@@ -181,7 +181,81 @@ INSTANTIATE_TEST_SUITE_P(
         BadDataCase{
             "an object scaled to nothing", "scenes/Game.scene.json",
             [](json& s) { ObjectWith(s["objects"], "DoorOpener")->operator[]("scale") = 0; },
-            "scale: must not be 0 on any axis"},
+            "scale: must be above 0 on every axis"},
+        BadDataCase{"an object turned inside out", "scenes/Game.scene.json",
+                    [](json& s) {
+                        ObjectWith(s["objects"], "DoorOpener")->operator[]("scale") = {1, -1, 1};
+                    },
+                    "scale: must be above 0 on every axis"},
+        // References to templates that cannot serve their user.
+        BadDataCase{"a client shown as another client's ID", "templates/ClientAnna.template.json",
+                    [](json& t) {
+                        ComponentOf(t, "ClientBehaviour")["fields"]["idTemplates"] = {
+                            {{"template", "ClientBoris"}}};
+                    },
+                    "templates/ClientAnna.template.json: ClientAnna: "
+                    "ClientBehaviour.idTemplates[0]: \"ClientBoris\" has no IDCard"},
+        BadDataCase{"a client shown as its own ID", "templates/ClientAnna.template.json",
+                    [](json& t) {
+                        ComponentOf(t, "ClientBehaviour")["fields"]["idTemplates"] = {
+                            {{"template", "ClientAnna"}}};
+                    },
+                    "ClientBehaviour.idTemplates[0]: \"ClientAnna\" has no IDCard"},
+        BadDataCase{"no clients to spawn", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* spawner = ObjectWith(s["objects"], "Spawner");
+                        ComponentOf(*spawner, "Spawner")["fields"]["clientsArray"] = json::array();
+                    },
+                    "Spawner.clientsArray: needs at least one client template"},
+        BadDataCase{"an ID card spawned as a client", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* spawner = ObjectWith(s["objects"], "Spawner");
+                        ComponentOf(*spawner, "Spawner")["fields"]["clientsArray"] = {
+                            {{"template", "IDAnna"}}};
+                    },
+                    "Spawner.clientsArray[0]: \"IDAnna\" has no ClientBehaviour"},
+        BadDataCase{"a reward that charges", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* stage = ObjectWith(s["objects"], "RewardStage");
+                        ComponentOf(*stage, "RewardStage")["fields"]["rewardIfMedium"] = -1000;
+                    },
+                    "RewardStage.rewardIfMedium: must not be below 0, found -1000"},
+        BadDataCase{"a burst of fewer than no particles", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* o = ObjectWith(s["objects"], "ParticleSystem");
+                        ComponentOf(*o, "ParticleSystem")["fields"]["burst"] = -5;
+                    },
+                    "ParticleSystem.burst: must be from 0 to 100000, found -5"},
+        BadDataCase{"text of no size", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* o = ObjectWith(s["objects"], "TextMesh");
+                        ComponentOf(*o, "TextMesh")["fields"]["characterSize"] = -0.2;
+                    },
+                    "TextMesh.characterSize: must be above 0, found -0.2"},
+        BadDataCase{"text too long to draw", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* o = ObjectWith(s["objects"], "TextMesh");
+                        ComponentOf(*o, "TextMesh")["fields"]["text"] = std::string(5000, 'x');
+                    },
+                    "TextMesh.text: must hold at most 4096, found 5000"},
+        BadDataCase{"a camera that sees nothing", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* o = ObjectWith(s["objects"], "Camera");
+                        ComponentOf(*o, "Camera")["fields"]["fieldOfView"] = 0;
+                    },
+                    "Camera.fieldOfView: must be above 0 and below 180, found 0"},
+        BadDataCase{"a colour brighter than white", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* o = ObjectWith(s["objects"], "TextMesh");
+                        ComponentOf(*o, "TextMesh")["fields"]["color"] = {2, 0, 0, 1};
+                    },
+                    "TextMesh.color: each channel must be from 0 to 1"},
+        BadDataCase{"a box bigger than the world", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* o = ObjectWith(s["objects"], "BoxCollider");
+                        ComponentOf(*o, "BoxCollider")["fields"]["size"] = {1e30, 1, 1};
+                    },
+                    "BoxCollider.size: each axis must be from 0 to 10000"},
         // Data that reads well but cannot be wired: the game stops with the message, exit 1.
         BadDataCase{"an installer listed twice", "scenes/Game.scene.json",
                     [](json& s) { s["installers"].push_back(s["installers"][0]); },

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "idcheck/GameRun.h"
+#include "core/GameRun.h"
 
 namespace teller {
 namespace {

@@ -100,6 +100,10 @@ AnimationClip ReadClip(const Reader& r, const nlohmann::json& value, std::string
     clip.length = r.Number(r.Require(value, where, "length"), lengthAt);
     if (clip.length <= 0)
         r.Fail(lengthAt, "the length must be above 0");
+    // An hour: longer clips are a unit mistake, and a huge one loses all precision in float time.
+    if (clip.length > 3600)
+        r.Fail(lengthAt,
+               fmt::format("the length must be at most 3600 seconds, found {}", clip.length));
     if (const auto* loop = Reader::Find(value, "loop"))
         clip.loop = r.Bool(*loop, Child(where, "loop"));
 

@@ -36,6 +36,10 @@ const char* Usage() {
            "                    player) and print a summary; in a window it hands over at\n"
            "                    the first touch\n"
            "  --levels N        with --autoplay: stop once N levels have ended (default 10)\n"
+           "  --inspect         open the inspector over the game (F1 toggles it in a window)\n"
+           "  --record FILE     write every input of the run to FILE, to replay it exactly\n"
+           "  --replay FILE     play a recording back frame for frame, then print the\n"
+           "                    state it reached (exit 1 when it differs from the recording)\n"
            "  --help            show this text\n";
 }
 
@@ -72,6 +76,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
         else if (flag == "--fps")
             o.fps = true;
         // The bot.
+        else if (flag == "--inspect")
+            o.inspect = true;
+        else if (flag == "--record")
+            o.record = value();
+        else if (flag == "--replay")
+            o.replay = value();
         else if (flag == "--autoplay")
             o.autoplay = true;
         else if (flag == "--levels") {
@@ -84,6 +94,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
         throw OptionsError("--levels needs --autoplay");
     if (o.autoplay && o.play)
         throw OptionsError("--autoplay and --play both drive the game; give one");
+    if (o.replay && (o.play || o.autoplay || o.record))
+        throw OptionsError(
+            "--replay drives the game from its file; give no --play, --autoplay "
+            "or --record with it");
+    if (o.replay && o.seed)
+        throw OptionsError("--replay takes its seed from the recording; give no --seed");
     return o;
 }
 

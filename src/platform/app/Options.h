@@ -28,6 +28,13 @@ struct Options {
     bool autoplay = false;
     int levels = 10;
     bool levelsGiven = false;
+
+    // Open the developer inspector at start (F1 toggles it in any window).
+    bool inspect = false;
+
+    // Record every input of the run to FILE; replay such a file frame for frame.
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
 };
 
 class OptionsError : public std::runtime_error {

@@ -148,6 +148,8 @@ void SdlDevice::Pump(Engine& engine) {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (hook_ && hook_(e) && e.type != SDL_QUIT)
+            continue;
         switch (e.type) {
             case SDL_QUIT:
                 RequestQuit();

@@ -14,12 +14,14 @@
 // proportions at any window size. On phones it is the display's own.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "platform/device/Device.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace teller {
 
@@ -40,6 +42,13 @@ public:
     // Shows the frame just drawn; RunFrames does this after each frame.
     void Present();
 
+    // Sees each window event before the game does; returning true keeps it from the game (a
+    // developer overlay that has the mouse). One hook; an empty one removes it.
+    using EventHook = std::function<bool(const SDL_Event&)>;
+    void SetEventHook(EventHook hook) { hook_ = std::move(hook); }
+    SDL_Window* window() const { return window_; }
+    void* glContext() const { return context_; }
+
 private:
     void Pump(Engine& engine);
     void UpdateScreen(Engine& engine);
@@ -56,6 +65,7 @@ private:
     std::vector<std::pair<std::int64_t, int>> fingers_;
     std::uint64_t lastCounter_ = 0;
     double refreshSeconds_ = 1.0 / 60.0;
+    EventHook hook_;
 };
 
 }  // namespace teller

@@ -226,8 +226,11 @@ void InputSystem::OnInput(Engine& engine) {
     InterfaceLayer* layer = engine.GetSystem<InterfaceLayer>();
     std::vector<PointerEvent> events;
     events.swap(queue_);  // whatever handlers push now waits for the next frame
-    for (const PointerEvent& e : events)
+    for (const PointerEvent& e : events) {
+        if (tap_)
+            tap_->OnPointer(e);
         Dispatch(engine, layer, e);
+    }
 
     // A held pointer also notices colliders that move under it.
     for (Pointer& p : pointers_) {
@@ -239,6 +242,9 @@ void InputSystem::OnInput(Engine& engine) {
 
     keysThisFrame_.clear();
     keysThisFrame_.swap(keyQueue_);
+    if (tap_)
+        for (const KeyEvent& k : keysThisFrame_)
+            tap_->OnKey(k);
     if (layer)
         for (const KeyEvent& k : keysThisFrame_)
             layer->HandleKey(engine, k);

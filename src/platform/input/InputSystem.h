@@ -33,6 +33,14 @@ class GameObject;
 class InterfaceLayer;
 class PointerListener;
 
+// Sees every event as the input system handles it, in order: recordings of a run.
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    virtual void OnPointer(const PointerEvent& event) = 0;
+    virtual void OnKey(const KeyEvent& event) = 0;
+};
+
 class InputSystem : public EngineSystem {
 public:
     static constexpr float kDragSampleSpacing = 8;  // pixels
@@ -48,6 +56,8 @@ public:
     // Events pushed by the device so far (not scripted ones): a bot that plays for the player
     // hands over when this moves.
     long long deviceEvents() const { return deviceEvents_; }
+    // One tap at most; null removes it. The tap must outlive its use.
+    void SetTap(InputTap* tap) { tap_ = tap; }
 
     // Scripted pointers. Each call queues events like a device would; timed drags advance by
     // real (unscaled) time, one step per frame, so they also run while game time is frozen.
@@ -125,6 +135,7 @@ private:
     bool cameraLooked_ = false;
     std::uint32_t sceneLayerMask_ = 0xffffffffu;
     int nextScriptedId_ = kFirstScriptedPointerId;
+    InputTap* tap_ = nullptr;
 };
 
 }  // namespace teller

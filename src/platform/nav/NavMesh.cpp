@@ -45,6 +45,27 @@ int NavMesh::polygonCount() const {
     return count;
 }
 
+std::vector<std::vector<Vec3>> NavMesh::Polygons() const {
+    const dtNavMesh& mesh = *mesh_;
+    std::vector<std::vector<Vec3>> polygons;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header)
+            continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() != DT_POLYTYPE_GROUND)
+                continue;
+            std::vector<Vec3>& corners = polygons.emplace_back();
+            for (int v = 0; v < poly.vertCount; ++v) {
+                const float* at = &tile->verts[poly.verts[v] * 3];
+                corners.push_back({at[0], at[1], at[2]});
+            }
+        }
+    }
+    return polygons;
+}
+
 NavLocation NavMesh::FindNearest(Vec3 point) const {
     return FindNearest(point,
                        Vec3(settings_.snapDistance, settings_.agentHeight, settings_.snapDistance));

@@ -55,6 +55,8 @@ public:
     const NavBuildSettings& settings() const { return settings_; }
     const Bounds& bounds() const { return bounds_; }
     int polygonCount() const;
+    // Each polygon's corners in order (debug drawing).
+    std::vector<std::vector<Vec3>> Polygons() const;
 
     NavLocation FindNearest(Vec3 point) const;
     NavLocation FindNearest(Vec3 point, Vec3 halfExtents) const;

@@ -1,7 +1,9 @@
 #include "platform/physics/BoxCollider.h"
 
+#include <fmt/format.h>
 #include "platform/di/ComponentRegistry.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/scene/GameObject.h"
 
 namespace teller {
@@ -16,6 +18,16 @@ Vec3 HalfExtents(Vec3 size, Vec3 scale) {
     return glm::max(glm::abs(size * scale) * 0.5f, Vec3(kMinHalfExtent));
 }
 }  // namespace
+
+void BoxCollider::Validate(FieldErrors& errors) const {
+    // Beyond this the physics loses all precision; a world here is a few metres across.
+    for (int i = 0; i < 3; ++i)
+        if (!(size[i] >= 0 && size[i] <= kMaxSize)) {
+            errors.Add("size", fmt::format("each axis must be from 0 to {}, found ({}, {}, {})",
+                                           kMaxSize, size.x, size.y, size.z));
+            return;
+        }
+}
 
 void BoxCollider::Reflect(Fields& f) {
     Collider::Reflect(f);

@@ -211,4 +211,15 @@ void PhysicsWorld::Impl::NotifyCollision(Collider& self, Collider& other, bool e
                                        });
 }
 
+std::vector<Vec3> PhysicsWorld::ContactPoints() const {
+    std::vector<Vec3> points;
+    btCollisionDispatcher& dispatcher = impl_->dispatcher;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        for (int j = 0; j < manifold->getNumContacts(); ++j)
+            points.push_back(FromBt(manifold->getContactPoint(j).getPositionWorldOnB()));
+    }
+    return points;
+}
+
 }  // namespace teller

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/base/Math.h"
 #include "platform/base/Object.h"
@@ -83,6 +84,8 @@ public:
     // Bodies and colliders in the world now, for tests and benchmarks.
     std::size_t bodyCount() const;
     std::size_t colliderCount() const;
+    // Where colliders touch after the last step (debug drawing).
+    std::vector<Vec3> ContactPoints() const;
 
     void OnFixedStep(Engine& engine, float dt) override;
     void OnSceneUnloading(Engine& engine, Scene& scene) override;

@@ -9,6 +9,7 @@
 #include "platform/di/Container.h"
 #include "platform/di/InspectRoots.h"
 #include "platform/input/InputSystem.h"
+#include "platform/play/Overrides.h"
 #include "platform/play/ScreenQuery.h"
 #include "platform/scene/Inspector.h"
 #include "platform/ui/Button.h"
@@ -24,17 +25,6 @@ namespace {
 
 constexpr float kTapWaitSeconds = 30;
 const Vec2 kReferenceCanvas{1080, 1920};  // the canvas units of drag and press
-
-InspectValue ToInspect(const PlayValue& v) {
-    struct Visitor {
-        InspectValue operator()(std::monostate) const { return std::monostate{}; }
-        InspectValue operator()(bool b) const { return b; }
-        InspectValue operator()(long long i) const { return static_cast<std::int64_t>(i); }
-        InspectValue operator()(double d) const { return d; }
-        InspectValue operator()(const std::string& s) const { return s; }
-    };
-    return std::visit(Visitor{}, v.value);
-}
 
 // "Type.rest.of.path" split at the first dot.
 std::pair<std::string, std::string> SplitRoot(const std::string& path) {
@@ -69,27 +59,12 @@ void PlayRunner::OnSceneActivated(Engine&, Scene& scene) {
 }
 
 void PlayRunner::ApplySet(const PlayCommand& c, Scene& scene) {
-    const auto split = SplitRoot(c.path);
-    const std::string& type = split.first;
-    const std::string& rest = split.second;
-    auto apply = [&](GameObject& object) {
-        object.ForEachInTree([&](GameObject& o) {
-            for (const auto& component : o.components()) {
-                if (component->TypeName() != type)
-                    continue;
-                try {
-                    Write(InspectRoot::Of(*component), rest, ToInspect(c.value));
-                    setMatched_[&c - commands_.data()] = true;
-                } catch (const std::exception& e) {
-                    Fail(c, e.what());
-                }
-            }
-        });
-    };
-    for (const auto& root : scene.roots())
-        apply(*root);
-    for (const auto& t : scene.templates())
-        apply(*t);
+    try {
+        if (ApplyOverride(scene, c.path, c.value) > 0)
+            setMatched_[&c - commands_.data()] = true;
+    } catch (const std::exception& e) {
+        Fail(c, e.what());
+    }
 }
 
 PlayValue PlayRunner::ReadPath(const std::string& path) const {

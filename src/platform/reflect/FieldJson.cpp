@@ -360,6 +360,12 @@ void ReadFieldValue(const json& v, const FieldRef& field, FieldReadContext& cont
                 ReadFields(
                     v, [&](Fields& f) { s.reflect(s.value, f); }, context, where);
             },
+            [&](const PropertyField& p) {
+                if (!p.set)
+                    Fail(where, "is read only");
+                ReadFieldValue(v, p.get(), context, where);
+                p.set();
+            },
         },
         field.value);
 }
@@ -421,6 +427,9 @@ json WriteFieldValue(const FieldRef& field, FieldWriteContext& context, const Da
             },
             [&](const StructField& s) -> json {
                 return WriteFields([&](Fields& f) { s.reflect(s.value, f); }, context, where);
+            },
+            [&](const PropertyField& p) -> json {
+                return WriteFieldValue(p.get(), context, where);
             },
         },
         field.value);

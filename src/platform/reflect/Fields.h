@@ -15,11 +15,17 @@
 // Quat (authored as Euler degrees), Color, AnimationCurve, enumerations with names (TELLER_ENUM),
 // Ref<GameObject>, Ref<T> of a component type, Asset<T>, nested structs that have
 // `void Reflect(Fields&)`, and std::vector / std::array of any of these.
+//
+// A value that is computed rather than held (money read from the save file) is a property: a
+// getter and a setter, listed with `f.Property<int>("Money", getter, setter)`. Every visitor
+// reads it through the getter and writes it through the setter; nothing points at a temporary.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,11 +44,6 @@ namespace teller {
 
 class GameObject;
 class Component;
-
-// Defined with GameObject: the first component of type T on the object, or null.
-template <class T>
-T* FindComponentOf(GameObject& object);
-Object* AsObject(GameObject& object);
 
 // Names of an enumeration's values, in value order from 0. Declare with TELLER_ENUM.
 template <class E>
@@ -69,7 +70,6 @@ struct RefField {
     std::string_view typeName;               // registry name of that type, empty for GameObject
     Object* (*get)(const void* ref);         // the target, or null
     void (*set)(void* ref, Object* target);  // target must be of the held type, or null
-    Object* (*pick)(GameObject& object);     // the held type's component on an object, or null
     bool (*accepts)(Object* target);         // whether the target is of the held type
     void* ref;
 };
@@ -104,9 +104,17 @@ struct StructField {
     void* value;
 };
 
+// A computed value. `get` reads the current value into a buffer the property owns and returns a
+// field of a plain kind on it; `set` writes that buffer through the setter (empty: read only).
+// The buffer lives as long as any copy of the property.
+struct PropertyField {
+    std::function<FieldRef()> get;
+    std::function<void()> set;
+};
+
 using FieldValue = std::variant<bool*, int*, float*, char16_t*, std::string*, Vec2*, Vec3*, Vec4*,
                                 Quat*, Color*, AnimationCurve*, EnumField, RefField, AssetField,
-                                ListField, StructField, IntegerField, double*>;
+                                ListField, StructField, IntegerField, double*, PropertyField>;
 
 struct FieldRef {
     FieldValue value;
@@ -127,6 +135,20 @@ public:
     template <class T>
     Fields& operator()(std::string_view name, T& value) {
         visitor_.Visit(name, MakeFieldRef(value));
+        return *this;
+    }
+    // A computed value of kind T. `set` may be null for a read-only value.
+    template <class T, class Get, class Set>
+    Fields& Property(std::string_view name, Get get, Set set) {
+        auto buffer = std::make_shared<T>();
+        PropertyField p;
+        p.get = [buffer, get]() {
+            *buffer = get();
+            return MakeFieldRef(*buffer);
+        };
+        if constexpr (!std::is_null_pointer_v<Set>)
+            p.set = [buffer, set]() { set(*buffer); };
+        visitor_.Visit(name, FieldRef{std::move(p)});
         return *this;
     }
 
@@ -193,12 +215,6 @@ FieldRef MakeFieldRef(T& value) {
             std::is_same_v<Target, GameObject>, &typeid(Target), detail::TypeNameOf<Target>(),
             [](const void* r) -> Object* { return static_cast<const V*>(r)->Get(); },
             [](void* r, Object* o) { *static_cast<V*>(r) = V(dynamic_cast<Target*>(o)); },
-            [](GameObject& o) -> Object* {
-                if constexpr (std::is_same_v<Target, GameObject>)
-                    return AsObject(o);
-                else
-                    return FindComponentOf<Target>(o);
-            },
             [](Object* o) { return dynamic_cast<Target*>(o) != nullptr; }, &value}};
     } else if constexpr (std::is_base_of_v<AssetHandle, V>) {
         return {AssetField{V::kKind, &typeid(typename V::Type), &value}};

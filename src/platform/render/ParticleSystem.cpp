@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -22,6 +24,24 @@ Color Mix(Color a, Color b, float t) {
 
 Color Particle::color() const {
     return Mix(startColor, endColor, std::clamp(t(), 0.0f, 1.0f));
+}
+
+void ParticleSystem::Validate(FieldErrors& errors) const {
+    errors.RequireWithin("burst", burst, 0, kMaxParticles);
+    errors.RequireWithin("maxParticles", maxParticles, 0, kMaxParticles);
+    errors.RequireAtLeast("rate", rate, 0);
+    // A looping cycle of no length would restart every frame.
+    if (loop)
+        errors.RequireAbove("duration", duration, 0);
+    else
+        errors.RequireAtLeast("duration", duration, 0);
+    if (!(lifetime.x > 0 && lifetime.y >= lifetime.x))
+        errors.Add("lifetime", fmt::format("must be [min, max] with 0 < min <= max, found [{}, {}]",
+                                           lifetime.x, lifetime.y));
+    errors.RequireAtLeast("startSize", startSize, 0);
+    errors.RequireAtLeast("endSize", endSize, 0);
+    errors.RequireUnitColor("startColor", startColor);
+    errors.RequireUnitColor("endColor", endColor);
 }
 
 void ParticleSystem::Reflect(Fields& f) {

@@ -52,12 +52,14 @@ public:
     float startSize = 0.12f;
     float endSize = 0.04f;
     int maxParticles = 500;
+    static constexpr int kMaxParticles = 100000;
     bool worldSpace = true;
     bool additive = false;
     Asset<Texture> texture;  // empty: a soft disc
     bool unscaledTime = false;
 
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     void Play();
     // Ends emission; particles in flight live out their time unless `clear`.

@@ -28,6 +28,8 @@ void Renderer::OnRender(Engine& engine) {
     list_.screens = {&interface_, &screen_};
     list_.stats.screenQuads = static_cast<int>(interface_.quads().size() + screen_.quads().size());
     Draw(engine, list_);
+    if (overlay_)
+        overlay_(engine);
     ++framesRendered_;
     if (!captures_.empty()) {
         const PixelImage frame = ReadFrame();

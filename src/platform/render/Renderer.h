@@ -49,6 +49,9 @@ public:
     // Calls `done` with the next frame's pixels once it is drawn (an empty image from a renderer
     // that draws nothing).
     void RequestCapture(std::function<void(const PixelImage&)> done);
+    // Drawn over each frame after the scene and the interface, before a capture reads it
+    // (developer tools). One overlay; an empty one removes it.
+    void SetOverlay(std::function<void(Engine&)> overlay) { overlay_ = std::move(overlay); }
     const RenderStats& stats() const { return list_.stats; }
     const RenderList& lastFrame() const { return list_; }
     std::int64_t framesRendered() const { return framesRendered_; }
@@ -69,6 +72,7 @@ private:
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     std::map<std::string, std::shared_ptr<Font>> fonts_;
     std::vector<std::function<void(const PixelImage&)>> captures_;
+    std::function<void(Engine&)> overlay_;
     std::int64_t framesRendered_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/render/TextMesh.h"
 
+#include <fmt/format.h>
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
@@ -11,6 +13,13 @@
 namespace teller {
 
 TELLER_REGISTER_COMPONENT(TextMesh);
+
+void TextMesh::Validate(FieldErrors& errors) const {
+    errors.RequireSizeAtMost("text", text.size(), kMaxTextBytes);
+    errors.RequireAbove("characterSize", characterSize, 0);
+    errors.RequireAtLeast("wrapWidth", wrapWidth, 0);
+    errors.RequireUnitColor("color", color);
+}
 
 void TextMesh::Reflect(Fields& f) {
     f("text", text);

@@ -26,6 +26,9 @@ public:
 
     std::string text;
     Asset<Font> font;
+    // Longer texts are refused at load: every glyph becomes mesh data.
+    static constexpr std::size_t kMaxTextBytes = 4096;
+
     float characterSize = 0.2f;
     Color color = Color::White();
     TextAlign align = TextAlign::Center;
@@ -34,6 +37,7 @@ public:
     float wrapWidth = 0;  // metres; 0: no wrapping
 
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     void SetText(std::string value) { text = std::move(value); }
     // Builds the mesh now (it is otherwise rebuilt in LateUpdate when something changed); also

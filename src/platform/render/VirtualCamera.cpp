@@ -1,6 +1,8 @@
 #include "platform/render/VirtualCamera.h"
 
+#include <fmt/format.h>
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/world/Camera.h"
@@ -8,6 +10,13 @@
 namespace teller {
 
 TELLER_REGISTER_COMPONENT(VirtualCamera);
+
+void VirtualCamera::Validate(FieldErrors& errors) const {
+    // 0 leaves the camera's own.
+    if (!(fieldOfView >= 0 && fieldOfView < 180))
+        errors.Add("fieldOfView",
+                   fmt::format("must be from 0 to below 180, found {}", fieldOfView));
+}
 
 void VirtualCamera::Reflect(Fields& f) {
     f("priority", priority);

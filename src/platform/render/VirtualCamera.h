@@ -26,6 +26,7 @@ public:
     Ref<GameObject> lookAt;
 
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 };
 
 // The camera the scene is drawn from: the first active Camera, or null.

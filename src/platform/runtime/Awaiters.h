@@ -7,7 +7,7 @@
 //
 // A cancelled token ends the wait by throwing OperationCanceled from the co_await; a condition
 // that throws ends it with its error. A component's sequences use its own forms instead, which
-// need no scheduler and no token (Component.h):
+// need no scheduler and no token (SequenceComponent.h):
 //
 //   co_await NextFrame();  co_await WaitUntil([this]{...});  co_await Delay(seconds);
 
@@ -16,9 +16,9 @@
 #include <functional>
 #include <type_traits>
 
+#include "platform/base/Cancellation.h"
 #include "platform/runtime/Scheduler.h"
 #include "platform/runtime/Time.h"
-#include "platform/scene/Component.h"
 
 namespace teller {
 
@@ -86,22 +86,6 @@ inline PollAwaiter Delay(Scheduler& scheduler, float seconds, CancellationToken 
             return left <= 1e-5f ? WaitState::Ready : WaitState::Pending;
         },
         false);
-}
-
-// A component's own waits (Component.h).
-Scheduler& SchedulerOf(const Component& component);
-
-template <class Condition>
-PollAwaiter Component::WaitUntil(Condition condition) const {
-    static_assert(std::is_trivially_destructible_v<Condition>,
-                  "WaitUntil: capture only pointers and plain values (see Component.h)");
-    return teller::WaitUntil(SchedulerOf(*this), std::move(condition), DestroyToken());
-}
-
-template <class Condition>
-PollAwaiter Component::WaitUntil(Scheduler& scheduler, Condition condition,
-                                 CancellationToken token) {
-    return teller::WaitUntil(scheduler, std::move(condition), std::move(token));
 }
 
 }  // namespace teller

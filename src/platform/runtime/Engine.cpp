@@ -1,6 +1,9 @@
 #include "platform/runtime/Engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/runtime/Task.h"
 
@@ -48,6 +51,39 @@ Scene& Engine::NewScene(std::string name) {
     return SetActiveScene(std::make_unique<Scene>(std::move(name), this));
 }
 
+namespace {
+
+std::string Demangled(const char* name) {
+    int status = 0;
+    char* text = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string out = status == 0 && text ? text : name;
+    std::free(text);
+    if (out.rfind("teller::", 0) == 0)
+        out.erase(0, 8);
+    return out;
+}
+
+}  // namespace
+
+void Engine::CloseFrameCosts() {
+    if (!profiling_) {
+        lastCosts_.clear();
+        return;
+    }
+    lastCosts_.clear();
+    for (Entry& e : systems_) {
+        const EngineSystem& system = *e.system;
+        lastCosts_.push_back({Demangled(typeid(system).name()), e.seconds * 1000});
+        e.seconds = 0;
+    }
+    static const char* const kPhases[] = {"scene FixedUpdate", "scene Update", "sequences",
+                                          "scene LateUpdate", "destruction"};
+    for (int i = 0; i < 5; ++i) {
+        lastCosts_.push_back({kPhases[i], scenePhaseSeconds_[i] * 1000});
+        scenePhaseSeconds_[i] = 0;
+    }
+}
+
 void Engine::Frame(float realDt) {
     time_.BeginFrame(realDt);
 
@@ -57,25 +93,26 @@ void Engine::Frame(float realDt) {
     for (int i = 0; i < steps; ++i) {
         time_.inFixedStep_ = true;
         if (scene_)
-            scene_->RunFixedUpdate();
+            TimedScenePhase(0, [&] { scene_->RunFixedUpdate(); });
         EachSystem([&](EngineSystem& s) { s.OnFixedStep(*this, time_.fixedDeltaTime()); });
         time_.inFixedStep_ = false;
     }
 
     if (scene_)
-        scene_->RunUpdate();
-    scheduler_.RunUpdatePhase();
+        TimedScenePhase(1, [&] { scene_->RunUpdate(); });
+    TimedScenePhase(2, [&] { scheduler_.RunUpdatePhase(); });
     EachSystem([&](EngineSystem& s) { s.OnUpdate(*this); });
 
     if (scene_)
-        scene_->RunLateUpdate();
+        TimedScenePhase(3, [&] { scene_->RunLateUpdate(); });
     EachSystem([&](EngineSystem& s) { s.OnLateUpdate(*this); });
 
     if (scene_)
-        scene_->FlushDestroyed();
+        TimedScenePhase(4, [&] { scene_->FlushDestroyed(); });
     EachSystem([&](EngineSystem& s) { s.OnEndOfFrame(*this); });
 
     EachSystem([&](EngineSystem& s) { s.OnRender(*this); });
+    CloseFrameCosts();
 }
 
 }  // namespace teller

@@ -15,6 +15,7 @@
 // Systems are engine modules (physics, navigation, tweens, interface input, renderer) added by
 // the application. They run in the order of their `order` value within each phase.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -52,6 +53,13 @@ public:
     virtual void OnSceneActivated(Engine&, Scene&) {}
 };
 
+// What one part of the last frame cost, for the inspector: a system (its class name) or a
+// phase of the scene's own hooks.
+struct FrameCost {
+    std::string name;
+    double milliseconds = 0;
+};
+
 struct EngineOptions {
     std::uint64_t seed = 0;
     bool seeded = false;
@@ -77,6 +85,12 @@ public:
     // Errors of sequences that nobody awaited, logged since start: each one ended a sequence
     // that the game may have been waiting for.
     int unobservedErrors() const { return unobservedErrors_; }
+
+    // Frame costs are measured only while profiling is on (it costs two clock reads a system).
+    void SetProfiling(bool on) { profiling_ = on; }
+    bool profiling() const { return profiling_; }
+    // The last whole frame's costs, systems in their order, then the scene's phases.
+    const std::vector<FrameCost>& lastFrameCosts() const { return lastCosts_; }
 
     // Raised by the device when the application goes to the background (true) or comes back.
     Event<bool> ApplicationPauseEvent;
@@ -126,36 +140,37 @@ public:
         throw std::logic_error(std::string("the engine has no ") + typeid(S).name() + " system");
     }
 
-    // Services for the engine's own systems. Game classes never ask for them here: they get
-    // theirs through Construct, from the containers. The engine does not own them; the
-    // application keeps them alive longer.
-    template <class S>
-    void ProvideService(S& service) {
-        services_[std::type_index(typeid(S))] = &service;
-    }
-    template <class S>
-    S* FindService() const {
-        auto it = services_.find(std::type_index(typeid(S)));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
-    }
-    template <class S>
-    S& RequireService() const {
-        if (S* s = FindService<S>())
-            return *s;
-        throw std::logic_error(std::string("no platform service ") + typeid(S).name());
-    }
-
 private:
+    using Clock = std::chrono::steady_clock;
     struct Entry {
         std::type_index type;
         std::unique_ptr<EngineSystem> system;
+        double seconds = 0;  // this frame so far, while profiling
     };
     void SortSystems();
     template <class F>
     void EachSystem(F&& f) {
-        for (std::size_t i = 0; i < systems_.size(); ++i)
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            if (!profiling_) {
+                f(*systems_[i].system);
+                continue;
+            }
+            const auto start = Clock::now();
             f(*systems_[i].system);
+            systems_[i].seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        }
     }
+    template <class F>
+    void TimedScenePhase(int phase, F&& f) {
+        if (!profiling_) {
+            f();
+            return;
+        }
+        const auto start = Clock::now();
+        f();
+        scenePhaseSeconds_[phase] += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    void CloseFrameCosts();
 
     Time time_;
     Scheduler scheduler_;
@@ -165,8 +180,10 @@ private:
     std::vector<Entry> systems_;
     mutable std::unordered_map<std::type_index, void*> lookups_;
     std::unique_ptr<Scene> scene_;
-    std::unordered_map<std::type_index, void*> services_;
     int unobservedErrors_ = 0;
+    bool profiling_ = false;
+    double scenePhaseSeconds_[5] = {};
+    std::vector<FrameCost> lastCosts_;
 };
 
 }  // namespace teller

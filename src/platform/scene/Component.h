@@ -24,8 +24,6 @@ class FieldErrors;
 class Engine;
 class GameObject;
 class Scene;
-class PollAwaiter;
-class Scheduler;
 class Transform;
 namespace detail {
 struct CastAccess;
@@ -62,26 +60,7 @@ public:
     // Cancelled when this component's object is destroyed.
     CancellationToken DestroyToken() const;
 
-    // The waits of this component's own sequences: on its engine's scheduler, and ended by its
-    // object's destruction (the co_await throws OperationCanceled), so a sequence never runs on
-    // for a component that is gone. Defined in platform/runtime/Awaiters.h; include it to wait.
-    //
-    //     co_await WaitUntil([this] { return client->ShowedID; });  // now, then once a frame
-    //     co_await Delay(animationDuration);                        // seconds of game time
-    //     co_await NextFrame();
-    //
-    // A condition captures only what needs no destructor (this, pointers, numbers): g++ 12
-    // destroys a lambda written in a co_await operand twice; anything else fails to compile.
-    template <class Condition>
-    PollAwaiter WaitUntil(Condition condition) const;
-    PollAwaiter Delay(float seconds) const;
-    PollAwaiter NextFrame() const;
-    // The scheduler's own forms, for a wait on another token (Awaiters.h).
-    template <class Condition>
-    static PollAwaiter WaitUntil(Scheduler& scheduler, Condition condition,
-                                 CancellationToken token = {});
-    static PollAwaiter Delay(Scheduler& scheduler, float seconds, CancellationToken token = {});
-    static PollAwaiter NextFrame(Scheduler& scheduler, CancellationToken token = {});
+    // A component whose sequences wait derives from SequenceComponent (platform/runtime).
 
 protected:
     virtual void OnCreate() {}

@@ -7,10 +7,6 @@
 
 namespace teller {
 
-Object* AsObject(GameObject& object) {
-    return &object;
-}
-
 GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {

@@ -140,9 +140,4 @@ private:
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 
-template <class T>
-T* FindComponentOf(GameObject& object) {
-    return object.GetComponent<T>();
-}
-
 }  // namespace teller

@@ -190,6 +190,10 @@ private:
                             [&](Vec3* v) -> Node { return Part(&v->x, 3, "xyz", name); },
                             [&](Vec4* v) -> Node { return Part(&v->x, 4, "xyzw", name); },
                             [&](Color* c) -> Node { return Part(&c->r, 4, "rgba", name); },
+                            [&](const PropertyField&) -> Node {
+                                Fail("\"" + std::string(name) +
+                                     "\": a computed value is read and set whole");
+                            },
                             [&](const auto&) -> Node {
                                 Fail("\"" + std::string(name) +
                                      "\": the value before it has no fields");
@@ -236,54 +240,55 @@ private:
 };
 
 InspectValue ValueOf(const FieldRef& field, const Walker& walker) {
-    return std::visit(Overloaded{
-                          [](bool* b) -> InspectValue { return *b; },
-                          [](int* i) -> InspectValue { return static_cast<std::int64_t>(*i); },
-                          [](const IntegerField& i) -> InspectValue { return i.get(i.value); },
-                          [](float* f) -> InspectValue { return static_cast<double>(*f); },
-                          [](double* d) -> InspectValue { return *d; },
-                          [](char16_t* c) -> InspectValue { return EncodeUtf8(*c); },
-                          [](std::string* s) -> InspectValue { return *s; },
-                          [](Vec2* v) -> InspectValue { return Tuple<2>(&v->x); },
-                          [](Vec3* v) -> InspectValue { return Tuple<3>(&v->x); },
-                          [](Vec4* v) -> InspectValue { return Tuple<4>(&v->x); },
-                          [](Quat* q) -> InspectValue {
-                              const Vec3 e = math::ToEuler(*q);
-                              return Tuple<3>(&e.x);
-                          },
-                          [](Color* c) -> InspectValue { return Tuple<4>(&c->r); },
-                          [](AnimationCurve* c) -> InspectValue {
-                              return "curve of " + std::to_string(c->Keys().size()) + " keys";
-                          },
-                          [](const EnumField& e) -> InspectValue {
-                              const int i = e.get(e.value);
-                              if (i >= 0 && static_cast<std::size_t>(i) < e.names.size())
-                                  return std::string(e.names[static_cast<std::size_t>(i)]);
-                              return static_cast<std::int64_t>(i);
-                          },
-                          [](const RefField& r) -> InspectValue {
-                              Object* t = r.get(r.ref);
-                              if (!t)
-                                  return std::monostate{};
-                              return PathOf(t);
-                          },
-                          [](const AssetField& a) -> InspectValue {
-                              if (!*a.handle)
-                                  return std::monostate{};
-                              return a.handle->path;
-                          },
-                          [&](const ListField& l) -> InspectValue {
-                              std::string s = "[";
-                              for (std::size_t i = 0; i < l.size(l.list); ++i)
-                                  s += (i ? ", " : "") +
-                                       FormatInspectValue(ValueOf(l.at(l.list, i), walker));
-                              return s + "]";
-                          },
-                          [&](const StructField&) -> InspectValue {
-                              walker.Fail("a struct has no single value; name one of its fields");
-                          },
-                      },
-                      field.value);
+    return std::visit(
+        Overloaded{
+            [](bool* b) -> InspectValue { return *b; },
+            [](int* i) -> InspectValue { return static_cast<std::int64_t>(*i); },
+            [](const IntegerField& i) -> InspectValue { return i.get(i.value); },
+            [](float* f) -> InspectValue { return static_cast<double>(*f); },
+            [](double* d) -> InspectValue { return *d; },
+            [](char16_t* c) -> InspectValue { return EncodeUtf8(*c); },
+            [](std::string* s) -> InspectValue { return *s; },
+            [](Vec2* v) -> InspectValue { return Tuple<2>(&v->x); },
+            [](Vec3* v) -> InspectValue { return Tuple<3>(&v->x); },
+            [](Vec4* v) -> InspectValue { return Tuple<4>(&v->x); },
+            [](Quat* q) -> InspectValue {
+                const Vec3 e = math::ToEuler(*q);
+                return Tuple<3>(&e.x);
+            },
+            [](Color* c) -> InspectValue { return Tuple<4>(&c->r); },
+            [](AnimationCurve* c) -> InspectValue {
+                return "curve of " + std::to_string(c->Keys().size()) + " keys";
+            },
+            [](const EnumField& e) -> InspectValue {
+                const int i = e.get(e.value);
+                if (i >= 0 && static_cast<std::size_t>(i) < e.names.size())
+                    return std::string(e.names[static_cast<std::size_t>(i)]);
+                return static_cast<std::int64_t>(i);
+            },
+            [](const RefField& r) -> InspectValue {
+                Object* t = r.get(r.ref);
+                if (!t)
+                    return std::monostate{};
+                return PathOf(t);
+            },
+            [](const AssetField& a) -> InspectValue {
+                if (!*a.handle)
+                    return std::monostate{};
+                return a.handle->path;
+            },
+            [&](const ListField& l) -> InspectValue {
+                std::string s = "[";
+                for (std::size_t i = 0; i < l.size(l.list); ++i)
+                    s += (i ? ", " : "") + FormatInspectValue(ValueOf(l.at(l.list, i), walker));
+                return s + "]";
+            },
+            [&](const StructField&) -> InspectValue {
+                walker.Fail("a struct has no single value; name one of its fields");
+            },
+            [&](const PropertyField& p) -> InspectValue { return ValueOf(p.get(), walker); },
+        },
+        field.value);
 }
 
 std::optional<double> AsNumber(const InspectValue& v) {
@@ -353,6 +358,12 @@ void SetValue(const FieldRef& field, const InspectValue& v, const Walker& walker
                 if (!std::holds_alternative<std::monostate>(v))
                     wrong("null");
                 r.set(r.ref, nullptr);
+            },
+            [&](const PropertyField& p) {
+                if (!p.set)
+                    walker.Fail("is read only");
+                SetValue(p.get(), v, walker);
+                p.set();
             },
             [&](const auto&) { walker.Fail("this kind of field cannot be set from a script"); },
         },

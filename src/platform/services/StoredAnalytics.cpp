@@ -25,9 +25,11 @@ StoredAnalytics::StoredAnalytics(std::filesystem::path databaseFile, FailureRepo
 
 void StoredAnalytics::Insert(const std::function<void(Statement&)>& bind) {
     try {
-        const Statement::Scope scope(insert_);
-        bind(insert_);
-        insert_.Run();
+        database_.Write([&] {
+            const Statement::Scope scope(insert_);
+            bind(insert_);
+            insert_.Run();
+        });
     } catch (const StoreError& e) {
         // Logged once: a full disk would otherwise repeat the line for every event.
         if (dropped_++ == 0 && onFailure_)

@@ -91,29 +91,63 @@ DataDirectory::DataDirectory(std::filesystem::path folder) : folder_(std::move(f
         throw FolderError(folder_, "is not a folder");
     if (access(folder_.c_str(), W_OK | X_OK) != 0)
         throw FolderError(folder_, fmt::format("cannot be written: {}", std::strerror(errno)));
-    if (info.st_uid == geteuid() && (info.st_mode & 077) != 0)
+    // Whoever may write the folder may swap the save file for one of their own.
+    if (info.st_uid != geteuid())
+        throw FolderError(folder_, "belongs to another user; save data needs a folder of its own");
+    if ((info.st_mode & S_ISVTX) && (info.st_mode & S_IWOTH))
+        throw FolderError(folder_,
+                          "is shared with every user; save data needs a folder of its own");
+    if ((info.st_mode & 077) != 0)
         chmod(folder_.c_str(), info.st_mode & 0700);
 }
 
 DataDirectoryLock::DataDirectoryLock(const std::filesystem::path& folder) {
+    // The folder itself is locked: deleting or replacing the lock file cannot undo that.
+    folderFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (folderFd_ < 0)
+        throw FolderError(folder, fmt::format("cannot be locked: {}", std::strerror(errno)));
+    Lock(folder, folderFd_);
+    // ... and still is the folder at that path (not one moved away meanwhile).
+    struct stat held {
+    }, named{};
+    if (fstat(folderFd_, &held) != 0 || stat(folder.c_str(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        Release();
+        throw FolderError(folder, "was moved while it was being locked");
+    }
+    // The lock file stays for older copies of the game, which lock only it.
     const std::filesystem::path file = folder / lockFileName;
     fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0)
-        throw FolderError(
-            folder, fmt::format("cannot be locked: '{}': {}", file.string(), std::strerror(errno)));
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (fd_ < 0) {
         const int error = errno;
-        close(fd_);
-        fd_ = -1;
-        if (error == EWOULDBLOCK)
-            throw FolderError(folder, "is in use by another copy of Teller; close that one first");
-        throw FolderError(folder, fmt::format("cannot be locked: {}", std::strerror(error)));
+        Release();
+        throw FolderError(
+            folder, fmt::format("cannot be locked: '{}': {}", file.string(), std::strerror(error)));
     }
+    fchmod(fd_, 0600);
+    Lock(folder, fd_);
+}
+
+void DataDirectoryLock::Lock(const std::filesystem::path& folder, int fd) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return;
+    const int error = errno;
+    Release();
+    if (error == EWOULDBLOCK)
+        throw FolderError(folder, "is in use by another copy of Teller; close that one first");
+    throw FolderError(folder, fmt::format("cannot be locked: {}", std::strerror(error)));
+}
+
+void DataDirectoryLock::Release() {
+    for (int* fd : {&fd_, &folderFd_})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
 }
 
 DataDirectoryLock::~DataDirectoryLock() {
-    if (fd_ >= 0)
-        close(fd_);
+    Release();
 }
 
 }  // namespace teller

@@ -10,7 +10,7 @@
 // Opening creates the folder and any missing parents with mode 0700 (the save data is the
 // player's alone). An existing save-data folder of the player's that others may enter is
 // tightened to 0700; its parents keep their modes. A path that cannot be created, is not a
-// folder or cannot be written throws StoreError naming the folder.
+// folder, cannot be written or belongs to another user throws StoreError naming the folder.
 //
 // While the game runs it holds a DataDirectoryLock on the folder, so that two copies of the
 // game never write one wallet: the second is refused with "... is in use".
@@ -52,9 +52,10 @@ private:
     std::filesystem::path folder_;
 };
 
-// An exclusive lock on a save-data folder (flock on its file "teller.lock"), held until destroyed.
-// The kernel drops it when the process ends, however it ends. Throws StoreError when another
-// holder has it, in this process or another.
+// An exclusive lock on a save-data folder (flock on the folder itself and on its file
+// "teller.lock", mode 0600), held until destroyed. Deleting the lock file does not free the
+// folder. The kernel drops the locks when the process ends, however it ends. Throws StoreError
+// when another holder has it, in this process or another.
 class DataDirectoryLock {
 public:
     static constexpr const char* lockFileName = "teller.lock";
@@ -65,7 +66,11 @@ public:
     DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
 
 private:
+    void Lock(const std::filesystem::path& folder, int fd);
+    void Release();
+
     int fd_ = -1;
+    int folderFd_ = -1;
 };
 
 }  // namespace teller

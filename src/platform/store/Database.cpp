@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/store/SaveFile.h"
+
 namespace teller {
 
 namespace {
@@ -128,13 +130,18 @@ Database::Database(std::filesystem::path file, const std::function<void(Database
                    const std::function<void(Database&)>& setUp)
     : file_(std::move(file)) {
     CheckCanOpen();
+    // Only an owner judges a file; a bare connection (a second one to a file in use) opens it.
+    if (existed_ && !foundEmpty_ && inspect)
+        CheckHeader();
     // Save data is the player's alone; SQLite would create the file readable by everyone, and
     // gives its log files the mode of the database file.
-    const int created = open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    const int created =
+        open(file_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (created >= 0)
         close(created);
-    const int rc = sqlite3_open_v2(file_.c_str(), &connection_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(file_.c_str(), &connection_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         StoreError error = connection_ ? SqliteError("cannot be opened")
                                        : Error("cannot be opened: out of memory");
@@ -150,6 +157,12 @@ Database::Database(std::filesystem::path file, const std::function<void(Database
         probe.Run();
         if (sqlite3_db_readonly(connection_, "main") == 1)
             throw Error("cannot be written");
+        // The file SQLite has just opened: every later write checks that the path still names it.
+        struct stat opened {};
+        if (lstat(file_.c_str(), &opened) != 0)
+            throw Error(fmt::format("cannot be opened: {}", std::strerror(errno)));
+        device_ = static_cast<std::uint64_t>(opened.st_dev);
+        inode_ = static_cast<std::uint64_t>(opened.st_ino);
         Exec("PRAGMA synchronous=FULL");
         if (inspect)
             inspect(*this);
@@ -168,19 +181,26 @@ Database::~Database() {
     sqlite3_close_v2(connection_);
 }
 
-void Database::CheckCanOpen() const {
+void Database::CheckCanOpen() {
     // SQLite says only "unable to open database file"; name the actual reason instead.
     std::error_code ec;
-    const auto status = std::filesystem::status(file_, ec);
     const std::filesystem::path folder =
         file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
-    if (std::filesystem::exists(status)) {
-        if (std::filesystem::is_directory(status))
+    struct stat info {};
+    if (lstat(file_.c_str(), &info) == 0) {
+        existed_ = true;
+        // A link could lead the save anywhere, out of the data folder too.
+        if (S_ISLNK(info.st_mode))
+            throw Error("is a symbolic link; the save file must be a file of its own");
+        if (S_ISDIR(info.st_mode))
             throw Error("is a folder, not a database file");
-        if (!std::filesystem::is_regular_file(status))
+        if (!S_ISREG(info.st_mode))
             throw Error("is not a regular file");
         if (access(file_.c_str(), R_OK | W_OK) != 0)
             throw Error(fmt::format("cannot be read and written: {}", std::strerror(errno)));
+        foundEmpty_ = info.st_size == 0;
+    } else if (errno != ENOENT) {
+        throw Error(fmt::format("cannot be opened: {}", std::strerror(errno)));
     } else if (!std::filesystem::is_directory(folder, ec)) {
         throw Error(
             fmt::format("cannot be created: its folder '{}' does not exist", folder.string()));
@@ -189,6 +209,62 @@ void Database::CheckCanOpen() const {
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         throw Error(fmt::format("cannot be used: its folder '{}' is not writable: {}",
                                 folder.string(), std::strerror(errno)));
+}
+
+void Database::CheckHeader() const {
+    // Read by hand: SQLite would replay a pending log into the file as it opens it, so a file
+    // that may be someone else's is judged before SQLite touches it.
+    const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        throw Error(fmt::format("cannot be read: {}", std::strerror(errno)));
+    unsigned char header[100] = {};
+    const ssize_t n = pread(fd, header, sizeof header, 0);
+    close(fd);
+    static constexpr char kMagic[16] = "SQLite format 3";
+    if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        throw Error("is not a database");
+    const auto bigEndian = [&](std::size_t at) {
+        return (static_cast<std::uint32_t>(header[at]) << 24) |
+               (static_cast<std::uint32_t>(header[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(header[at + 2]) << 8) | header[at + 3];
+    };
+    const std::uint32_t applicationId = bigEndian(68);
+    const auto version = static_cast<std::int32_t>(bigEndian(60));
+    if (applicationId == static_cast<std::uint32_t>(SaveFile::applicationId)) {
+        if (version > SaveFile::schemaVersion)
+            throw Error(fmt::format(
+                "was written by a newer Teller (save format {}; this one reads up to {})", version,
+                SaveFile::schemaVersion));
+        return;
+    }
+    if (applicationId != 0)
+        throw Error(
+            fmt::format("is not a Teller save file (it belongs to another program, application id "
+                        "{:#x})",
+                        applicationId));
+    for (const char* suffix : {"-wal", "-journal"}) {
+        struct stat companion {};
+        const std::string path = file_.string() + suffix;
+        if (lstat(path.c_str(), &companion) == 0 && companion.st_size > 0)
+            throw Error(fmt::format(
+                "is not marked as a Teller save file and has unfinished writes in '{}'", path));
+    }
+}
+
+void Database::CheckUnchanged() const {
+    struct stat info {};
+    if (lstat(file_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_dev) != device_ ||
+        static_cast<std::uint64_t>(info.st_ino) != inode_)
+        throw SaveFileChangedError(
+            fmt::format("save file '{}' was changed by another program (moved, replaced or "
+                        "deleted while the game ran); nothing more is written to it",
+                        file_.string()));
+}
+
+void Database::Write(const std::function<void()>& write) {
+    CheckUnchanged();
+    write();
 }
 
 void Database::TightenModes() const {

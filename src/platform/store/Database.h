@@ -24,7 +24,15 @@
 // A new file is created with mode 0600, and an existing one that others may read is tightened to
 // it. Every failure throws StoreError naming the file. Opening never deletes, truncates or
 // recreates an existing file: a file that is not a database, or one its owner refuses, is
-// reported and left as it is, byte for byte.
+// reported and left as it is, byte for byte. With an `inspect`, a file that is not marked as ours
+// (SaveFile) and has a pending log or journal beside it is refused from its header, before SQLite
+// opens it, since opening would replay that log into it. The path is never followed as a symbolic
+// link.
+//
+// Every write goes through Write(), which first checks that the path still names the file that
+// was opened (its device and inode): a file moved over it, deleted or replaced by a folder while
+// the game runs throws SaveFileChangedError, and nothing is written into a file the game did not
+// open.
 
 #include <cstdint>
 #include <filesystem>
@@ -110,9 +118,17 @@ public:
     Database& operator=(const Database&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
+    // True when the file existed but held no bytes at all (it was set up as a new file).
+    bool foundEmpty() const { return foundEmpty_; }
     // How long a write waits for another connection's lock before it fails (busyTimeoutMs at
     // first).
     void SetBusyTimeout(int milliseconds);
+
+    // The one way to change the file's data: checks that the path still names the open file
+    // (throws SaveFileChangedError when it does not), then runs `write`.
+    void Write(const std::function<void()>& write);
+    // Throws SaveFileChangedError when the path no longer names the file that was opened.
+    void CheckUnchanged() const;
 
     // Runs SQL that carries no values: schema and pragmas. Values go through Prepare.
     void Exec(std::string_view sql);
@@ -129,11 +145,16 @@ private:
     friend class Statement;
     // A StoreError for a failed SQLite call, with SQLite's own message.
     StoreError SqliteError(std::string_view doing) const;
-    void CheckCanOpen() const;
+    void CheckCanOpen();
+    void CheckHeader() const;
     void TightenModes() const;
 
     std::filesystem::path file_;
     sqlite3* connection_ = nullptr;
+    bool existed_ = false;
+    bool foundEmpty_ = false;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
 };
 
 // BEGIN IMMEDIATE: takes the write lock at once (waiting up to the busy timeout), so a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/store/SaveFile.h"
+#include "platform/store/SaveStatus.h"
 
 namespace teller {
 
@@ -96,6 +97,7 @@ int ClampToInt(std::int64_t value) {
 KeyValueStore::KeyValueStore(std::filesystem::path databaseFile)
     : database_(std::move(databaseFile), Inspect, SetUp),
       select_(database_.Prepare("SELECT value FROM prefs WHERE key = ?1")),
+      entries_(database_.Prepare("SELECT key, value FROM prefs")),
       upsert_(database_.Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value")),
       deleteAll_(database_.Prepare("DELETE FROM prefs")) {}
@@ -117,13 +119,40 @@ bool KeyValueStore::HasKey(std::string_view key) const {
     return select_.Step();
 }
 
+std::map<std::string, int> KeyValueStore::Entries() const {
+    const Statement::Scope reset(entries_);
+    std::map<std::string, int> entries;
+    while (entries_.Step())
+        if (entries_.ColumnValueType(1) == ValueType::Integer)
+            entries[entries_.ColumnText(0)] = ClampToInt(entries_.ColumnInt(1));
+    return entries;
+}
+
 void KeyValueStore::SetInt(std::string_view key, int value) {
-    const Statement::Scope reset(upsert_);
-    upsert_.BindText(1, key).BindInt(2, value).Run();
+    database_.Write([&] {
+        const Statement::Scope reset(upsert_);
+        upsert_.BindText(1, key).BindInt(2, value).Run();
+    });
 }
 
 void KeyValueStore::DeleteAll() {
-    deleteAll_.Run();
+    database_.Write([&] { deleteAll_.Run(); });
+}
+
+bool KeyValueStore::SaveInt(std::string_view key, int value) {
+    if (!status_) {
+        SetInt(key, value);
+        return true;
+    }
+    return status_->Save(key, [this, k = std::string(key), value] { SetInt(k, value); });
+}
+
+bool KeyValueStore::SaveDeleteAll() {
+    if (!status_) {
+        DeleteAll();
+        return true;
+    }
+    return status_->Save("all keys", [this] { DeleteAll(); });
 }
 
 }  // namespace teller

@@ -18,11 +18,15 @@
 // StoreError naming the key.
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "platform/store/Database.h"
 
 namespace teller {
+
+class SaveStatus;
 
 class KeyValueStore {
 public:
@@ -31,18 +35,31 @@ public:
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     const std::filesystem::path& file() const { return database_.file(); }
+    // The file was there but empty (0 bytes): it was set up as a new save.
+    bool foundEmpty() const { return database_.foundEmpty(); }
 
     // The value under `key`, or `defaultValue` when there is none.
     int GetInt(std::string_view key, int defaultValue = 0) const;
     void SetInt(std::string_view key, int value);
     bool HasKey(std::string_view key) const;
+    // Every key with its value (values that are not integers are left out).
+    std::map<std::string, int> Entries() const;
     // Removes every key (the game's money and level count included).
     void DeleteAll();
 
+    // Where the game's plain writes report a failure (the save panel with its retry).
+    void SetSaveStatus(SaveStatus* status) { status_ = status; }
+    // The game's plain writes: like SetInt and DeleteAll, but with a save status set a failure is
+    // reported there with a retry instead of thrown. True when the write landed.
+    bool SaveInt(std::string_view key, int value);
+    bool SaveDeleteAll();
+
 private:
     Database database_;
+    SaveStatus* status_ = nullptr;
     // Prepared once: the wallet writes once per money note.
     mutable Statement select_;
+    mutable Statement entries_;
     Statement upsert_;
     Statement deleteAll_;
 };

@@ -66,6 +66,9 @@ void SetUp(Database& database, std::string_view table, std::string_view createSq
     Mark(database);
     database.Exec(createSql);
     transaction.Commit();
+    // An adopted file is already in write-ahead-log mode: move the mark into the file itself, so
+    // that its header says it is ours even while a later write waits in the log.
+    database.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 }  // namespace teller::SaveFile

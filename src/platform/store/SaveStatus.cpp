@@ -4,22 +4,57 @@
 
 namespace teller {
 
+namespace {
+
+constexpr std::string_view kChanged = "The save file was changed by another program";
+
+bool IsFileChanged(const StoreError& error) {
+    return dynamic_cast<const SaveFileChangedError*>(&error) != nullptr;
+}
+
+std::string Line(const std::string& what, bool fileChanged) {
+    if (fileChanged)
+        return std::string(kChanged) + ": " + what;
+    return "Progress cannot be saved: " + what;
+}
+
+}  // namespace
+
+bool SaveStatus::Save(std::string_view name, const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const StoreError& e) {
+        Failed(name, e, write);
+        return false;
+    }
+}
+
 void SaveStatus::Failed(std::string_view name, const StoreError& error,
                         std::function<void()> retry) {
     ++failures_;
     const bool known = std::any_of(pending_.begin(), pending_.end(),
                                    [&](const Pending& p) { return p.name == name; });
     std::erase_if(pending_, [&](const Pending& p) { return p.name == name; });
-    pending_.push_back({std::string(name), error.what(), std::move(retry)});
+    pending_.push_back({std::string(name), error.what(), std::move(retry), IsFileChanged(error)});
     // Once per problem, not once per money note.
     if (!known && error_)
-        error_("Progress cannot be saved: " + std::string(error.what()));
+        error_(Line(error.what(), IsFileChanged(error)));
+}
+
+bool SaveStatus::fileChanged() const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [](const Pending& p) { return p.fileChanged; });
 }
 
 std::string SaveStatus::message() const {
     if (pending_.empty())
         return {};
-    return "Progress cannot be saved: " + pending_.front().what;
+    // The changed file first: it is the problem the player has to act on.
+    for (const Pending& p : pending_)
+        if (p.fileChanged)
+            return Line(p.what, true);
+    return Line(pending_.front().what, false);
 }
 
 bool SaveStatus::Retry() {
@@ -33,7 +68,7 @@ bool SaveStatus::Retry() {
             const bool reported = std::any_of(pending_.begin(), pending_.end(),
                                               [&](const Pending& q) { return q.name == p.name; });
             if (!reported)
-                pending_.push_back({p.name, e.what(), std::move(p.retry)});
+                pending_.push_back({p.name, e.what(), std::move(p.retry), IsFileChanged(e)});
         }
     }
     return pending_.empty();

@@ -12,6 +12,10 @@
 // it stays pending then. A new failure under the same name replaces the older retry, since it
 // carries the newer value.
 //
+// A write refused because the save file was changed by another program (SaveFileChangedError)
+// shows "The save file was changed by another program" instead; its retry writes again only once
+// the path names the opened file again.
+//
 // Warnings about the save data (a value read and corrected) go to `log` when one is set.
 
 #include <functional>
@@ -27,8 +31,15 @@ class SaveStatus {
 public:
     using Writer = std::function<void(const std::string& line)>;
 
+    // The guarded form of a plain write: runs `write` and, when it throws StoreError, reports it
+    // under `name` with `write` itself as the retry. True when it landed.
+    bool Save(std::string_view name, const std::function<void()>& write);
+
     void Failed(std::string_view name, const StoreError& error, std::function<void()> retry);
     bool hasProblem() const { return !pending_.empty(); }
+    // A pending failure is that the save file was changed by another program: no retry helps
+    // until the file is back, so a run with nobody there stops.
+    bool fileChanged() const;
     // "Progress cannot be saved: <the first pending failure>", or empty.
     std::string message() const;
     // Runs every pending retry; true when nothing is pending any more.
@@ -45,6 +56,7 @@ private:
         std::string name;
         std::string what;
         std::function<void()> retry;
+        bool fileChanged = false;
     };
     std::vector<Pending> pending_;
     Writer warn_;

@@ -11,4 +11,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The save file's path no longer names the file that was opened (moved, deleted or replaced by
+// another program while the game ran). Nothing more is written until it does again.
+class SaveFileChangedError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 }  // namespace teller

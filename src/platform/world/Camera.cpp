@@ -4,12 +4,23 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <fmt/format.h>
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/scene/GameObject.h"
 
 namespace teller {
 
 TELLER_REGISTER_COMPONENT(Camera);
+
+void Camera::Validate(FieldErrors& errors) const {
+    if (!(fieldOfView > 0 && fieldOfView < 180))
+        errors.Add("fieldOfView",
+                   fmt::format("must be above 0 and below 180, found {}", fieldOfView));
+    errors.RequireAbove("nearClip", nearClip, 0);
+    errors.RequireAbove("farClip", farClip, nearClip);
+    errors.RequireUnitColor("background", background);
+}
 
 void Camera::Reflect(Fields& f) {
     f("fieldOfView", fieldOfView);

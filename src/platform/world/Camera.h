@@ -22,6 +22,7 @@ public:
     Color background{0.55f, 0.75f, 0.95f, 1};
 
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix(float aspect) const;

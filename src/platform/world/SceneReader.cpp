@@ -329,8 +329,9 @@ private:
             }
             // A zero axis flattens the object for good: it cannot be inverted to place
             // children, touches or the camera.
-            if (s.x == 0 || s.y == 0 || s.z == 0)
-                Fail(where, "must not be 0 on any axis, found " + Found(v));
+            // A negative axis turns the object inside out (its faces, its touches).
+            if (!(s.x > 0 && s.y > 0 && s.z > 0))
+                Fail(where, "must be above 0 on every axis, found " + Found(v));
             object.transform().SetLocalScale(s);
         } else {
             return false;
@@ -535,7 +536,10 @@ private:
         if (errors.empty())
             return;
         const FieldErrors::Entry& first = errors.entries().front();
-        Fail({c.where.file, c.where.object, c.where.field + "." + first.field}, first.what);
+        // An empty field: the fault is of the component as a whole (a part its object lacks).
+        const std::string field =
+            first.field.empty() ? c.where.field : c.where.field + "." + first.field;
+        Fail({c.where.file, c.where.object, field}, first.what);
     }
 
     // Every object of the document at a path; more than one when names repeat.

@@ -54,6 +54,13 @@ void CopyValue(const FieldRef& from, const FieldRef& to, const Remap& remap) {
                        CopyFields([&](Fields& f) { s.reflect(s.value, f); },
                                   [&](Fields& f) { d.reflect(d.value, f); }, remap);
                    },
+                   [&](const PropertyField& s) {
+                       const auto& d = std::get<PropertyField>(to.value);
+                       if (!d.set)
+                           return;
+                       CopyValue(s.get(), d.get(), remap);
+                       d.set();
+                   },
                    [&](auto* s) { *std::get<decltype(s)>(to.value) = *s; },
                },
                from.value);

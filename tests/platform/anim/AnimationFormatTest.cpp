@@ -63,6 +63,7 @@ TEST(AnimationFormat, ErrorsNameTheFileAndTheElement) {
         {"clips.walk", "missing \"length\"", [&](Json& j) { walk(j).erase("length"); }},
         {"clips.walk.lenght", "unknown key", [&](Json& j) { walk(j)["lenght"] = 1; }},
         {"clips.walk.length", "above 0", [&](Json& j) { walk(j)["length"] = 0; }},
+        {"clips.walk.length", "at most 3600 seconds", [&](Json& j) { walk(j)["length"] = 1e308; }},
         {"clips.walk.loop", "expected true or false, found string",
          [&](Json& j) { walk(j)["loop"] = "yes"; }},
         {"clips.walk.parts.Arm.rotation[1]", "outside the clip",

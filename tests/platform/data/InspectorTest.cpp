@@ -2,6 +2,7 @@
 
 #include "platform/data/DataTestTypes.h"
 #include "platform/data/TempAssets.h"
+#include "platform/reflect/FieldJson.h"
 #include "platform/scene/Inspector.h"
 #include "platform/world/SceneManager.h"
 
@@ -111,6 +112,54 @@ TEST_F(Inspect, SetsFieldsAndFlags) {
     EXPECT_FLOAT_EQ(kinds.v3.z, 7.5f);
     Write(everything, "enabled", false);
     EXPECT_FALSE(kinds.enabled());
+}
+
+// A value kept behind a getter and a setter, as a service keeps one in a file.
+struct Thermostat {
+    int stored = 18;
+    std::vector<int> writes;
+    void Reflect(Fields& f) {
+        f.Property<int>(
+            "Degrees", [this] { return stored; },
+            [this](int v) {
+                stored = v;
+                writes.push_back(v);
+            });
+        f.Property<std::string>(
+            "Label", [this] { return std::to_string(stored) + " C"; }, nullptr);
+    }
+};
+
+TEST(Property, EveryVisitorGoesThroughTheGetterAndTheSetter) {
+    Thermostat t;
+    const InspectRoot root{"Thermostat", [&](Fields& f) { t.Reflect(f); }};
+    EXPECT_EQ(Read(root, "Degrees"), InspectValue(std::int64_t{18}));
+    t.stored = 21;  // read when asked, not when listed
+    EXPECT_EQ(Read(root, "Degrees"), InspectValue(std::int64_t{21}));
+    Write(root, "Degrees", std::int64_t{25});
+    EXPECT_EQ(t.stored, 25);
+    EXPECT_EQ(FormatInspectValue(Read(root, "Label")), "25 C");
+    EXPECT_THROW(Write(root, "Label", std::string("x")), InspectError);
+    EXPECT_THROW(Write(root, "Degrees", std::string("warm")), InspectError);
+
+    struct NoRefs final : FieldReadContext, FieldWriteContext {
+        void ReadRef(const nlohmann::json&, const RefField&, const DataLocation&) override {}
+        void ReadAsset(const nlohmann::json&, const AssetField&, const DataLocation&) override {}
+        nlohmann::json ReadCurveFile(const std::string&, const DataLocation&) override {
+            return {};
+        }
+        nlohmann::json WriteRef(const RefField&, Object&, const DataLocation&) override {
+            return {};
+        }
+    } context;
+    const ReflectFn reflect = [&](Fields& f) { t.Reflect(f); };
+    EXPECT_EQ(WriteFields(reflect, context, {}),
+              nlohmann::json::parse(R"({"Degrees": 25, "Label": "25 C"})"));
+    ReadFields(nlohmann::json::parse(R"({"Degrees": 30})"), reflect, context, {"t.json", "", ""});
+    EXPECT_EQ(t.writes, (std::vector<int>{25, 30}));
+    EXPECT_THROW(ReadFields(nlohmann::json::parse(R"({"Label": "x"})"), reflect, context,
+                            {"t.json", "", ""}),
+                 DataError);
 }
 
 TEST_F(Inspect, ABadPathOrValueNamesThePath) {

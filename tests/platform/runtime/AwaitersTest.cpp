@@ -6,6 +6,7 @@
 
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/EngineFixture.h"
+#include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
 
 namespace teller {
@@ -103,7 +104,7 @@ TEST_F(Awaiters, DelayStandsStillWhileTheTimeScaleIsZero) {
 }
 
 // Waits in three ways, one after another, with the component's own waits (its destroy token).
-struct Waiter : Component {
+struct Waiter : SequenceComponent {
     TELLER_COMPONENT(Waiter)
     std::vector<std::string>* reached = nullptr;
     int* polls = nullptr;

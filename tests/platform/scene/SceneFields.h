@@ -26,14 +26,19 @@ void SetField(Component& c, std::string_view name, T value) {
 
 inline void SetRefField(FieldRef field, Object* target) {
     RefField& ref = std::get<RefField>(field.value);
-    if (target && !ref.toObject)
-        target = ref.pick(*static_cast<GameObject*>(target));  // the held component of the object
+    if (target && !ref.toObject) {  // the first component of the object of the held type
+        Object* component = nullptr;
+        for (const auto& c : static_cast<GameObject*>(target)->components())
+            if (!component && ref.accepts(c.get()))
+                component = c.get();
+        target = component;
+    }
     ref.set(ref.ref, target);
 }
 
 // A reference field: `target` is the object; for a component reference its component is taken.
 inline void SetRef(Component& c, std::string_view name, GameObject* target) {
-    SetRefField(FindField(c, name), target ? AsObject(*target) : nullptr);
+    SetRefField(FindField(c, name), static_cast<Object*>(target));
 }
 
 inline void SetRefList(Component& c, std::string_view name,
@@ -41,7 +46,7 @@ inline void SetRefList(Component& c, std::string_view name,
     ListField list = std::get<ListField>(FindField(c, name).value);
     list.resize(list.list, targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
-        SetRefField(list.at(list.list, i), targets[i] ? AsObject(*targets[i]) : nullptr);
+        SetRefField(list.at(list.list, i), static_cast<Object*>(targets[i]));
 }
 
 }  // namespace teller::testing

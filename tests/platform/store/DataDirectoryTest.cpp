@@ -110,6 +110,37 @@ TEST(DataDirectoryLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     EXPECT_NO_THROW(DataDirectoryLock again(data.folder()));
 }
 
+TEST(DataDirectoryLock, DeletingTheLockFileDoesNotFreeTheFolder) {
+    TempFolder temp;
+    const DataDirectory data(temp / "saves");
+    DataDirectoryLock first(data.folder());
+    const auto lockFile = data.folder() / DataDirectoryLock::lockFileName;
+    EXPECT_EQ(ModeOf(lockFile), 0600u);
+    std::filesystem::remove(lockFile);
+    EXPECT_THROW(DataDirectoryLock second(data.folder()), StoreError);
+}
+
+// Whoever else may write the folder may swap the save for a file of their own.
+TEST(DataDirectory, AFolderOthersCanWriteIsRefused) {
+    TempFolder temp;
+    const auto shared = temp / "shared";
+    std::filesystem::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    EXPECT_THROW(DataDirectory{shared}, StoreError);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a folder of another user needs root to make";
+    const auto theirs = temp / "theirs";
+    std::filesystem::create_directory(theirs);
+    chmod(theirs.c_str(), 0777);
+    ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    try {
+        DataDirectory data(theirs);
+        FAIL() << "used another user's folder";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("belongs to another user"));
+    }
+}
+
 TEST(DataDirectory, AFileInTheWayIsAnErrorNamingTheFolder) {
     struct Case {
         const char* blocker;

@@ -15,6 +15,7 @@
 
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/SaveFile.h"
+#include "platform/store/SaveStatus.h"
 #include "platform/store/StoreTestSupport.h"
 
 namespace teller {
@@ -222,6 +223,23 @@ const std::vector<RefusedFile> refusedFiles = {
      "it belongs to another program, application id 0x4d2"},
     {"unmarked empty database", [](auto& f) { RawSql(f, "PRAGMA user_version = 7"); },
      "a database that is not marked as one"},
+    // Opening would replay the log into the file (and delete it): judged from the header first.
+    {"foreign with pending log",
+     [](auto& f) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open((f.string() + ".src").c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db,
+                                "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('x')",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         // Copied while still open: the log holds writes the file has not seen.
+         std::filesystem::copy_file(f.string() + ".src", f);
+         std::filesystem::copy_file(f.string() + ".src-wal", f.string() + "-wal");
+         sqlite3_close(db);
+         std::filesystem::remove(f.string() + ".src");
+     },
+     "is not marked as a Teller save file and has unfinished writes in"},
     {"newer Teller",
      [](auto& f) { RawSql(f, "PRAGMA application_id = 1414287921; PRAGMA user_version = 99"); },
      "was written by a newer Teller (save format 99; this one reads up to 1)"},
@@ -241,6 +259,82 @@ TEST_P(RefusedFileTest, IsNamedInTheErrorAndLeftUntouched) {
         EXPECT_THAT(e.what(), HasSubstr(GetParam().problem));
     }
     EXPECT_EQ(testing::Snapshot(folder.path()), before);
+}
+
+TEST_F(KeyValueStoreTest, ADanglingLinkIsRefusedAndNothingIsMadeWhereItPoints) {
+    TempFolder elsewhere;
+    std::filesystem::create_symlink(elsewhere / "stolen.db", file);
+    try {
+        KeyValueStore store(file);
+        FAIL() << "followed the link";
+    } catch (const StoreError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("is a symbolic link"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "stolen.db"));
+}
+
+TEST_F(KeyValueStoreTest, AnEmptyFileIsANewSaveAndSaysSo) {
+    testing::WriteFile(file, "");
+    KeyValueStore store(file);
+    EXPECT_TRUE(store.foundEmpty());
+    EXPECT_EQ(store.GetInt("MONEY", 5), 5);
+    EXPECT_FALSE(KeyValueStore(folder / "fresh.db").foundEmpty());
+}
+
+// Another program (a sync tool, a restore) moves a file over the save, deletes it or puts a
+// folder there while the game runs: nothing more is written, into either file.
+TEST_F(KeyValueStoreTest, WritesStopWhenThePathNoLongerNamesTheOpenedFile) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+    } cases[] = {
+        {"moved over",
+         [](const std::filesystem::path& f) {
+             const auto other = f.parent_path() / "restored.db";
+             {
+                 KeyValueStore restored(other);
+                 restored.SetInt("MONEY", 3);
+             }
+             std::filesystem::rename(other, f);
+         }},
+        {"deleted", [](const std::filesystem::path& f) { std::filesystem::remove(f); }},
+        {"moved away",
+         [](const std::filesystem::path& f) {
+             std::filesystem::rename(f, f.parent_path() / "aside.db");
+         }},
+        {"replaced by a folder",
+         [](const std::filesystem::path& f) {
+             std::filesystem::rename(f, f.parent_path() / "aside.db");
+             std::filesystem::create_directory(f);
+         }},
+    };
+    for (const auto& c : cases) {
+        TempFolder temp;
+        const auto path = temp / "teller.db";
+        KeyValueStore store(path);
+        SaveStatus status;
+        store.SetSaveStatus(&status);
+        store.SetInt("MONEY", 10);
+        c.change(path);
+        const testing::FolderSnapshot after = testing::Snapshot(temp.path());
+        EXPECT_THROW(store.SetInt("MONEY", 20), SaveFileChangedError) << c.name;
+        EXPECT_FALSE(store.SaveInt("MONEY", 30)) << c.name;
+        EXPECT_TRUE(status.fileChanged()) << c.name;
+        EXPECT_THAT(status.message(), HasSubstr("The save file was changed by another program"));
+        EXPECT_EQ(testing::Snapshot(temp.path()), after) << c.name;
+    }
+}
+
+TEST_F(KeyValueStoreTest, ASaveFileMovedBackTakesTheRetry) {
+    KeyValueStore store(file);
+    SaveStatus status;
+    store.SetSaveStatus(&status);
+    std::filesystem::rename(file, folder / "aside.db");
+    EXPECT_FALSE(store.SaveInt("MONEY", 40));
+    EXPECT_FALSE(status.Retry());
+    std::filesystem::rename(folder / "aside.db", file);
+    EXPECT_TRUE(status.Retry());
+    EXPECT_EQ(store.GetInt("MONEY"), 40);
 }
 
 TEST(SaveFileMark, ANewFileIsMarkedAndAnUnmarkedOneOfOursIsAdopted) {

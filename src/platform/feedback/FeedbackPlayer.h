@@ -22,7 +22,8 @@
 // on the resting scale. A flash adds `color` to a renderer's own material's emission (the
 // renderer gets a copy of its material the first time) and/or `intensity` to a light's, rising
 // at once and fading back over `duration`. If something else changes a scale, emission or
-// intensity between plays, the next play starts from that new value.
+// intensity between plays, the next play starts from that new value. The pulses go to the
+// Haptics bound in the containers; a player that was never injected plays none.
 
 #include <cstddef>
 #include <memory>
@@ -74,6 +75,7 @@ public:
     std::vector<HapticPulse> haptics;
     std::vector<FeedbackSound> sounds;
 
+    void Construct(Haptics& device);
     void Reflect(Fields& f) override;
 
     void Play();
@@ -101,6 +103,7 @@ private:
     void PlayPunch(std::size_t index);
     void PlayFlash(std::size_t index);
 
+    Haptics* haptics_ = nullptr;
     std::vector<Tween> tweens_;
     std::vector<std::shared_ptr<Written>> punchState_, flashState_, lightState_;
     std::vector<VoiceId> voices_;

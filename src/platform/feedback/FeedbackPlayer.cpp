@@ -1,4 +1,4 @@
-#include "platform/services/FeedbackPlayer.h"
+#include "platform/feedback/FeedbackPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +31,10 @@ Vec3 FeedbackPlayer::RestingValue(Written& w, Vec3 current) {
     w.set = true;
     w.last = current;
     return w.base;
+}
+
+void FeedbackPlayer::Construct(Haptics& device) {
+    haptics_ = &device;
 }
 
 void FeedbackScalePunch::Reflect(Fields& f) {
@@ -89,9 +93,9 @@ void FeedbackPlayer::Play() {
         for (std::size_t i = 0; i < flashes.size(); ++i)
             PlayFlash(i);
     }
-    if (Haptics* device = engine().FindService<Haptics>())
+    if (haptics_)
         for (const HapticPulse pulse : haptics)
-            device->Play(pulse);
+            haptics_->Play(pulse);
     if (Audio* audio = engine().GetSystem<Audio>())
         for (const FeedbackSound& s : sounds)
             voices_.push_back(audio->Play(s.clip, s.volume));

@@ -6,10 +6,10 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/data/TempAssets.h"
+#include "platform/feedback/FeedbackPlayer.h"
 #include "platform/render/Material.h"
 #include "platform/runtime/TweenFixture.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/FeedbackPlayer.h"
 #include "platform/world/SceneManager.h"
 
 namespace teller {
@@ -22,7 +22,7 @@ constexpr float kEps = 1e-4f;
 class Feedback : public testing::TweenFixture {
 protected:
     Feedback() {
-        engine.ProvideService<Haptics>(haptics);
+        player.Construct(haptics);
         screen.transform().SetLocalScale(Vec3(2));
         auto& renderer = screen.AddComponent<MeshRenderer>();
         renderer.material = Asset<Material>::Of(std::make_shared<Material>());
@@ -173,8 +173,10 @@ TEST(FeedbackPlayerData, IsAuthoredInASceneFile) {
     Engine engine;
     auto& scenes = engine.EmplaceSystem<SceneManager>(engine, files.root());
     RegisterAudioAssets(scenes.assets());
+    Haptics haptics;
+    scenes.projectContainer().BindInstance(haptics);
     Scene& scene = scenes.LoadScene("Bank");
-    const auto& player = *scene.FindObject("ATM")->GetComponent<FeedbackPlayer>();
+    auto& player = *scene.FindObject("ATM")->GetComponent<FeedbackPlayer>();
     ASSERT_EQ(player.particles.size(), 1u);
     EXPECT_EQ(player.particles[0].Get(),
               scene.FindObject("ATM/Sparkles")->GetComponent<ParticleSystem>());
@@ -192,6 +194,9 @@ TEST(FeedbackPlayerData, IsAuthoredInASceneFile) {
     ASSERT_TRUE(player.sounds[0].clip);
     EXPECT_GT(player.sounds[0].clip->seconds(), 0.5f);
     EXPECT_FLOAT_EQ(player.sounds[0].volume, 0.9f);
+    // Its pulses go to the haptics its scene's containers hold.
+    player.Play();
+    EXPECT_EQ(haptics.played(), player.haptics);
 }
 
 }  // namespace
