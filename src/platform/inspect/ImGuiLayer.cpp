@@ -174,7 +174,8 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, void* glContext, float fontPixels)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(gl_->fontTexture)));
+    io.Fonts->SetTexID(
+        reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(gl_->fontTexture)));
 }
 
 ImGuiLayer::~ImGuiLayer() {
@@ -228,8 +229,9 @@ void ImGuiLayer::EndFrameAndDraw() {
     glViewport(0, 0, static_cast<GLsizei>(fbWidth), static_cast<GLsizei>(fbHeight));
     const float l = data->DisplayPos.x, r = data->DisplayPos.x + data->DisplaySize.x;
     const float t = data->DisplayPos.y, b = data->DisplayPos.y + data->DisplaySize.y;
-    const float projection[16] = {2 / (r - l),       0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0,
-                                  (r + l) / (l - r), (t + b) / (b - t), 0, 1};
+    const float projection[16] = {2 / (r - l), 0, 0, 0,  0, 2 / (t - b),       0,
+                                  0,           0, 0, -1, 0, (r + l) / (l - r), (t + b) / (b - t),
+                                  0,           1};
     glUseProgram(gl_->program);
     glUniformMatrix4fv(gl_->projection, 1, GL_FALSE, projection);
     glUniform1i(gl_->atlas, 0);
