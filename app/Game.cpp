@@ -46,6 +46,7 @@
 #include "platform/store/SaveStatus.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/world/HotReload.h"
 #include "platform/world/SceneManager.h"
 #include "shell/ShellAssets.h"
 
@@ -53,10 +54,11 @@ namespace teller {
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
+// The signal that asked the run to end (SIGINT, SIGTERM), or 0.
+std::atomic<int> stopSignal{0};
 
-void RequestStop(int) {
-    stopRequested = true;
+void RequestStop(int signal) {
+    stopSignal = signal;
 }
 
 constexpr const char* kBootScene = "Boot";
@@ -105,7 +107,9 @@ struct GameSession::Parts {
         engine.EmplaceSystem<NavigationSystem>(engine);
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
-        engine.EmplaceSystem<Audio>();
+        Audio& audio = engine.EmplaceSystem<Audio>();
+        if (options.mute)
+            audio.SilenceRun();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         renderer = &device->Attach(engine);
         if (const auto* gles = dynamic_cast<const GlesRenderer*>(renderer))
@@ -125,6 +129,8 @@ struct GameSession::Parts {
             return;
         if (options.fps)
             engine.EmplaceSystem<FpsOverlay>(*scenes);
+        if (options.watch)
+            engine.EmplaceSystem<HotReload>(engine, *scenes);
         // In every window, hidden until F1 (or --inspect).
         if (auto* window = dynamic_cast<SdlDevice*>(device.get()))
             engine.EmplaceSystem<InspectorSystem>(engine, *window, *renderer, *scenes,
@@ -140,6 +146,7 @@ struct GameSession::Parts {
         project.BindInstance<AttributionService>(attribution);
         project.BindInstance<SocialNetworkService>(social);
         project.BindInstance<Haptics>(haptics);
+        project.BindInstance<Audio>(audio);
         BootstrapInstaller{}.InstallBindings(project);
 
         if (options.play) {
@@ -368,7 +375,7 @@ int RunGame(const Options& given) {
         const bool headless = !session.device().hasWindow();
         bool screenshotRequested = false;
         for (long long frame = 0;; ++frame) {
-            if (stopRequested || session.device().quitRequested())
+            if (stopSignal || session.device().quitRequested())
                 break;
             if (options.frames && frame >= *options.frames)
                 break;
@@ -406,7 +413,14 @@ int RunGame(const Options& given) {
             if (!session.Frame())
                 break;
         }
-        // Stopped early (a script that ended, Ctrl+C): the shot is of one more frame.
+        // Every change is committed as it is made, so leaving now keeps all of it; the shell's
+        // convention for a run ended by a signal is 128 + its number.
+        if (const int signal = stopSignal) {
+            std::cerr << "teller: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM")
+                      << "; progress is saved\n";
+            return 128 + signal;
+        }
+        // Stopped early (a script that ended, a closed window): the shot is of one more frame.
         if (options.screenshot && !screenshotRequested) {
             session.CaptureNextFrame(*options.screenshot);
             if (!session.Frame()) {

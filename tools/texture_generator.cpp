@@ -68,15 +68,22 @@ public:
 
     float height() const { return static_cast<float>(height_) / width_; }
 
+    // Later drawing is scaled by `scale` and moved by (x, y), in canvas units: a card drawn
+    // into a wider lesson picture keeps its own coordinates.
+    void SetView(float scale, float x, float y) { viewScale_ = scale, viewX_ = x, viewY_ = y; }
+
     // Paints every sample inside [x0, x1] x [y0, y1] for which `shade` gives a colour.
     template <typename Shade>
     void Fill(float x0, float y0, float x1, float y1, Shade shade) {
-        const float s = static_cast<float>(w_);
-        const int i0 = std::max(0, static_cast<int>(x0 * s)), i1 = std::min(w_, int(x1 * s) + 1);
-        const int j0 = std::max(0, static_cast<int>(y0 * s)), j1 = std::min(h_, int(y1 * s) + 1);
+        const float s = static_cast<float>(w_) * viewScale_;
+        const float ox = viewX_ * w_, oy = viewY_ * w_;
+        const int i0 = std::max(0, static_cast<int>(ox + x0 * s)),
+                  i1 = std::min(w_, int(ox + x1 * s) + 1);
+        const int j0 = std::max(0, static_cast<int>(oy + y0 * s)),
+                  j1 = std::min(h_, int(oy + y1 * s) + 1);
         for (int j = j0; j < j1; ++j)
             for (int i = i0; i < i1; ++i) {
-                const float x = (i + 0.5f) / s, y = (j + 0.5f) / s;
+                const float x = (i + 0.5f - ox) / s, y = (j + 0.5f - oy) / s;
                 Color c;
                 if (shade(x, y, c))
                     Over(px_[j * w_ + i], c);
@@ -172,13 +179,14 @@ private:
     }
 
     int width_, height_, w_, h_;
+    float viewScale_ = 1, viewX_ = 0, viewY_ = 0;
     std::vector<Color> px_;
 };
 
 struct Look {
     std::string name;
     Color skin, hair, shirt, scarf;
-    bool hasScarf = false, glasses = false;
+    bool hasScarf = false, glasses = false, beard = false;
     std::string hairStyle, wrongFace;
 };
 
@@ -220,6 +228,12 @@ void Portrait(Canvas& c, const Layout& l, const Look& look) {
     if (look.hairStyle == "bob")  // falls to the jaw at the sides, behind the face
         c.Rect(cx - headRx * 1.28f, headY - headRy * 1.25f, cx + headRx * 1.28f,
                headY + headRy * 0.85f, darker, headRx * 0.9f);
+    else if (look.hairStyle == "long")  // down past the shoulders, behind the face
+        c.Rect(cx - headRx * 1.3f, headY - headRy * 1.2f, cx + headRx * 1.3f,
+               std::min(l.photoY1, headY + headRy * 2.1f), darker, headRx * 0.8f);
+    else if (look.hairStyle == "headscarf")  // wraps the head and falls over the shoulders
+        c.Rect(cx - headRx * 1.38f, headY - headRy * 1.32f, cx + headRx * 1.38f,
+               std::min(l.photoY1, headY + headRy * 1.9f), look.hair, headRx * 1.1f);
     c.Ellipse(cx - headRx, headY + headRy * 0.05f, headRx * 0.18f, headRy * 0.22f, look.skin);
     c.Ellipse(cx + headRx, headY + headRy * 0.05f, headRx * 0.18f, headRy * 0.22f, look.skin);
     c.Ellipse(cx, headY, headRx, headRy, look.skin);
@@ -238,6 +252,26 @@ void Portrait(Canvas& c, const Layout& l, const Look& look) {
         c.Ellipse(cx + headRx * 0.95f, headY - headRy * 0.2f, headRx * 0.2f, headRy * 0.35f,
                   look.hair);
         c.Ellipse(cx, headY + headRy * 0.42f, headRx * 0.42f, headRy * 0.1f, look.hair);
+    } else if (look.hairStyle == "short" || look.hairStyle == "bun" || look.hairStyle == "long") {
+        // A cap of hair over the crown with a straight hairline above the brows.
+        c.Fill(cx - headRx * 1.1f, headY - headRy * 1.15f, cx + headRx * 1.1f,
+               headY - headRy * 0.3f, [&](float x, float y, Color& out) {
+                   const float u = (x - cx) / (headRx * 1.06f), v = (y - headY) / (headRy * 1.08f);
+                   out = look.hair;
+                   return u * u + v * v <= 1 && y < headY - headRy * (0.48f - 0.2f * u * u);
+               });
+        if (look.hairStyle == "bun")
+            c.Ellipse(cx, headY - headRy * 1.18f, headRx * 0.42f, headRy * 0.3f, look.hair);
+    } else if (look.hairStyle == "headscarf") {
+        // The scarf's edge frames the face from the brow round the cheeks.
+        c.Fill(cx - headRx * 1.2f, headY - headRy * 1.25f, cx + headRx * 1.2f,
+               headY + headRy * 1.1f, [&](float x, float y, Color& out) {
+                   const float u = (x - cx) / (headRx * 1.16f), v = (y - headY) / (headRy * 1.2f);
+                   const float fu = (x - cx) / (headRx * 0.8f),
+                               fv = (y - headY - headRy * 0.12f) / (headRy * 0.86f);
+                   out = look.hair;
+                   return u * u + v * v <= 1 && fu * fu + fv * fv > 1;
+               });
     } else if (look.hairStyle == "spiky") {
         std::vector<std::pair<float, float>> spikes;
         const int n = 7;
@@ -263,12 +297,24 @@ void Portrait(Canvas& c, const Layout& l, const Look& look) {
                cx + s * eyeDx + headRx * 0.17f, eyeY - headRy * 0.3f, headRx * 0.07f,
                Mix(look.hair, ink, 0.4f));
     }
+    // Dark lenses, as the glasses the figure wears at the counter.
     if (look.glasses)
         for (const float s : {-1.0f, 1.0f}) {
-            c.Ring(cx + s * eyeDx, eyeY, headRx * 0.26f, headRx * 0.33f, Hex("#1B1B1E"));
+            c.Ellipse(cx + s * eyeDx, eyeY, headRx * 0.3f, headRx * 0.3f, Hex("#1B1B1E"));
+            c.Ellipse(cx + s * eyeDx - headRx * 0.1f, eyeY - headRx * 0.1f, headRx * 0.07f,
+                      headRx * 0.06f, WithAlpha(Hex("#FFFFFF"), 0.35f));
             c.Line(cx - eyeDx + headRx * 0.3f, eyeY, cx + eyeDx - headRx * 0.3f, eyeY,
                    headRx * 0.06f, Hex("#1B1B1E"));
         }
+    if (look.beard) {
+        c.Fill(cx - headRx, headY + headRy * 0.1f, cx + headRx, headY + headRy * 1.15f,
+               [&](float x, float y, Color& out) {
+                   const float u = (x - cx) / (headRx * 0.98f), v = (y - headY) / (headRy * 1.08f);
+                   out = look.hair;
+                   return u * u + v * v <= 1 && y > headY + headRy * (0.45f - 0.25f * u * u);
+               });
+        c.Ellipse(cx, headY + headRy * 0.42f, headRx * 0.3f, headRy * 0.1f, look.skin);
+    }
     // A small smile.
     for (int i = 0; i < 8; ++i) {
         const float a0 = kPi * (0.2f + 0.6f * i / 8), a1 = kPi * (0.2f + 0.6f * (i + 1) / 8);
@@ -321,10 +367,10 @@ void Smudge(Canvas& c, const Layout& l) {
 
 enum class Flaw { None, NoSeal, WrongPhoto, Smudged };
 
-teller::PixelImage CardFace(const Look& owner, const Look& photo, Flaw flaw) {
-    Canvas c(kCardWidth, kCardHeight);
+// The card's face in card units (width 1), through the canvas's view.
+void DrawCard(Canvas& c, const Look& owner, const Look& photo, Flaw flaw) {
     const Layout l;
-    const float h = c.height();
+    const float h = static_cast<float>(kCardHeight) / kCardWidth;
     c.Rect(0, 0, 1, h, kPaper);
     // Fine guilloche waves: hard to copy, easy to recognise.
     for (int k = 0; k < 14; ++k) {
@@ -353,6 +399,133 @@ teller::PixelImage CardFace(const Look& owner, const Look& photo, Flaw flaw) {
         Seal(c, l);
     if (flaw == Flaw::Smudged)
         Smudge(c, l);
+}
+
+teller::PixelImage CardFace(const Look& owner, const Look& photo, Flaw flaw) {
+    Canvas c(kCardWidth, kCardHeight);
+    DrawCard(c, owner, photo, flaw);
+    return c.Resolve();
+}
+
+// The lesson pictures of the outcome panels: the card as the client showed it on the left, a
+// column on the right with what the clerk should have compared. In lesson units the card spans
+// x 0 to kLessonCard; its own marks are drawn in card units through the view.
+constexpr int kLessonWidth = 1152;
+constexpr float kLessonCard = static_cast<float>(kCardWidth) / kLessonWidth;
+const Color kMarkRed = Hex("#D62839");
+const Color kTickGreen = Hex("#2A9D5C");
+
+// A red ring drawn twice, white under red, so it reads on the navy bands and on the paper.
+void MarkRing(Canvas& c, float cx, float cy, float rx, float ry) {
+    for (const auto& [widen, colour] :
+         {std::pair{0.005f, Hex("#FFFFFF")}, std::pair{0.0f, kMarkRed}}) {
+        c.Fill(cx - rx - 0.04f, cy - ry - 0.04f, cx + rx + 0.04f, cy + ry + 0.04f,
+               [&, widen = widen, colour = colour](float x, float y, Color& out) {
+                   const float u = (x - cx) / rx, v = (y - cy) / ry;
+                   const float d = std::sqrt(u * u + v * v) * std::min(rx, ry);
+                   out = colour;
+                   return std::abs(d - std::min(rx, ry)) <= 0.009f + widen;
+               });
+    }
+}
+
+// A green disc with a white tick.
+void Tick(Canvas& c, float cx, float cy, float r) {
+    c.Ellipse(cx, cy, r * 1.12f, r * 1.12f, Hex("#FFFFFF"));
+    c.Ellipse(cx, cy, r, r, kTickGreen);
+    const Color white = Hex("#FFFFFF");
+    c.Line(cx - r * 0.5f, cy + r * 0.02f, cx - r * 0.12f, cy + r * 0.4f, r * 0.28f, white);
+    c.Line(cx - r * 0.12f, cy + r * 0.4f, cx + r * 0.52f, cy - r * 0.38f, r * 0.28f, white);
+}
+
+// Where each mark of a genuine card is ticked, in card units, and the row of the legend in the
+// column (lesson units) where its small picture stands; the panels put its word beside it.
+struct TickedMark {
+    float x, y, rowY;
+};
+const TickedMark kMarks[] = {
+    {0.93f, 0.3f, 0.085f},    // the printed name
+    {0.07f, 0.225f, 0.21f},   // the photo
+    {0.315f, 0.54f, 0.335f},  // the seal
+};
+constexpr float kLegendX = 0.725f;  // lesson units: the legend's pictures, words to their right
+
+teller::PixelImage Lesson(const Look& owner, const Look& photo, Flaw flaw) {
+    Canvas c(kLessonWidth, kCardHeight);
+    c.Rect(0, 0, 1, c.height(), Hex("#FFFFFF"));
+    c.SetView(kLessonCard, 0, 0);
+    DrawCard(c, owner, photo, flaw);
+    const Layout l;
+    switch (flaw) {
+        case Flaw::None: {
+            for (const TickedMark& m : kMarks)
+                Tick(c, m.x, m.y, 0.05f);
+            // The legend: a name line, a face and a seal, each with its tick.
+            c.SetView(1, 0, 0);
+            const float r = 0.032f;
+            const TickedMark& name = kMarks[0];
+            for (int i = 0; i < 3; ++i)
+                c.Rect(kLegendX - r + i * r * 0.72f, name.rowY - r * 0.7f,
+                       kLegendX - r + i * r * 0.72f + r * 0.55f, name.rowY + r * 0.3f, kNavy,
+                       0.002f);
+            c.Rect(kLegendX - r, name.rowY + r * 0.55f, kLegendX + r, name.rowY + r * 0.7f,
+                   WithAlpha(kNavy, 0.6f));
+            Layout face;
+            face.photoX0 = kLegendX - r, face.photoX1 = kLegendX + r;
+            face.photoY0 = kMarks[1].rowY - r * 1.37f, face.photoY1 = kMarks[1].rowY + r * 1.37f;
+            Portrait(c, face, owner);
+            Layout seal;
+            seal.sealX = kLegendX, seal.sealY = kMarks[2].rowY, seal.sealR = r * 1.1f;
+            Seal(c, seal);
+            break;
+        }
+        case Flaw::NoSeal: {
+            // Where the seal should sit: a dashed ghost of it, circled.
+            for (int i = 0; i < 12; ++i) {
+                const float a0 = 2 * kPi * i / 12, a1 = a0 + kPi / 12;
+                c.Line(l.sealX + std::cos(a0) * l.sealR, l.sealY + std::sin(a0) * l.sealR,
+                       l.sealX + std::cos(a1) * l.sealR, l.sealY + std::sin(a1) * l.sealR, 0.008f,
+                       WithAlpha(kNavy, 0.5f));
+            }
+            MarkRing(c, l.sealX, l.sealY, l.sealR * 1.55f, l.sealR * 1.55f);
+            // In the column: the seal a genuine card carries there.
+            c.SetView(1, 0, 0);
+            Layout big;
+            big.sealX = (kLessonCard + 1) / 2, big.sealY = c.height() * 0.45f, big.sealR = 0.09f;
+            Seal(c, big);
+            Tick(c, big.sealX + 0.075f, big.sealY - 0.075f, 0.03f);
+            break;
+        }
+        case Flaw::WrongPhoto: {
+            MarkRing(c, (l.photoX0 + l.photoX1) / 2, (l.photoY0 + l.photoY1) / 2,
+                     (l.photoX1 - l.photoX0) * 0.6f, (l.photoY1 - l.photoY0) * 0.58f);
+            // In the column: the face of the client at the counter, not equal to the photo.
+            c.SetView(1, 0, 0);
+            Layout face;
+            face.photoX0 = kLessonCard + 0.06f, face.photoX1 = 0.975f;
+            const float faceH =
+                (face.photoX1 - face.photoX0) * (l.photoY1 - l.photoY0) / (l.photoX1 - l.photoX0);
+            face.photoY0 = (c.height() - faceH) / 2, face.photoY1 = face.photoY0 + faceH;
+            Portrait(c, face, owner);
+            const float nx = kLessonCard + 0.03f, ny = c.height() / 2;
+            for (const float dy : {-0.014f, 0.014f})
+                c.Line(nx - 0.022f, ny + dy, nx + 0.022f, ny + dy, 0.01f, kMarkRed);
+            c.Line(nx + 0.014f, ny - 0.036f, nx - 0.014f, ny + 0.036f, 0.01f, kMarkRed);
+            break;
+        }
+        case Flaw::Smudged: {
+            MarkRing(c, 0.6f, l.nameY - 0.045f, 0.26f, 0.118f);
+            // In the column: a name field printed clean, ticked.
+            c.SetView(1, 0, 0);
+            const float x0 = kLessonCard + 0.05f, x1 = 0.97f, y = c.height() * 0.5f;
+            const float bars[][2] = {{0, 0.05f}, {0.065f, 0.1f}, {0.115f, 0.16f}, {0.175f, 0.2f}};
+            for (const auto& b : bars)
+                c.Rect(x0 + b[0], y - 0.055f, x0 + b[1], y - 0.01f, kNavy, 0.004f);
+            c.Rect(x0, y, x1, y + 0.004f, WithAlpha(kNavy, 0.45f));
+            Tick(c, x1 - 0.03f, y - 0.09f, 0.03f);
+            break;
+        }
+    }
     return c.Resolve();
 }
 
@@ -438,6 +611,7 @@ int main(int argc, char** argv) {
             }
             look.hairStyle = j.at("hairStyle").get<std::string>();
             look.glasses = j.value("glasses", false);
+            look.beard = j.value("beard", false);
             look.wrongFace = j.at("wrongFace").get<std::string>();
             looks[look.name] = look;
             order.push_back(look.name);
@@ -449,8 +623,10 @@ int main(int argc, char** argv) {
         for (const std::string& name : order) {
             const Look& owner = looks.at(name);
             const Look& other = looks.at(owner.wrongFace);
-            for (const auto& [flaw, suffix] : faces)
+            for (const auto& [flaw, suffix] : faces) {
                 Write(cardDir + "/ID" + name + suffix + ".png", CardFace(owner, other, flaw));
+                Write(cardDir + "/ID" + name + suffix + "Lesson.png", Lesson(owner, other, flaw));
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "texture_generator: %s\n", e.what());

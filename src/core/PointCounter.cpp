@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/LevelCounter.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/runtime/Engine.h"
@@ -32,6 +34,14 @@ void PointCounter::Reflect(Fields& f) {
     f("n_pointsIf75", n_pointsIf75);
     f("n_pointsIf50", n_pointsIf50);
     f("n_pointsIf20", n_pointsIf20);
+    f("grindingPoints", grindingAdded);
+    f("paintPoints", paintAdded);
+    f("namePoints", nameAdded);
+}
+
+void PointCounter::Reset() {
+    result = 0;
+    grindingAdded = paintAdded = nameAdded = 0;
 }
 
 int PointCounter::Percentage(int part, int whole) {
@@ -42,11 +52,17 @@ int PointCounter::Percentage(int part, int whole) {
 
 int PointCounter::MatchingPositions(std::u16string_view correct, std::u16string_view typed) {
     int m = 0;
-    // Every typed character but the last is compared; positions past the name never match.
-    for (std::size_t j = 0; j + 1 < typed.size(); ++j)
-        if (j < correct.size() && typed[j] == correct[j])
+    for (std::size_t j = 0; j < typed.size() && j < correct.size(); ++j)
+        if (typed[j] == correct[j])
             ++m;
     return m;
+}
+
+int PointCounter::NameMatch(std::u16string_view correct, std::u16string_view typed) {
+    if (typed.empty())
+        return 0;
+    const int compared = static_cast<int>(std::max(correct.size(), typed.size()));
+    return Percentage(MatchingPositions(correct, typed), compared);
 }
 
 int PointCounter::PointsOnLadder(const Ladder& ladder, int percentage) {
@@ -63,42 +79,57 @@ PointCounter::Ladder PointCounter::grindingLadder() const {
              {95, g_pointsIfLessThan95}}};
 }
 
-// Each painting field is named after the lower end of the range above its own.
+// Each painting field is named after the lower end of the range above its own; the top one
+// runs to the whole card, so painting more never earns less.
 PointCounter::Ladder PointCounter::paintLadder() const {
     return {{{20, p_pointsIfMoreThan20},
              {45, p_pointsIfMoreThan45},
              {70, p_pointsIfMoreThan70},
-             {90, p_pointsIfMoreThan90}}};
+             {100, p_pointsIfMoreThan90}}};
+}
+
+PointCounter::Ladder PointCounter::nameLadder() const {
+    return {{{19, n_pointsIf20}, {50, n_pointsIf50}, {94, n_pointsIf75}, {100, n_pointsIf100}}};
+}
+
+namespace {
+int Best(const PointCounter::Ladder& ladder) {
+    int best = 0;
+    for (const PointCounter::LadderRow& row : ladder)
+        best = std::max(best, row.points);
+    return best;
+}
+}  // namespace
+
+int PointCounter::bestGrindingPoints() const {
+    return Best(grindingLadder());
+}
+int PointCounter::bestPaintPoints() const {
+    return Best(paintLadder());
+}
+int PointCounter::bestNamePoints() const {
+    return Best(nameLadder());
 }
 
 void PointCounter::CountGrindingStage(int partsMax, int partsLeft) {
     const int a = partsLeft == 0 ? 0 : Percentage(partsLeft, partsMax);
-    result += PointsOnLadder(grindingLadder(), a);
+    grindingAdded = PointsOnLadder(grindingLadder(), a);
+    result += grindingAdded;
     Report("Grinding stage", 100 - a);
 }
 
 void PointCounter::CountPaintStage(int allPoints, int paintedPoints) {
     const int a = paintedPoints == 0 ? 0 : Percentage(paintedPoints, allPoints);
-    result += PointsOnLadder(paintLadder(), a);
+    paintAdded = PointsOnLadder(paintLadder(), a);
+    result += paintAdded;
     // The paint count reports under the grinding event's name; dashboards rely on it.
     Report("Grinding stage", a);
 }
 
 void PointCounter::CountPointsName(std::u16string_view correct, std::u16string_view typed) {
-    int a = 0;
-    int m = 0;
-    if (!typed.empty()) {
-        m = MatchingPositions(correct, typed);
-        a = Percentage(m, static_cast<int>(correct.size()));
-    }
-    if (typed.empty() || a <= 19)
-        result += n_pointsIf20;
-    else if (m <= 50)
-        result += n_pointsIf50;
-    else if (m <= 75 && a >= 50)
-        result += n_pointsIf75;
-    else if (a >= 95)
-        result += n_pointsIf100;
+    const int a = NameMatch(correct, typed);
+    nameAdded = PointsOnLadder(nameLadder(), a);
+    result += nameAdded;
     Report("Typing stage", a);
 }
 

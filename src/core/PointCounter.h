@@ -28,14 +28,25 @@ public:
     void CountPointsName(std::u16string_view correct, std::u16string_view typed);
     void CountPin(std::u16string_view correct, std::u16string_view typed);
     Result GetResult() const;
-    void Reset() { result = 0; }
+    void Reset();
 
     int points() const { return result; }
+    // What each stage of the current card added, and the most it could have added: the reward
+    // panel shows the player where the grade was lost.
+    int grindingPoints() const { return grindingAdded; }
+    int paintPoints() const { return paintAdded; }
+    int namePoints() const { return nameAdded; }
+    int bestGrindingPoints() const;
+    int bestPaintPoints() const;
+    int bestNamePoints() const;
 
     // The whole percentage of part in whole, truncated; 0 for a whole that is not positive.
     static int Percentage(int part, int whole);
-    // Positions before the last typed character where typed and correct agree.
+    // Typed positions, the last one included, that hold the name's character at that position.
     static int MatchingPositions(std::u16string_view correct, std::u16string_view typed);
+    // The percentage of the name typed right. Every position of the name and every typed one is
+    // compared, so a letter typed past the name's end counts against it like a wrong one.
+    static int NameMatch(std::u16string_view correct, std::u16string_view typed);
 
     // A ladder of points by percentage: the first row whose upper bound (included) is not below
     // the percentage gives its points; above the last row nothing is added.
@@ -48,6 +59,8 @@ public:
     // The authored fields as ladders: by the percentage of pieces left, and of points painted.
     Ladder grindingLadder() const;
     Ladder paintLadder() const;
+    // By the percentage of the name typed right.
+    Ladder nameLadder() const;
 
 private:
     void Report(std::string_view eventName, int thousandths);
@@ -67,6 +80,9 @@ private:
     int n_pointsIf75 = 0;
     int n_pointsIf50 = 0;
     int n_pointsIf20 = 0;
+    int grindingAdded = 0;
+    int paintAdded = 0;
+    int nameAdded = 0;
     LevelCounter* counter = nullptr;
     AnalyticsService* analytics = nullptr;
 };

@@ -24,6 +24,21 @@ void Spawner::Reflect(Fields& f) {
     f("grinder", grinder);
 }
 
+int Spawner::DrawClientTemplate() {
+    const int count = static_cast<int>(clientsList.size());
+    int i = 0;
+    if (lastClient_ < 0 || count < 2) {
+        i = engine().random().Range(0, count);
+    } else {
+        // One of the others, evenly: draw among count - 1 and step over the last one.
+        i = engine().random().Range(0, count - 1);
+        if (i >= lastClient_)
+            ++i;
+    }
+    lastClient_ = i;
+    return i;
+}
+
 void Spawner::Validate(FieldErrors& errors) const {
     if (clientsArray.empty())
         errors.Add("clientsArray", "needs at least one client template");

@@ -2,9 +2,10 @@
 // Spawner: makes the level's run-time objects at the scene's anchors — the client, the cops,
 // the card blank and the grinder — as injected copies of templates set in the scene.
 //
-// Clients are drawn with repetition. Card blanks are drawn without repetition from all but the
-// last template left, so each blank but the last is used once per run, and from then on every
-// card uses the last one.
+// Clients are drawn with repetition, but never the same template twice in a row while there is
+// another to choose: a player meets someone new each visit. Card blanks are drawn without
+// repetition from all but the last template left, so each blank but the last is used once per run,
+// and from then on every card uses the last one.
 
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
     // The result types are the characters' and tools' own classes, named where they are used.
     template <class Client = ClientBehaviour>
     Client& SpawnClient() {
-        const int i = engine().random().Range(0, static_cast<int>(clientsList.size()));
+        const int i = DrawClientTemplate();
         return factory->CreateObject<Client>(clientsList.at(i), clientSpawnPosition, kHalfTurn);
     }
     template <class Cop = CopBehaviour>
@@ -71,6 +72,7 @@ protected:
 
 private:
     int DrawCardTemplate();
+    int DrawClientTemplate();
 
     std::vector<Ref<GameObject>> clientsArray;
     Ref<GameObject> armedCopTemplate;
@@ -84,6 +86,7 @@ private:
     Vec3 copSpawnPosition{0};
     std::vector<Ref<GameObject>> rawCardList;
     std::vector<Ref<GameObject>> clientsList;
+    int lastClient_ = -1;
     SpawnFactory* factory = nullptr;
     DataHolder* data = nullptr;
 };

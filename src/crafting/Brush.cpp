@@ -11,6 +11,19 @@ TELLER_REGISTER_COMPONENT(Brush);
 void Brush::Reflect(Fields& f) {
     f("screenHitInput", screenHitInput);
     f("paintSphere", paintSphere);
+    f("strokeSound", strokeSound);
+}
+
+void Brush::Update() {
+    const bool stroking = screenHitInput && screenHitInput->isStroking();
+    if (stroking && voice_ == 0)
+        voice_ = PlayLoop(*this, strokeSound);
+    else if (!stroking)
+        StopSound(*this, voice_);
+}
+
+void Brush::OnDisable() {
+    StopSound(*this, voice_);
 }
 
 }  // namespace teller

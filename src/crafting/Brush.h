@@ -1,8 +1,10 @@
 #pragma once
 // Brush: the paint stage's brush in the scene: the screen-hit input that turns touches into hits
-// on the card and the paint sphere it paints with. It has no behaviour of its own; the paint
-// stage sets the sphere's blend and switches the brush's object on and off.
+// on the card and the paint sphere it paints with. The paint stage sets the sphere's blend and
+// switches the brush's object on and off; the brush's own part is its sound, a loop heard while a
+// stroke is on the card.
 
+#include "platform/audio/Audio.h"
 #include "platform/scene/Component.h"
 
 namespace teller {
@@ -20,6 +22,14 @@ public:
 
     Ref<ScreenHitInput> screenHitInput;
     Ref<PaintSphere> paintSphere;
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    SoundClip strokeSound;
+    VoiceId voice_ = 0;
 };
 
 }  // namespace teller

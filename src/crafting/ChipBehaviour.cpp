@@ -13,10 +13,6 @@ namespace teller {
 
 TELLER_REGISTER_COMPONENT(ChipBehaviour);
 
-namespace {
-constexpr float kLandingSeconds = 1;
-}
-
 void ChipBehaviour::Construct(FloatingJoystick& stick, ChipStage& stage) {
     joystick = &stick;
     chipStage = &stage;
@@ -25,6 +21,7 @@ void ChipBehaviour::Construct(FloatingJoystick& stick, ChipStage& stage) {
 
 void ChipBehaviour::Reflect(Fields& f) {
     f("moveSpeed", moveSpeed);
+    f("landingTime", landingTime);
     f("rb", rb);
     f("canMove", canMove);
 }
@@ -42,7 +39,7 @@ Task<> ChipBehaviour::MoveToStartPosition(CreditCardBehaviour& creditCard) {
     const int i = engine().random().Range(0, count);
     const Vec3 target = creditCard.ChipStartPoints.at(i)->transform().position();
     const Tween landing =
-        engine().RequireSystem<TweenSystem>().Move(transform(), target, kLandingSeconds);
+        engine().RequireSystem<TweenSystem>().Move(transform(), target, landingTime);
     co_await landing.Await(DestroyToken());
     // A landing that ends after the stage did leaves the chip still and the barrier off.
     if (stageFinished)

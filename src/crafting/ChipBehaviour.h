@@ -34,6 +34,7 @@ protected:
 
 private:
     float moveSpeed = 0;
+    float landingTime = 1;  // seconds of the chip's drop onto its start point
     Ref<Rigidbody> rb;
     bool canMove = false;
     bool stageFinished = false;

@@ -1,5 +1,7 @@
 #include "crafting/GrindingStage.h"
 
+#include <stdexcept>
+
 #include "core/CameraMover.h"
 #include "core/Spawner.h"
 #include "crafting/CreditCardBehaviour.h"
@@ -38,8 +40,9 @@ Task<> GrindingStage::PrepereForNextStageAsync() {
     if (grinder)
         co_await grinder->MoveToStartSpot();
     CreditCardBehaviour* card = creditCard.Get();
+    // Without its finish event the chain would wait for ever: end with an error it reports.
     if (!card)
-        co_return;
+        throw std::logic_error("GrindingStage: the card is gone before the stage could finish");
     card->CountStage();
     FinishGrindingStageEvent.Raise();
     GrindingStageFinishedEvent.Raise(*card);

@@ -74,8 +74,11 @@ Task<> PaintStage::PrepereForNextStageAsync() {
     pointCounter->CountPaintStage(static_cast<int>(allPaintPoints().size()),
                                   static_cast<int>(paintedPoints.size()));
     co_await NextFrame();
-    if (CreditCardBehaviour* card = creditCard.Get())
-        FinishPaintStageEvent.Raise(*card, usedTexture.Get());
+    CreditCardBehaviour* card = creditCard.Get();
+    // Without its finish event the chain would wait for ever: end with an error it reports.
+    if (!card)
+        throw std::logic_error("PaintStage: the card is gone before the stage could finish");
+    FinishPaintStageEvent.Raise(*card, usedTexture.Get());
 }
 
 }  // namespace teller

@@ -30,6 +30,22 @@ void ClientBehaviour::Reflect(Fields& f) {
     f("coorectIDMaterial", coorectIDMaterial);
     f("fakeIDMaterials", fakeIDMaterials);
     f("idTemplates", idTemplates);
+    f("coorectIDLesson", coorectIDLesson);
+    f("fakeIDLessons", fakeIDLessons);
+    f("fakeIDFlaws", fakeIDFlaws);
+}
+
+Asset<Sprite> ClientBehaviour::ShownIDLesson() const {
+    if (shownFake_ < 0)
+        return coorectIDLesson;
+    return shownFake_ < static_cast<int>(fakeIDLessons.size()) ? fakeIDLessons[shownFake_]
+                                                               : Asset<Sprite>{};
+}
+
+std::string ClientBehaviour::ShownIDFlaw() const {
+    if (shownFake_ < 0 || shownFake_ >= static_cast<int>(fakeIDFlaws.size()))
+        return {};
+    return fakeIDFlaws[shownFake_];
 }
 
 void ClientBehaviour::Validate(FieldErrors& errors) const {
@@ -50,6 +66,11 @@ void ClientBehaviour::Validate(FieldErrors& errors) const {
     if (chanceOfShowingFakeID > 0 && fakeIDMaterials.empty())
         errors.Add("fakeIDMaterials",
                    "needs at least one material when chanceOfShowingFakeID is above 0");
+    // A lesson belongs to the fake material at the same place in its list.
+    if (!fakeIDLessons.empty() && fakeIDLessons.size() != fakeIDMaterials.size())
+        errors.Add("fakeIDLessons", "needs one lesson per fake material");
+    if (!fakeIDFlaws.empty() && fakeIDFlaws.size() != fakeIDMaterials.size())
+        errors.Add("fakeIDFlaws", "needs one flaw per fake material");
 }
 
 void ClientBehaviour::ReflectAnimationEvents(AnimationEvents& e) {
@@ -105,8 +126,10 @@ void ClientBehaviour::ShowID() {
     if (v > chanceOfShowingFakeID || fakeIDMaterials.empty()) {
         material = coorectIDMaterial;
         IsIDCorrect = true;
+        shownFake_ = -1;
     } else {
-        material = fakeIDMaterials.at(random.Range(0, static_cast<int>(fakeIDMaterials.size())));
+        shownFake_ = random.Range(0, static_cast<int>(fakeIDMaterials.size()));
+        material = fakeIDMaterials.at(shownFake_);
         IsIDCorrect = false;
     }
     if (auto* surface = idTemplate->GetComponentInChildren<MeshRenderer>(true))

@@ -5,7 +5,12 @@
 //
 // Its animations call ShowID, OnLookedAround, BecameBusted and OnClientReacted; the stages poll
 // the flags those set.
+//
+// Each look of the ID has a lesson for the outcome panels: the picture of the card with its flaw
+// marked (`fakeIDLessons`, one per fake material, in the same order) and the words for it
+// (`fakeIDFlaws`), or the genuine card with its marks ticked (`coorectIDLesson`).
 
+#include <string>
 #include <vector>
 
 #include "core/StageContracts.h"
@@ -15,6 +20,7 @@
 #include "platform/render/Material.h"
 #include "platform/runtime/SequenceComponent.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Sprite.h"
 
 namespace teller {
 
@@ -58,6 +64,11 @@ public:
 
     IDCard* ShownID() const override { return ID.Get(); }
 
+    // The lesson of the ID shown last: its picture (empty when none is authored) and, for a
+    // fake, what gives it away (empty for a genuine one).
+    Asset<Sprite> ShownIDLesson() const;
+    std::string ShownIDFlaw() const;
+
     // Whether a position counts as standing on a walking anchor: x and z rounded (halves to
     // even) equal the anchor's own x and z exactly.
     static bool HasReached(Vec3 position, Vec3 target);
@@ -74,6 +85,10 @@ private:
     Asset<Material> coorectIDMaterial;
     std::vector<Asset<Material>> fakeIDMaterials;
     std::vector<Ref<GameObject>> idTemplates;
+    Asset<Sprite> coorectIDLesson;
+    std::vector<Asset<Sprite>> fakeIDLessons;
+    std::vector<std::string> fakeIDFlaws;
+    int shownFake_ = -1;  // the index of the fake material shown, -1 for the genuine one
     CancellationToken ct;
     NavMeshAgent* agent = nullptr;
     Animator* animator = nullptr;

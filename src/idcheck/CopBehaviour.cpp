@@ -20,6 +20,8 @@ void CopBehaviour::Construct(IDCheckStage& stage, DataHolder& dataHolder) {
 
 void CopBehaviour::Reflect(Fields& f) {
     f("playerScolded", playerScolded);
+    f("arriveSound", arriveSound);
+    f("arrestSound", arrestSound);
 }
 
 void CopBehaviour::ReflectAnimationEvents(AnimationEvents& e) {
@@ -36,6 +38,7 @@ Task<> CopBehaviour::CaptureCriminalAsync() {
     const Vec3 target = data->CopTargetPoint->transform().position();
     agent->SetDestination(target);
     animator->SetBool("IsWalking", true);
+    PlaySound(*this, arriveSound);
     co_await WaitUntil([this, target] {
         const Vec3 p = transform().position();
         return p.x == target.x && p.z == target.z;
@@ -43,6 +46,7 @@ Task<> CopBehaviour::CaptureCriminalAsync() {
     ct.ThrowIfCancelled();
     animator->SetTrigger("Aim");
     animator->SetBool("IsWalking", false);
+    PlaySound(*this, arrestSound);
     client->GetBusted();
 }
 
@@ -50,6 +54,7 @@ Task<> CopBehaviour::ScoldPlayerAsync() {
     const Vec3 target = data->MoveInPoints.back()->transform().position();
     agent->SetDestination(target);
     animator->SetBool("IsWalking", true);
+    PlaySound(*this, arriveSound);
     co_await WaitUntil(
         [this, target] { return ClientBehaviour::HasReached(transform().position(), target); });
     LookAtPlayer().Forget();

@@ -5,6 +5,7 @@
 
 #include "platform/anim/AnimationEvents.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/Audio.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"
@@ -32,6 +33,9 @@ protected:
 
 private:
     bool playerScolded = false;
+    // Heard as the cop comes in, and as the armed one makes the arrest.
+    SoundClip arriveSound;
+    SoundClip arrestSound;
     Ref<ClientBehaviour> client;
     NavMeshAgent* agent = nullptr;
     Animator* animator = nullptr;

@@ -19,16 +19,22 @@ void DoorOpener::Reflect(Fields& f) {
     f("rightDoorOpenPositionX", rightDoorOpenPositionX);
     f("rightDoorClosedPositionX", rightDoorClosedPositionX);
     f("doorSpeed", doorSpeed);
+    f("openSound", openSound);
+    f("closeSound", closeSound);
 }
 
 void DoorOpener::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().GetComponent<ClientBehaviour>())
+    if (other.gameObject().GetComponent<ClientBehaviour>()) {
         SlideTo(leftDoorOpenPositionX, rightDoorOpenPositionX);
+        PlaySound(*this, openSound);
+    }
 }
 
 void DoorOpener::OnTriggerExit(Collider& other) {
-    if (other.gameObject().GetComponent<ClientBehaviour>())
+    if (other.gameObject().GetComponent<ClientBehaviour>()) {
         SlideTo(leftDoorClosedPositionX, rightDoorClosedPositionX);
+        PlaySound(*this, closeSound);
+    }
 }
 
 void DoorOpener::SlideTo(float leftX, float rightX) {

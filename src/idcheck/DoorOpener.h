@@ -2,6 +2,7 @@
 // DoorOpener: slides the bank door's two leaves open when a client enters the door's trigger
 // zone and shut when a client leaves it. Anyone else (cops included) leaves the door alone.
 
+#include "platform/audio/Audio.h"
 #include "platform/physics/PhysicsListeners.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -27,6 +28,8 @@ private:
     float rightDoorOpenPositionX = 0;
     float rightDoorClosedPositionX = 0;
     float doorSpeed = 0;
+    SoundClip openSound;
+    SoundClip closeSound;
 };
 
 }  // namespace teller

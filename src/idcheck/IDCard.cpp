@@ -18,6 +18,26 @@ void IDCard::Reflect(Fields& f) {
     f("clientName", clientName);
     f("clientID", clientID);
     f("timeToMove", timeToMove);
+    f("numberPattern", numberPattern);
+    f("numberLabel", numberLabel);
+    f("numberLabelPrefix", numberLabelPrefix);
+}
+
+std::string IDCard::DrawNumber(const std::string& pattern, Random& random) {
+    std::string number = pattern;
+    for (char& c : number)
+        if (c == '#')
+            c = static_cast<char>('0' + random.Range(0, 10));
+    return number;
+}
+
+void IDCard::OnCreate() {
+    ct = DestroyToken();
+    if (numberPattern.empty())
+        return;
+    clientID = DrawNumber(numberPattern, engine().random());
+    if (numberLabel)
+        numberLabel->SetText(numberLabelPrefix + clientID);
 }
 
 Task<> IDCard::FlyToCameraAsync() {

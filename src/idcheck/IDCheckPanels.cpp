@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "core/Wallet.h"
+#include "idcheck/ClientBehaviour.h"
+#include "idcheck/IDCard.h"
 #include "idcheck/IDCheckStage.h"
 #include "idcheck/ScaleShaker.h"
 #include "platform/di/ComponentRegistry.h"
@@ -70,6 +72,10 @@ void OutcomeUI::Reflect(Fields& f) {
     f(buttonField_, button);
     f("textLabel", textLabel);
     f("moneyReward", moneyReward);
+    f("lessonImage", lessonImage);
+    f("lessonName", lessonName);
+    f("lessonFlaw", lessonFlaw);
+    f("shownSound", shownSound);
 }
 
 void OutcomeUI::Listen(IDCheckStage& stage, Wallet& playerWallet, Event<>& shownOn, Money money) {
@@ -77,11 +83,34 @@ void OutcomeUI::Listen(IDCheckStage& stage, Wallet& playerWallet, Event<>& shown
     wallet = &playerWallet;
     money_ = money;
     EmergeOn(shownOn);
+    onArrived_ = stage.ClientArrivedEvent.Add([this] { KeepLesson(); });
+}
+
+void OutcomeUI::KeepLesson() {
+    const ClientBehaviour* client = checkStage->Client.Get();
+    if (!client)
+        return;
+    lesson_ = client->ShownIDLesson();
+    lessonFlawText_ = client->ShownIDFlaw();
+    const IDCard* card = client->ID.Get();
+    lessonClientName_ = card ? card->ClientName() : std::string();
+}
+
+void OutcomeUI::ShowLesson() {
+    if (lessonImage && lesson_)
+        lessonImage->sprite = lesson_;
+    if (lessonName)
+        lessonName->text = lessonClientName_;
+    // A genuine card has nothing wrong: the panel's own words stay.
+    if (lessonFlaw && !lessonFlawText_.empty())
+        lessonFlaw->text = lessonFlawText_;
 }
 
 Task<> OutcomeUI::Emerge() {
     textLabel->text =
         money_ == Money::Spend ? fmt::format("-{}", moneyReward) : fmt::format("{}", moneyReward);
+    ShowLesson();
+    PlaySound(*this, shownSound);
     co_await EmergeWithScale();
     if (money_ == Money::Spend)
         wallet->SpendMoney(moneyReward);

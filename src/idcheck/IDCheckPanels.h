@@ -3,9 +3,11 @@
 // the three outcome panels that pay or charge the wallet and restart the stage.
 
 #include <string_view>
+#include "platform/audio/Audio.h"
 
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace teller {
@@ -50,6 +52,10 @@ private:
 
 // The three outcome panels differ in the event that shows them, the label's sign, whether the
 // money is added or spent, and their button's name.
+//
+// A panel may also teach: it keeps the lesson of the ID each client showed on arrival (the
+// client may be gone by the time the panel shows) and puts its picture in `lessonImage`, the
+// name printed on the card in `lessonName`, and for a fake what gave it away in `lessonFlaw`.
 class OutcomeUI : public UIHandlerBase {
 public:
     explicit OutcomeUI(std::string_view buttonField) : buttonField_(buttonField) {}
@@ -64,8 +70,20 @@ protected:
     Ref<Button> button;
     Ref<Text> textLabel;
     int moneyReward = 0;
+    Ref<Image> lessonImage;
+    Ref<Text> lessonName;
+    Ref<Text> lessonFlaw;
+    // A win or a loss sting as the panel comes up.
+    SoundClip shownSound;
 
 private:
+    void KeepLesson();
+    void ShowLesson();
+
+    Asset<Sprite> lesson_;
+    std::string lessonClientName_;
+    std::string lessonFlawText_;
+    Subscription onArrived_;
     IDCheckStage* checkStage = nullptr;
     Wallet* wallet = nullptr;
     Money money_ = Money::Spend;

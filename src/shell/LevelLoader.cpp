@@ -2,11 +2,62 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/runtime/Engine.h"
+#include "platform/scene/AssetRoot.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/world/SceneManager.h"
 
 namespace teller {
+
+namespace {
+
+// Whether a scene's JSON places a component of the type anywhere.
+bool HoldsComponent(const nlohmann::json& node, std::string_view type) {
+    if (node.is_object()) {
+        if (auto it = node.find("type"); it != node.end() && it->is_string() && *it == type)
+            return true;
+        for (const auto& [key, value] : node.items())
+            if (HoldsComponent(value, type))
+                return true;
+    } else if (node.is_array()) {
+        for (const auto& value : node)
+            if (HoldsComponent(value, type))
+                return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FieldErrors LevelLoader::Check(const AssetRoot& root) const {
+    FieldErrors errors;
+    if (NameScene.empty())
+        errors.Add("NameScene", "needs at least one scene");
+    for (std::size_t i = 0; i < NameScene.size(); ++i) {
+        const std::string field = fmt::format("NameScene[{}]", i);
+        const std::string& name = NameScene[i];
+        if (!IsSafeName(name)) {
+            errors.Add(field, fmt::format("\"{}\" is not a scene name", name));
+            continue;
+        }
+        std::ifstream in(root.File(AssetRoot::ScenePath(name)));
+        if (!in) {
+            errors.Add(field, fmt::format("no scene \"{}\" ({} is missing)", name,
+                                          root.Display(AssetRoot::ScenePath(name))));
+            continue;
+        }
+        const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+        if (HoldsComponent(scene, "LevelStarter"))
+            errors.Add(field, fmt::format("\"{}\" starts the level list itself (it holds a "
+                                          "LevelStarter) and would load for ever",
+                                          name));
+    }
+    return errors;
+}
 
 int LevelLoader::SceneIndexOfLevel(int level) const {
     const int count = static_cast<int>(NameScene.size());

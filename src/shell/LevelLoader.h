@@ -12,11 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/reflect/FieldErrors.h"
 #include "platform/reflect/Fields.h"
 
 namespace teller {
 
 class Engine;
+struct AssetRoot;
 class KeyValueStore;
 
 class LevelLoader {
@@ -38,6 +40,12 @@ public:
 
     // The index into NameScene of a level counted from 1 (-1 for an empty list).
     int SceneIndexOfLevel(int level) const;
+
+    // What is wrong with the list, field by field (empty when nothing is): no scenes, a name that
+    // is not a plain scene name (a path, "../"), a scene missing under `root`, or a scene that
+    // starts the list again (it holds a LevelStarter, so it would reload every frame). The
+    // asset loader refuses a list with any of these.
+    FieldErrors Check(const AssetRoot& root) const;
 };
 
 }  // namespace teller

@@ -45,6 +45,10 @@ void RewardStage::Reflect(Fields& f) {
     f("rewardIfBad", rewardIfBad);
     f("rewardIfMedium", rewardIfMedium);
     f("rewardIfGood", rewardIfGood);
+    f("feedbackPause", feedbackPause);
+    f("afterRewardPause", afterRewardPause);
+    f("beforeReactionPause", beforeReactionPause);
+    f("afterClearPause", afterClearPause);
     f("client", client);
 }
 
@@ -59,8 +63,10 @@ Task<> RewardStage::StartRewardStageAsync(CreditCardContract& card, ClientContra
     co_await cameraMover->LookCloseAtATMAsync();
     const bool pinIsRight = co_await numberKeyboard->AwaitableEmerge();
     textTyper->ClearPin();
+    lastResult = Result::NoResult;
     if (pinIsRight) {
         const Result result = co_await GiveReward();
+        lastResult = result;
         StopFeedbacks();
         counter->CountCompletedLevels(false, result);
         co_await ClientReactionAsync(result);
@@ -91,9 +97,9 @@ Task<Result> RewardStage::GiveReward() {
         case Result::NoResult:
             throw std::logic_error("There is no result");
     }
-    co_await Delay(2.0f);
+    co_await Delay(feedbackPause);
     co_await rewardUI->EmergeAsync(reward, result);
-    co_await Delay(1.0f);
+    co_await Delay(afterRewardPause);
     co_return result;
 }
 
@@ -123,7 +129,7 @@ void RewardStage::StopFeedbacks() {
 
 Task<> RewardStage::ClientReactionAsync(Result result) {
     co_await cameraMover->LookAtClientAtEndAsync();
-    co_await Delay(1.0f);
+    co_await Delay(beforeReactionPause);
     if (ClientBehaviour* reacting = client.Get()) {
         switch (result) {
             case Result::Good:
@@ -148,7 +154,7 @@ Task<> RewardStage::ClearStage() {
     pointCounter->Reset();
     StopFeedbacks();
     co_await cameraMover->LookAtRoomAsync();
-    co_await Delay(1.0f);
+    co_await Delay(afterClearPause);
 }
 
 }  // namespace teller

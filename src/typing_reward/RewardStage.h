@@ -33,6 +33,9 @@ public:
     Task<> ClientReactionAsync(Result result);
     Task<> ClearStage() override;
 
+    // The grade of the last paid card; NoResult before the first and after a wrong PIN.
+    Result LastResult() const { return lastResult; }
+
     Event<> ShowLevelCompletedUIEvent;
     Event<> ShowPinCheckFailedUIEvent;
 
@@ -49,6 +52,13 @@ private:
     int rewardIfBad = 0;
     int rewardIfMedium = 0;
     int rewardIfGood = 0;
+    // The pauses of a paid level, in seconds of game time: after the cash machine's reaction,
+    // after the reward panel, before the client reacts, and after the camera is back in the room
+    // at a restart.
+    float feedbackPause = 2;
+    float afterRewardPause = 1;
+    float beforeReactionPause = 1;
+    float afterClearPause = 1;
     Ref<CreditCardContract> creditCard;
     Ref<ClientBehaviour> client;
     CameraMover* cameraMover = nullptr;
@@ -58,6 +68,7 @@ private:
     TextTyper* textTyper = nullptr;
     LevelCounter* counter = nullptr;
     Haptics* haptics = nullptr;
+    Result lastResult = Result::NoResult;
 };
 
 }  // namespace teller

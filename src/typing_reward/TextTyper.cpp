@@ -33,6 +33,7 @@ void TextTyper::Reflect(Fields& f) {
     f("numEnd", numEnd);
     f("typedLetterChars", typedLetterChars);
     f("typedNumberChars", typedNumberChars);
+    f("letterRiseSound", letterRiseSound);
 }
 
 CreditCardContract* TextTyper::CreditCard() const {
@@ -68,7 +69,7 @@ void TextTyper::TypeSymbol(EmergingSymbol& symbolTemplate) {
         return;
     const Vec3 start = row.anchor->transform().position();
     Vec3 at = start;
-    if (!row.symbols->empty()) {
+    if (!row.symbols->empty() && row.symbols->back()) {
         const EmergingSymbol* last = row.symbols->back().Get();
         const float x = last->transform().position().x + last->Size * 0.5f + offsetX + width * 0.5f;
         if (x > row.end->transform().position().x)
@@ -86,6 +87,8 @@ void TextTyper::TypeSymbol(EmergingSymbol& symbolTemplate) {
         placed.transform().SetLocalRotation(math::FromEuler(Vec3(q.x, q.y, q.z)));
     }
     placed.Emerge();
+    if (symbolTemplate.Type == SymbolType::Letter)
+        PlaySound(*this, letterRiseSound);
     haptics->Medium();
     row.symbols->push_back(Ref<EmergingSymbol>(&placed));
     row.chars->push_back(placed.SymbolName());
@@ -131,6 +134,8 @@ void TextTyper::ClearPin() {
     for (const auto& digit : typedNumbers)
         if (digit)
             digit->Disappear();
+    // The row starts empty again: the next digit must not line up after one that is going.
+    typedNumbers.clear();
     typedNumberChars.clear();
 }
 

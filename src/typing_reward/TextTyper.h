@@ -6,6 +6,7 @@
 
 #include <string_view>
 #include <vector>
+#include "platform/audio/Audio.h"
 
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -48,6 +49,8 @@ public:
     const std::vector<char16_t>& TypedNumbers() const { return typedNumberChars; }
 
 private:
+    // Each letter that rises onto the card.
+    SoundClip letterRiseSound;
     struct Row {
         GameObject* anchor;
         GameObject* end;

@@ -1,5 +1,7 @@
 #include "typing_reward/TypingStage.h"
 
+#include <stdexcept>
+
 #include "core/StageSwitcher.h"
 #include "idcheck/IDCard.h"
 #include "platform/di/ComponentRegistry.h"
@@ -46,8 +48,10 @@ Task<> TypingStage::FinishTypingStage() {
         typer->CountStage(*id);
     if (letterKeyboard->gameObject().activeInHierarchy())
         co_await letterKeyboard->Dissapear();
-    if (creditCard)
-        FinishTypingStageEvent.Raise(*creditCard);
+    // Without its finish event the chain would wait for ever: end with an error it reports.
+    if (!creditCard)
+        throw std::logic_error("TypingStage: the card is gone before the stage could finish");
+    FinishTypingStageEvent.Raise(*creditCard);
 }
 
 void TypingStage::CleanStage() {

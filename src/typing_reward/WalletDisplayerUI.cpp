@@ -42,6 +42,7 @@ void WalletDisplayerUI::Reflect(Fields& f) {
 }
 
 void WalletDisplayerUI::OnCreate() {
+    restScale_ = transform().localScale();
     // Reading the amount loads the wallet from the store if nothing has yet.
     UpdateMoney(wallet->Money());
 }
@@ -92,7 +93,11 @@ void WalletDisplayerUI::ReciveMoney(int amount) {
     wallet->AddMoney(amount);
     if (noteLandedFeedback)
         noteLandedFeedback->Play();
-    engine().RequireSystem<TweenSystem>().ShakeScale(transform(), 0.5f, 1.0f, 10, 90.0f, true);
+    // The previous note's shake ends first, back at rest: a shake ends on the scale it began at.
+    shake_.Kill();
+    transform().SetLocalScale(restScale_);
+    shake_ =
+        engine().RequireSystem<TweenSystem>().ShakeScale(transform(), 0.5f, 1.0f, 10, 90.0f, true);
 }
 
 void WalletDisplayerUI::UpdateMoney(int newValue) {

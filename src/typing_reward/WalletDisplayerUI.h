@@ -7,6 +7,7 @@
 #include "core/StageContracts.h"
 #include "core/UIHandlerBase.h"
 #include "platform/feedback/FeedbackPlayer.h"
+#include "platform/runtime/Tween.h"
 #include "platform/ui/Text.h"
 
 namespace teller {
@@ -52,6 +53,10 @@ private:
     SpawnFactory* factory = nullptr;
     Wallet* wallet = nullptr;
     Subscription onMoneyChanged_;
+    // Each landing note shakes from here, so overlapping shakes never leave the display
+    // squeezed.
+    Vec3 restScale_{1};
+    Tween shake_;
 };
 
 }  // namespace teller

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,8 @@ TEST(GameProcess, RefusesWhatItCannotPlayWithOneLineAndExitCode1) {
     testing::WriteFile(folder / "typo.play",
                        "tap StartUI.startButton\nexpect Wallet..Money == 0\n");
     testing::WriteFile(folder / "forever.play", "wait 1000000000\n");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    testing::WriteFile(folder / "huge.play", std::string((1 << 20) + 1, '#'));
     const struct {
         std::string arguments;
         std::string message;
@@ -54,6 +57,12 @@ TEST(GameProcess, RefusesWhatItCannotPlayWithOneLineAndExitCode1) {
         {"--play " + folder.path().string() + data,
          "play: cannot read play script " + folder.path().string() + ": it is a folder"},
         {"--play " + (folder / "none.play").string() + data, ": no such file"},
+        // Devices and pipes have no end: refused before anything is read from them.
+        {"--play /dev/zero" + data,
+         "play: cannot read play script /dev/zero: it is not a regular file"},
+        {"--play " + (folder / "fifo").string() + data, "fifo: it is not a regular file"},
+        {"--play " + (folder / "huge.play").string() + data,
+         "huge.play: it is larger than 1048576 bytes"},
         {"--play " + (folder / "typo.play").string() + data,
          "play: line 2: expect: \"Wallet..Money\" is not a path"},
         {"--play " + (folder / "forever.play").string() + data,
@@ -86,7 +95,43 @@ TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefused) {
     EXPECT_EQ(second.exitCode, 1) << second.output;
     EXPECT_THAT(second.output,
                 HasSubstr("save-data folder '" + data + "' is in use by another copy of Teller"));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy plays on";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << "the first copy plays on";
+}
+
+// Ctrl+C or a service manager ends a run cleanly: the game's state is on disk and the exit code
+// says which signal ended it.
+TEST(GameProcess, SigtermAndSigintEndARunWithItsProgressSaved) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        testing::TempFolder folder;
+        const std::string data = (folder / "data").string();
+        const pid_t game = fork();
+        if (game == 0) {
+            execl(TELLER_BINARY, TELLER_BINARY, "--headless", "--data-dir", data.c_str(),
+                  "--autoplay", "--levels", "100000", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Once the bot has earned something, the run is well under way.
+        const auto file = folder / "data" / "teller.db";
+        for (int i = 0; i < 6000; ++i) {
+            if (std::filesystem::exists(folder / "data" / "teller.lock") &&
+                std::filesystem::exists(file)) {
+                try {
+                    if (KeyValueStore(file).GetInt("MONEY", 0) > 0)
+                        break;
+                } catch (const StoreError&) {
+                    // Not set up yet, or busy for a moment.
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(game, signal);
+        int status = 0;
+        waitpid(game, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << signal;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        KeyValueStore reopened(file);
+        EXPECT_GT(reopened.GetInt("MONEY", 0), 0);
+    }
 }
 
 // Another program holds the save file's write lock for a while: the catch's payment cannot be

@@ -46,7 +46,7 @@ struct SpawnWorld {
     }
 
     // A scene with the anchors, a spawner holding `cards` blanks (A, B, C...) and two clients.
-    void Build(int cards) {
+    void Build(int cards, const std::vector<std::string>& clients = {"Ann", "Bob"}) {
         GameObject& holderObject = scene.Insert(std::make_unique<GameObject>("DataHolder"));
         DataHolder& holder = holderObject.AddComponent<DataHolder>();
         clientAnchor = &Anchor("ClientSpawn", {1, 0, 5}, holder, "ClientSpawnPoint");
@@ -60,7 +60,10 @@ struct SpawnWorld {
         for (int i = 0; i < cards; ++i)
             blanks.push_back(Template(std::string(1, char('A' + i))));
         testing::SetRefList(*spawner, "rawCardTemplates", blanks);
-        testing::SetRefList(*spawner, "clientsArray", {Template("Ann"), Template("Bob")});
+        std::vector<GameObject*> people;
+        for (const std::string& client : clients)
+            people.push_back(Template(client));
+        testing::SetRefList(*spawner, "clientsArray", people);
         testing::SetRef(*spawner, "armedCopTemplate", Template("Armed"));
         testing::SetRef(*spawner, "unarmedCopTemplate", Template("Unarmed"));
         testing::SetRef(*spawner, "grinder", Template("Grinder"));
@@ -126,6 +129,31 @@ TEST_F(Spawning, ClientsFaceAHalfTurnWhateverTheAnchorsRotation) {
         EXPECT_NEAR(q.w, 0, 1e-6);
         EXPECT_TRUE(client.label == "Ann" || client.label == "Bob") << client.label;
         EXPECT_EQ(client.transform().position(), Vec3(1, 0, 5));
+    }
+}
+
+TEST(SpawningClients, NoClientComesTwiceInARowWhileThereIsAnother) {
+    const struct {
+        std::vector<std::string> clients;
+    } cases[] = {{{"Ann"}}, {{"Ann", "Bob"}}, {{"Ann", "Bob", "Cy", "Di"}}};
+    for (const auto& c : cases) {
+        for (std::uint64_t seed : {1u, 2u, 3u}) {
+            SpawnWorld world;
+            world.f.engine.random().Seed(seed);
+            world.Build(1, c.clients);
+            std::set<std::string> met;
+            std::string last;
+            for (int visit = 0; visit < 60; ++visit) {
+                const std::string label = world.spawner->SpawnClient<SpawnProbe>().label;
+                if (c.clients.size() > 1) {
+                    EXPECT_NE(label, last) << "visit " << visit << ", seed " << seed;
+                }
+                met.insert(label);
+                last = label;
+            }
+            // Stepping over the last one must not starve the template after it.
+            EXPECT_EQ(met.size(), c.clients.size()) << "seed " << seed;
+        }
     }
 }
 

@@ -224,5 +224,15 @@ TEST(GrindingStageTest, PressingDoneBeforeGrindingCountsEveryPieceAndHandsTheCar
     EXPECT_TRUE(w.f.logSink->Contains("Current amount of points 0"));
 }
 
+// Its finish event hands the card on; with the card gone there is nothing to hand on, and a
+// silent end would leave the chain waiting for ever.
+TEST(GrindingStageTest, ACardGoneBeforeTheFinishEndsTheStageWithAnError) {
+    CraftingWorld w;
+    GrindingStage& stage = w.scene->CreateObject("Stage").AddComponent<GrindingStage>();
+    stage.PrepereForNextStageAsync().Forget();
+    EXPECT_EQ(w.f.engine.unobservedErrors(), 1);
+    EXPECT_TRUE(w.f.logSink->Contains("GrindingStage: the card is gone"));
+}
+
 }  // namespace
 }  // namespace teller::craftingtest

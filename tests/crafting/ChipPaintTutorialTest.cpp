@@ -288,7 +288,18 @@ TEST_F(PaintStageWorld, ASecondCardStartsFromNothingPaintedAndAllPointsCountInFu
     EXPECT_EQ(w.paintStage->paintedCount(), static_cast<int>(second.AllPaintPoints.size()));
     const int before = w.points->points();
     w.paintStage->PrepereForNextStageAsync().Forget();
-    EXPECT_EQ(w.points->points(), before);  // all of them is above 90 %: nothing is added
+    EXPECT_EQ(w.points->points(), before + 40);  // the whole card: the top row
+}
+
+TEST_F(PaintStageWorld, ACardGoneBeforeTheFinishEndsTheStageWithAnError) {
+    SetTextures({ocean});
+    CreditCardBehaviour& card = Start();
+    w.scene->Destroy(card.gameObject());
+    w.Frames(1);
+    w.paintStage->PrepereForNextStageAsync().Forget();
+    w.Frames(2);
+    EXPECT_EQ(w.f.engine.unobservedErrors(), 1);
+    EXPECT_TRUE(w.f.logSink->Contains("PaintStage: the card is gone"));
 }
 
 // The panels: each grows in on its stage's start event and hides before its action runs.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include "idcheck/IDCheckWorld.h"
+#include "platform/render/TextMesh.h"
 
 #include "platform/anim/AnimatorController.h"
 
@@ -162,11 +163,17 @@ TEST_F(Client, TheFakeChanceDecidesEveryDrawAndTheCardShowsTheChosenMaterial) {
             EXPECT_EQ(idTemplate->GetComponentInChildren<MeshRenderer>(true)->material.data,
                       shown.data)
                 << "the template keeps the drawn material";
+            // The lesson is the one of the look shown, for the panels after a mistake.
             if (c.genuine) {
                 EXPECT_EQ(shown.data, genuine.data);
+                EXPECT_EQ(client.ShownIDLesson().data, genuineLesson.data);
+                EXPECT_EQ(client.ShownIDFlaw(), "");
             } else {
                 EXPECT_TRUE(shown.data == fakes[0].data || shown.data == fakes[1].data);
                 fakesSeen.insert(shown.data.get());
+                const std::size_t i = shown.data == fakes[0].data ? 0 : 1;
+                EXPECT_EQ(client.ShownIDLesson().data, fakeLessons[i].data) << "seed " << seed;
+                EXPECT_EQ(client.ShownIDFlaw(), fakeFlaws[i]) << "seed " << seed;
             }
             EXPECT_EQ(card.parent(), nullptr);
             EXPECT_EQ(card.transform().position(), Vec3(0.5f, 1, -0.5f));
@@ -205,6 +212,46 @@ TEST_F(Client, DestroyingAWalkingClientEndsItsWalkSilently) {
         EXPECT_TRUE(f.logSink->Lines().empty())
             << c.what << ": " << ::testing::PrintToString(f.logSink->Lines());
     }
+}
+
+TEST(IDCardNumber, EveryHashOfThePatternBecomesADigitAndTheRestStays) {
+    Random random(7);
+    const struct { std::string pattern; } cases[] = {{""}, {"####-####"}, {"No #"}, {"AB-12"}};
+    for (const auto& c : cases) {
+        const std::string number = IDCard::DrawNumber(c.pattern, random);
+        ASSERT_EQ(number.size(), c.pattern.size()) << c.pattern;
+        for (std::size_t i = 0; i < number.size(); ++i) {
+            if (c.pattern[i] == '#') {
+                EXPECT_TRUE(number[i] >= '0' && number[i] <= '9') << c.pattern << ": " << number;
+            } else {
+                EXPECT_EQ(number[i], c.pattern[i]) << c.pattern << ": " << number;
+            }
+        }
+    }
+}
+
+TEST_F(Client, EachShownCardDrawsItsOwnNumberAndPrintsIt) {
+    std::set<std::string> numbers;
+    for (int visit = 0; visit < 6; ++visit) {
+        ClientBehaviour& client = StandingClient(0);
+        for (GameObject* t : lastIDTemplates) {
+            IDCard& card = *t->GetComponent<IDCard>();
+            testing::SetField<std::string>(card, "numberPattern", "####-####");
+            testing::SetField<std::string>(card, "numberLabelPrefix", "No ");
+            t->AddComponent<TextMesh>();
+            testing::SetRef(card, "numberLabel", t);
+        }
+        client.ShowID();
+        const IDCard& shown = *client.ID;
+        ASSERT_EQ(shown.ID().size(), 9u) << shown.ID();
+        EXPECT_EQ(shown.ID()[4], '-');
+        EXPECT_EQ(shown.gameObject().GetComponent<TextMesh>()->text, "No " + shown.ID());
+        numbers.insert(shown.ID());
+        scene->Destroy(shown.gameObject());
+        scene->Destroy(client.gameObject());
+        Frames(1);
+    }
+    EXPECT_GT(numbers.size(), 1u) << "the number is drawn per card, not fixed by its template";
 }
 
 }  // namespace

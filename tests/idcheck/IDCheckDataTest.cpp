@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -147,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "templates/ClientBoris.template.json: ClientBoris: "
                     "ClientBehaviour.fakeIDMaterials: needs at least one material when "
                     "chanceOfShowingFakeID is above 0"},
+        BadDataCase{
+            "a fake material without its lesson", "templates/ClientChen.template.json",
+            [](json& t) { ComponentOf(t, "ClientBehaviour")["fields"]["fakeIDLessons"].erase(0); },
+            "templates/ClientChen.template.json: ClientChen: "
+            "ClientBehaviour.fakeIDLessons: needs one lesson per fake material"},
         BadDataCase{"no way in to the counter", "scenes/Game.scene.json",
                     [](json& s) {
                         json* holder = ObjectWith(s["objects"], "DataHolder");
@@ -271,12 +278,18 @@ TEST(IDCheckBadData, NoFakeMaterialsAreNeededWhenEveryIDIsGenuine) {
     GameRun run;
     const auto assets = run.folder.path() / "assets";
     std::filesystem::copy(GameAssets(), assets, std::filesystem::copy_options::recursive);
-    for (const char* name : {"ClientAnna", "ClientBoris", "ClientChen"}) {
-        const auto file = assets / "templates" / (std::string(name) + ".template.json");
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "templates")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Client", 0) != 0)
+            continue;
+        const auto file = entry.path();
         json t = ReadJson(file);
         json& f = ComponentOf(t, "ClientBehaviour")["fields"];
         f["chanceOfShowingFakeID"] = 0;
+        // The lessons of the fakes go with them.
         f["fakeIDMaterials"] = json::array();
+        f["fakeIDLessons"] = json::array();
+        f["fakeIDFlaws"] = json::array();
         std::ofstream(file) << t.dump(2);
     }
     EXPECT_EQ(run.Play("tap StartUI.startButton\nuntil IDCheckUI.isUIEnabled == true\n"

@@ -23,6 +23,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/TweenSystem.h"
+#include "platform/ui/Sprite.h"
 
 namespace teller::idchecktest {
 
@@ -42,6 +43,12 @@ inline void SetAssetList(Component& c, std::string_view name,
     list.resize(list.list, assets.size());
     for (std::size_t i = 0; i < assets.size(); ++i)
         *std::get<AssetField>(list.at(list.list, i).value).handle = assets[i];
+}
+
+inline Asset<Sprite> MakeLesson(const std::string& name) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = "textures/" + name + ".png";
+    return Asset<Sprite>::Of(std::move(sprite), sprite->texture);
 }
 
 class IDCheckWorld {
@@ -99,6 +106,15 @@ public:
         testing::SetField<float>(client, "chanceOfShowingFakeID", fakeChance);
         SetAsset(client, "coorectIDMaterial", genuine);
         SetAssetList(client, "fakeIDMaterials", fakes);
+        SetAsset(client, "coorectIDLesson", genuineLesson);
+        ListField lessons = std::get<ListField>(testing::FindField(client, "fakeIDLessons").value);
+        lessons.resize(lessons.list, fakeLessons.size());
+        for (std::size_t i = 0; i < fakeLessons.size(); ++i)
+            *std::get<AssetField>(lessons.at(lessons.list, i).value).handle = fakeLessons[i];
+        ListField flaws = std::get<ListField>(testing::FindField(client, "fakeIDFlaws").value);
+        flaws.resize(flaws.list, fakeFlaws.size());
+        for (std::size_t i = 0; i < fakeFlaws.size(); ++i)
+            *std::get<std::string*>(flaws.at(flaws.list, i).value) = fakeFlaws[i];
         lastIDTemplates = {&IDTemplate("Anna"), &IDTemplate("Boris")};
         testing::SetRefList(client, "idTemplates", lastIDTemplates);
         return scene->AddTemplate(std::move(root));
@@ -132,6 +148,10 @@ public:
     Asset<Material> genuine = MakeMaterial("Genuine", Color::White());
     std::vector<Asset<Material>> fakes = {MakeMaterial("FakeRed", {1, 0, 0, 1}),
                                           MakeMaterial("FakeBlue", {0, 0, 1, 1})};
+    // The lessons, one per fake material in the same order, and the genuine card's.
+    Asset<Sprite> genuineLesson = MakeLesson("GenuineTicked");
+    std::vector<Asset<Sprite>> fakeLessons = {MakeLesson("RedCircled"), MakeLesson("BlueCircled")};
+    std::vector<std::string> fakeFlaws = {"red ink", "blue ink"};
 };
 
 }  // namespace teller::idchecktest

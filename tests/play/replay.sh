@@ -40,8 +40,9 @@ grep -q "; money $money; levels " "$work/bot.1"
 # A changed tuning value: the first differing frame and object are named, exit 1.
 cp -r "$here/../../assets" "$work/assets"
 # Wherever the value lives: the scene, or a template it places.
-grep -rl '"toTableTime": 0.8,' "$work/assets" | xargs sed -i 's/"toTableTime": 0.8,/"toTableTime": 0.9,/'
-grep -rq '"toTableTime": 0.9,' "$work/assets"
+grep -rlE '"toTableTime": [0-9.]+,' "$work/assets" |
+  xargs sed -i -E 's/"toTableTime": [0-9.]+,/"toTableTime": 0.95,/'
+grep -rq '"toTableTime": 0.95,' "$work/assets"
 if "$binary" --headless --replay "$work/level.rec" --assets "$work/assets" >"$work/changed" 2>&1; then
   echo "a replay with changed tuning passed"; cat "$work/changed"; exit 1
 fi

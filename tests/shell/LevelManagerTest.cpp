@@ -59,6 +59,36 @@ TEST_F(LevelShell, AnEmptyListLoadsNothingAndSaysSo) {
     EXPECT_TRUE(w.logSink->Contains("no scene -1"));
 }
 
+// A list that cannot play is refused when it is read (the game's data check), naming the file
+// and the entry, instead of failing or reloading for ever at run time.
+TEST_F(LevelShell, AListThatCannotPlayIsRefusedAtLoad) {
+    w.assets.Write("scenes/Start.scene.json",
+                   R"({"name": "Start", "objects": [{"name": "S", "components": [)"
+                   R"({"type": "LevelStarter"}]}]})");
+    const struct {
+        const char* list;
+        std::string message;
+    } cases[] = {
+        {R"({"NameScene": []})", "Bad.levels.json: NameScene: needs at least one scene"},
+        {R"({"NameScene": ["A", "Gone"]})", "Bad.levels.json: NameScene[1]: no scene \"Gone\""},
+        {R"({"NameScene": ["../A"]})",
+         "Bad.levels.json: NameScene[0]: \"../A\" is not a scene name"},
+        {R"({"NameScene": ["A", "Start"]})",
+         "Bad.levels.json: NameScene[1]: \"Start\" starts the level list itself"},
+    };
+    for (const auto& c : cases) {
+        w.assets.Write("shell/Bad.levels.json", c.list);
+        w.scenes->assets().Clear();
+        try {
+            w.scenes->assets().Load<LevelLoader>("shell/Bad.levels.json");
+            ADD_FAILURE() << c.list << ": accepted";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.list << ": " << e.what();
+        }
+    }
+}
+
 TEST_F(LevelShell, CreatedFrozenThenStartedWithAPulseAndItsEvent) {
     LevelManager& m = w.Manager(1, 1);
     EXPECT_EQ(w.timeScale(), 0);

@@ -10,6 +10,18 @@
 namespace teller {
 namespace {
 
+TEST(RewardStars, StageStarsRoundWhatTheStageAddedOfItsBest) {
+    const struct {
+        int points, best, stars;
+    } cases[] = {
+        {0, 4, 0},  {1, 4, 1}, {2, 4, 2}, {3, 4, 2},
+        {4, 4, 3},  {5, 4, 3},  // more than the best (a table edited in play) stays at three
+        {-1, 4, 0}, {0, 0, 0}, {2, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RewardUI::Stars(c.points, c.best), c.stars) << c.points << " of " << c.best;
+    EXPECT_EQ(RewardUI::StarLine(2), "\u2605\u2605\u2606");
+}
+
 using typingtest::FlatCard;
 
 // One level's end at the cash machine, the player typing `typed` (or the PIN shown).

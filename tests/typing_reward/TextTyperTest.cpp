@@ -117,6 +117,21 @@ TEST_F(Typer, DigitsFillTheirOwnRowAndClearAfterThePinAnswer) {
     EXPECT_EQ(PlacedOn(*card.start).size(), 1u);  // letters go with the card, not with the rows
 }
 
+TEST_F(Typer, ADigitTypedAfterThePinIsClearedStartsTheRowAgain) {
+    Start();
+    FlatCard& card = Card();
+    StartTyping(card);
+    EmergingSymbol& one = Symbol(u'1', SymbolType::Number);
+    EmergingSymbol& two = Symbol(u'2', SymbolType::Number);
+    Type({&one, &one});
+    typer->ClearPin();
+    Frames(10);  // the old digits are gone
+    Type({&two});
+    EXPECT_EQ(typer->TypedNumbers(), std::vector<char16_t>{u'2'});
+    ASSERT_EQ(PlacedOn(*numStart).size(), 1u);
+    EXPECT_NEAR(PlacedOn(*numStart)[0]->transform().position().x, 10, 1e-5f);
+}
+
 TEST_F(Typer, LettersRiseAlongTheirYAndDigitsAlongTheirZThenSettleAtFullSize) {
     Start();
     FlatCard& card = Card();
@@ -142,14 +157,16 @@ TEST_F(Typer, LettersRiseAlongTheirYAndDigitsAlongTheirZThenSettleAtFullSize) {
 }
 
 TEST(TyperScore, TheTypedNameIsScoredAgainstTheIDCardAsTyped) {
-    // n_pointsIf50 = 5 for a match above 19 %, n_pointsIf20 = 1 otherwise; every typed letter but
-    // the last is compared.
+    // n_pointsIf100 = 9, n_pointsIf75 = 7, n_pointsIf50 = 5, n_pointsIf20 = 1, by the share of
+    // positions typed right; every typed letter is compared, the last one too.
     const struct {
         std::u16string typed;
         int points;
     } cases[] = {
-        {u"ANNA", 5}, {u"ANNAXX", 5},  // longer than the name: the extra positions match nothing
-        {u"A", 1},    {u"", 1},       {u"BOB", 1},
+        {u"ANNA", 9},   {u"ANNX", 7},
+        {u"ANNAXX", 7},  // longer than the name: the extra positions are mismatches
+        {u"A", 5},      {u"", 1},
+        {u"BOB", 1},
     };
     for (const auto& c : cases) {
         typingtest::TypingWorld world;

@@ -54,7 +54,7 @@ TEST_F(Typing, EnterScoresTheNameHidesTheKeyboardAndHandsTheCardOnOnce) {
     Frames(30);
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(handedOn, &card);
-    EXPECT_EQ(Points(), 5);  // scored once: n_pointsIf50
+    EXPECT_EQ(Points(), 9);  // scored once: n_pointsIf100
     EXPECT_FALSE(letterKeyboard->gameObject().activeSelf());
 }
 
@@ -66,6 +66,16 @@ TEST_F(Typing, EnterWithNothingTypedStillFinishes) {
     stage->FinishTypingStage().Forget();
     ASSERT_TRUE(RunUntil([this] { return finishes == 1; }));
     EXPECT_EQ(Points(), 1);  // n_pointsIf20
+}
+
+TEST_F(Typing, ACardGoneBeforeTheFinishEndsTheStageWithAnError) {
+    Start();
+    Listen();
+    letterKeyboard->gameObject().SetActive(false);
+    stage->FinishTypingStage().Forget();
+    EXPECT_EQ(finishes, 0);
+    EXPECT_EQ(f.engine.unobservedErrors(), 1);
+    EXPECT_TRUE(f.logSink->Contains("TypingStage: the card is gone"));
 }
 
 TEST_F(Typing, AHiddenKeyboardHandsTheCardOnAtOnce) {

@@ -63,9 +63,10 @@ public:
         numEnd = &Anchor("NumEnd", {10.2f, 1, 0});
 
         points = &Add<PointCounter>("PointCounter");
-        for (const char* field :
-             {"g_pointsIfLessThan25", "p_pointsIfMoreThan20", "n_pointsIf100", "n_pointsIf75"})
+        for (const char* field : {"g_pointsIfLessThan25", "p_pointsIfMoreThan20"})
             testing::SetField<int>(*points, field, 0);
+        testing::SetField<int>(*points, "n_pointsIf100", 9);
+        testing::SetField<int>(*points, "n_pointsIf75", 7);
         testing::SetField<int>(*points, "n_pointsIf50", 5);
         testing::SetField<int>(*points, "n_pointsIf20", 1);
         testing::SetField<int>(*points, "minPointsNededForMediumResult", 3);

@@ -81,5 +81,45 @@ TEST_F(WalletDisplay, NoResultPaysNothing) {
     EXPECT_EQ(playerWallet().Money(), 0);
 }
 
+// At the game's timing (a note every 0.25 s, each flying 0.7 s, each landing shaking the display
+// for 0.5 s) the shakes overlap; each must start from the rest scale, so none leaves the display
+// squeezed.
+TEST_F(WalletDisplay, IsBackAtItsRestScaleAfterEveryPayment) {
+    testing::SetField<float>(*wallet, "timeToMove", 0.5f);
+    Start();
+    MoneyBehaviour* note = nullptr;
+    for (const auto& t : scene->templates())
+        if (auto* money = t->GetComponent<MoneyBehaviour>())
+            note = money;
+    ASSERT_NE(note, nullptr);
+    testing::SetField<float>(*note, "timeToMove", 0.7f);
+    const Vec3 rest = wallet->transform().localScale();
+    for (const auto& [result, notes] :
+         {std::pair{Result::Bad, 3}, std::pair{Result::Medium, 5}, std::pair{Result::Good, 8}}) {
+        testing::SetField<int>(*wallet, "loopsIfBad", notes);
+        testing::SetField<int>(*wallet, "loopsIfMedium", notes);
+        testing::SetField<int>(*wallet, "loopsIfGood", notes);
+        const int before = playerWallet().Money();
+        int landed = 0;
+        bool squeezedWhilePaying = false;
+        Subscription counting = playerWallet().MoneyAmountChangedEvent.Add([&](int) { ++landed; });
+        paid = false;
+        Pay(result, 80).Forget();
+        for (int frame = 0; frame < 600 && landed < notes; ++frame) {
+            Frames(1);
+            squeezedWhilePaying |= wallet->transform().localScale() != rest;
+        }
+        Frames(40);  // the last shake's 0.5 s
+        counting.Reset();
+        EXPECT_TRUE(squeezedWhilePaying) << notes << " notes";  // the shakes did run
+        EXPECT_EQ(landed, notes);
+        EXPECT_EQ(playerWallet().Money(), before + 80);
+        const Vec3 scale = wallet->transform().localScale();
+        EXPECT_NEAR(scale.x, rest.x, 1e-5f) << notes << " notes";
+        EXPECT_NEAR(scale.y, rest.y, 1e-5f) << notes << " notes";
+        EXPECT_NEAR(scale.z, rest.z, 1e-5f) << notes << " notes";
+    }
+}
+
 }  // namespace
 }  // namespace teller

@@ -32,10 +32,12 @@ const char* Usage() {
            "                    shell's demo: ShellStart resumes the stored level;\n"
            "                    ShellLevel1 to ShellLevel3 play one level)\n"
            "  --fps             show the frame-rate display over every scene\n"
+           "  --mute            play without sound this run (the stored sound setting stays)\n"
            "  --autoplay        let the bot play (through the same taps and drags as a\n"
            "                    player) and print a summary; in a window it hands over at\n"
            "                    the first touch\n"
            "  --levels N        with --autoplay: stop once N levels have ended (default 10)\n"
+           "  --watch           apply edits of files under the assets folder while playing\n"
            "  --inspect         open the inspector over the game (F1 toggles it in a window)\n"
            "  --record FILE     write every input of the run to FILE, to replay it exactly\n"
            "  --replay FILE     play a recording back frame for frame, then print the\n"
@@ -75,7 +77,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.scene = value();
         else if (flag == "--fps")
             o.fps = true;
+        else if (flag == "--mute")
+            o.mute = true;
         // The bot.
+        else if (flag == "--watch")
+            o.watch = true;
         else if (flag == "--inspect")
             o.inspect = true;
         else if (flag == "--record")

@@ -23,12 +23,15 @@ struct Options {
     // Level shell: start in this scene instead of the boot scene; show the frame-rate overlay.
     std::optional<std::string> scene;
     bool fps = false;
+    bool mute = false;  // no sound this run
 
     // The bot: plays until `levels` levels have ended, then prints a summary.
     bool autoplay = false;
     int levels = 10;
     bool levelsGiven = false;
 
+    // Apply edits of the asset files to the running game.
+    bool watch = false;
     // Open the developer inspector at start (F1 toggles it in any window).
     bool inspect = false;
 

@@ -47,76 +47,31 @@ std::optional<nlohmann::json> WriteOneField(Component& component, const std::str
     return visitor.value;
 }
 
-// Where the scene file holds an object: its own entry, or the entry of the placed template it
-// belongs to and its path below that instance's root (empty for the root itself).
-struct FileObject {
-    Ordered* entry = nullptr;
-    bool placed = false;
-    std::string below;
-};
-
-// The object's entry in the scene file, by the names on its path; no entry when the file has
-// none.
-FileObject FindObject(Ordered& file, GameObject& object) {
+// The object's entry in the scene file, by the names on its path; null when the file has none.
+Ordered* FindObject(Ordered& file, GameObject& object) {
     std::vector<GameObject*> chain;
     for (GameObject* o = &object; o; o = o->parent())
         chain.insert(chain.begin(), o);
-    Ordered* list = &file["objects"];
+    const auto objects = file.find("objects");
+    if (objects == file.end())
+        return nullptr;
+    Ordered* list = &*objects;
     Ordered* found = nullptr;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
+    for (GameObject* o : chain) {
         found = nullptr;
-        if (!list->is_array())
-            return {};
-        for (Ordered& entry : *list) {
-            const std::string name = entry.contains("instance")
-                                         ? entry.value("name", entry.value("instance", ""))
-                                         : entry.value("name", "");
-            if (name == chain[i]->name()) {
+        if (!list || !list->is_array())
+            return nullptr;
+        for (Ordered& entry : *list)
+            if (entry.value("name", "") == o->name()) {
                 found = &entry;
                 break;
             }
-        }
         if (!found)
-            return {};
-        if (found->contains("instance")) {
-            FileObject at{found, true, {}};
-            for (std::size_t j = i + 1; j < chain.size(); ++j)
-                at.below += (at.below.empty() ? "" : "/") + chain[j]->name();
-            return at;
-        }
-        // Only a step further down, and only into children the file has: indexing would write
-        // the object an empty "children" that no longer reads.
-        if (i + 1 < chain.size()) {
-            if (!found->contains("children"))
-                return {};
-            list = &(*found)["children"];
-        }
+            return nullptr;
+        const auto children = found->find("children");  // never added by looking
+        list = children == found->end() ? nullptr : &*children;
     }
-    return {found, false, {}};
-}
-
-// The instance's override of the component, made when it has none; null when the object holds
-// more than one component of that type, which an override cannot tell apart.
-Ordered* FindOverride(const FileObject& at, Component& component) {
-    int sameType = 0;
-    for (const auto& c : component.gameObject().components())
-        if (c->TypeName() == component.TypeName())
-            ++sameType;
-    if (sameType != 1)
-        return nullptr;
-    Ordered& overrides = (*at.entry)["overrides"];
-    if (!overrides.is_array())
-        overrides = Ordered::array();
-    for (Ordered& entry : overrides)
-        if (entry.value("object", "") == at.below &&
-            entry.value("type", "") == component.TypeName())
-            return &entry;
-    Ordered entry = Ordered::object();
-    if (!at.below.empty())
-        entry["object"] = at.below;
-    entry["type"] = std::string(component.TypeName());
-    overrides.push_back(std::move(entry));
-    return &overrides.back();
+    return found;
 }
 
 // The component's entry: the nth of its type on the object, as in the file.
@@ -164,17 +119,8 @@ std::string SceneEdits::WriteBack(const AssetRoot& root, Scene& scene) {
             continue;
         const std::string where = component->gameObject().Path() + " " +
                                   std::string(component->TypeName()) + "." + edit.field;
-        // An object of a placed template keeps the edit as its instance's override.
-        const FileObject object = FindObject(file, component->gameObject());
-        Ordered* entry = !object.entry   ? nullptr
-                         : object.placed ? FindOverride(object, *component)
-                                         : FindComponent(*object.entry, *component);
-        if (!entry && object.placed) {
-            report += where + ": not written: the object has more than one " +
-                      std::string(component->TypeName()) +
-                      ", which an override cannot tell apart\n";
-            continue;
-        }
+        Ordered* object = FindObject(file, component->gameObject());
+        Ordered* entry = object ? FindComponent(*object, *component) : nullptr;
         if (!entry) {
             report += where + ": not in " + root.Display(relative) + " (made while playing)\n";
             continue;

@@ -8,8 +8,7 @@
 // Only the edited fields change in the file (in the field writer's form); everything else, the
 // order of keys included, stays as it was. An edit of an object that the file does not hold
 // (a copy made while playing) or of a field that cannot be written (a reference) is reported,
-// not written. An object that the scene places with a template keeps the edit as an override
-// of that instance, so that the template and its other instances stay as they were.
+// not written.
 
 #include <string>
 #include <vector>

@@ -42,6 +42,8 @@ public:
         Vec3 point{0};
     };
     std::optional<SurfaceHit> HitAt(Vec2 screenPoint) const;
+    // A pressed pointer's last ray is on a surface: a stroke is going on.
+    bool isStroking() const { return !lastHits_.empty(); }
 
 protected:
     void Update() override;

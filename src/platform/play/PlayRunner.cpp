@@ -124,9 +124,12 @@ bool PlayRunner::Step(const PlayCommand& c) {
             return true;  // applied as scenes arrive
         case Kind::Wait:
             return elapsed_ + 1e-6f >= c.seconds;
-        case Kind::Print:
-            out_ << c.path << " = " << ReadPath(c.path).ToString() << std::endl;
+        case Kind::Print: {
+            // Read first: a path that fails reports on a line of its own, not after "PATH = ".
+            const std::string value = ReadPath(c.path).ToString();
+            out_ << c.path << " = " << value << std::endl;
             return true;
+        }
         case Kind::Expect: {
             const PlayValue actual = ReadPath(c.path);
             const auto holds = Compare(actual, c.op, c.value);

@@ -1,8 +1,13 @@
 #include "platform/play/PlayScript.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -344,17 +349,42 @@ std::vector<PlayCommand> ParsePlayScript(const std::string& text) {
 }
 
 std::vector<PlayCommand> LoadPlayScript(const std::string& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        throw PlayScriptLoadError("cannot read play script " + file + ": it is a folder");
-    if (!std::filesystem::exists(file, ec))
-        throw PlayScriptLoadError("cannot read play script " + file + ": no such file");
-    std::ifstream in(file);
-    if (!in)
-        throw PlayScriptLoadError("cannot read play script " + file);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return ParsePlayScript(buffer.str());
+    const auto fail = [&](const std::string& why) {
+        throw PlayScriptLoadError("cannot read play script " + file + (why.empty() ? "" : ": ") +
+                                  why);
+    };
+    // Not blocking: a FIFO would otherwise wait for a writer for ever.
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        fail(errno == ENOENT ? "no such file" : std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        fail(std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        fail("it is a folder");
+    // A device or a pipe has no end to read to (/dev/zero, /dev/urandom, a FIFO).
+    if (!S_ISREG(info.st_mode))
+        fail("it is not a regular file");
+    if (info.st_size > static_cast<off_t>(kMaxPlayScriptBytes))
+        fail(fmt::format("it is larger than {} bytes", kMaxPlayScriptBytes));
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(std::strerror(errno));
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    return ParsePlayScript(text);
 }
 
 }  // namespace teller

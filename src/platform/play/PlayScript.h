@@ -3,7 +3,8 @@
 //
 // One command a line; `#` starts a comment. Paths name a component or service type, then fields
 // by their reflected names (`Wallet.Money`, `IDCheckStage.Client.IsIDCorrect`), `scene` for
-// the active scene's name, or `timeScale` for the global time scale. Commands:
+// the active scene's name, `timeScale` for the global time scale, or `time` for the game
+// seconds since start (scaled, as every wait counts them). Commands:
 //   set PATH = VALUE                      before the first frame, on every instance and template
 //   tap PATH                              press and release on that button's on-screen centre,
 //                                         or on a 3D object's collider where the camera shows it
@@ -98,7 +99,10 @@ inline constexpr double kMaxPlaySeconds = 3600;
 
 // Throws PlayScriptError naming the line of the first bad command.
 std::vector<PlayCommand> ParsePlayScript(const std::string& text);
-// Throws PlayScriptLoadError, or PlayScriptError for its text.
+// A script is read only from a regular file of at most this size.
+inline constexpr std::size_t kMaxPlayScriptBytes = 1 << 20;
+// Throws PlayScriptLoadError (also for a device, a pipe or a file over the bound), or
+// PlayScriptError for its text.
 std::vector<PlayCommand> LoadPlayScript(const std::string& file);
 
 }  // namespace teller

@@ -34,6 +34,8 @@ PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const s
         return {scenes.activeSceneName()};
     if (path == "timeScale")
         return {static_cast<double>(engine.time().timeScale())};
+    if (path == "time")
+        return {static_cast<double>(engine.time().time())};
     const auto dot = path.find('.');
     const std::string rootName = path.substr(0, dot);
     const std::string rest = dot == std::string::npos ? std::string() : path.substr(dot + 1);

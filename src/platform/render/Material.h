@@ -57,4 +57,9 @@ std::shared_ptr<Material> LoadMaterial(const nlohmann::json& json, std::string_v
 std::shared_ptr<Material> LoadMaterialFile(const std::string& path,
                                            const TextureResolver& textures = {});
 
+// A reloaded material file gives its holders the new values.
+inline void ReplaceAsset(Material& old, const Material& fresh) {
+    old = fresh;
+}
+
 }  // namespace teller

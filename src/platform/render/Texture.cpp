@@ -200,4 +200,11 @@ std::shared_ptr<Texture> LoadTextureOrBuiltin(const std::string& path) {
     return LoadTexture(path);
 }
 
+void Texture::ReplaceWith(const Texture& fresh) {
+    const std::uint64_t next = std::max(version_, fresh.version_) + 1;
+    *this = fresh;
+    version_ = regionStart_ = next;
+    region_ = {};
+}
+
 }  // namespace teller

@@ -69,6 +69,8 @@ public:
     // region's start (empty when nothing did), or nothing when it is older (upload it all).
     std::optional<TexelRect> ChangedSince(std::uint64_t version) const;
     std::uint64_t version() const { return version_; }
+    // Takes another texture's size and pixels; the version moves on, so it is uploaded again.
+    void ReplaceWith(const Texture& fresh);
 
     TextureFilter filter = TextureFilter::Linear;
     TextureWrap wrap = TextureWrap::Clamp;
@@ -82,6 +84,11 @@ private:
     std::uint64_t regionStart_ = 1;  // the version at which `region_` began
     TexelRect region_;               // changed since regionStart_
 };
+
+// A reloaded texture file replaces the pixels its holders draw.
+inline void ReplaceAsset(Texture& old, const Texture& fresh) {
+    old.ReplaceWith(fresh);
+}
 
 // Reads an image file. Throws std::runtime_error naming the file when it cannot be read.
 // Images are bounded before they are read: files up to kMaxImageFileBytes, and (measured from

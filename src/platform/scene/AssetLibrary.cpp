@@ -22,11 +22,36 @@ nlohmann::json AssetSource::ReadJson() const {
 
 AssetLibrary::AssetLibrary(AssetRoot root) : root_(std::move(root)) {}
 
-void AssetLibrary::AddLoader(std::string_view kind, const std::type_info& type, Loader load) {
+void AssetLibrary::AddLoader(std::string_view kind, const std::type_info& type, Loader load,
+                             Replace replace) {
     std::lock_guard lock(mutex_);
     // A later registration replaces an earlier one (a headless and a drawing renderer load the
     // same kinds differently).
-    kinds_[std::string(kind)] = Kind{&type, std::move(load)};
+    kinds_[std::string(kind)] = Kind{&type, std::move(load), std::move(replace)};
+}
+
+int AssetLibrary::Reload(std::string_view path) {
+    std::lock_guard lock(mutex_);
+    int replaced = 0;
+    for (auto& [key, value] : loaded_) {
+        if (key.second != path)
+            continue;
+        const auto k = kinds_.find(key.first);
+        if (k == kinds_.end() || !k->second.replace)
+            continue;
+        const AssetSource source{*this, std::string(path)};
+        std::shared_ptr<void> fresh;
+        try {
+            fresh = k->second.load(source);
+        } catch (const DataError& e) {
+            throw DataError({}, "cannot load asset \"" + std::string(path) + "\": " + e.what());
+        } catch (const std::exception& e) {
+            throw DataError({}, "cannot load asset \"" + std::string(path) + "\": " + e.what());
+        }
+        k->second.replace(value.get(), fresh.get());
+        ++replaced;
+    }
+    return replaced;
 }
 
 bool AssetLibrary::HasLoader(std::string_view kind) const {

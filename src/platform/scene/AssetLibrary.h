@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,15 @@
 namespace teller {
 
 class AssetLibrary;
+
+// A kind whose data may be replaced while the game holds it declares, next to its type,
+//     void ReplaceAsset(T& old, const T& fresh);
+// (a texture's version moves on so that the renderer uploads it again). Kinds without one
+// (sounds that a voice may be playing, meshes on the GPU) need a restart to change.
+template <class T>
+concept ReplaceableAsset = requires(T& old, const T& fresh) {
+    ReplaceAsset(old, fresh);
+};
 
 // What a loader is given: the asset's path and a way to read it.
 struct AssetSource {
@@ -51,28 +61,35 @@ public:
 
     template <class T>
     void Register(std::function<std::shared_ptr<T>(const AssetSource&)> load) {
-        AddLoader(T::kAssetKind, typeid(T),
-                  [load = std::move(load)](const AssetSource& source) -> std::shared_ptr<void> {
-                      return load(source);
-                  });
+        AddLoader(
+            T::kAssetKind, typeid(T),
+            [load = std::move(load)](const AssetSource& source) -> std::shared_ptr<void> {
+                return load(source);
+            },
+            Replacer<T>());
     }
     template <class T>
     void RegisterJson(
         std::function<std::shared_ptr<T>(const nlohmann::json&, const AssetSource&)> load) {
-        AddLoader(T::kAssetKind, typeid(T),
-                  [load = std::move(load)](const AssetSource& source) -> std::shared_ptr<void> {
-                      return load(source.ReadJson(), source);
-                  });
+        AddLoader(
+            T::kAssetKind, typeid(T),
+            [load = std::move(load)](const AssetSource& source) -> std::shared_ptr<void> {
+                return load(source.ReadJson(), source);
+            },
+            Replacer<T>());
     }
     // The file is a JSON object of T's Reflect fields; T is default constructible. Such an asset
     // may name other assets but no scene objects.
     template <class T>
     void RegisterReflected() {
-        AddLoader(T::kAssetKind, typeid(T), [](const AssetSource& source) -> std::shared_ptr<void> {
-            auto value = std::make_shared<T>();
-            ReadReflectedAsset(source, [&](Fields& f) { value->Reflect(f); });
-            return value;
-        });
+        AddLoader(
+            T::kAssetKind, typeid(T),
+            [](const AssetSource& source) -> std::shared_ptr<void> {
+                auto value = std::make_shared<T>();
+                ReadReflectedAsset(source, [&](Fields& f) { value->Reflect(f); });
+                return value;
+            },
+            Replacer<T>());
     }
     bool HasLoader(std::string_view kind) const;
 
@@ -91,16 +108,34 @@ public:
     // Forgets what was loaded; holders keep their assets.
     void Clear();
 
+    // Reads the file of every loaded asset at `path` again and puts the new data in place of
+    // the old, so its holders see it. Returns how many were replaced: 0 when nothing loaded has
+    // that path or its kind cannot be replaced. Throws DataError when the new file is bad; the
+    // old data stays then.
+    int Reload(std::string_view path);
+
     // Used by RegisterReflected.
     static void ReadReflectedAsset(const AssetSource& source, const ReflectFn& reflect);
 
 private:
     using Loader = std::function<std::shared_ptr<void>(const AssetSource&)>;
+    using Replace = std::function<void(void* old, const void* fresh)>;
     struct Kind {
         const std::type_info* type;
         Loader load;
+        Replace replace;  // empty: a reload needs a restart
     };
-    void AddLoader(std::string_view kind, const std::type_info& type, Loader load);
+    template <class T>
+    static Replace Replacer() {
+        if constexpr (ReplaceableAsset<T>)
+            return [](void* old, const void* fresh) {
+                ReplaceAsset(*static_cast<T*>(old), *static_cast<const T*>(fresh));
+            };
+        else
+            return {};
+    }
+    void AddLoader(std::string_view kind, const std::type_info& type, Loader load,
+                   Replace replace = {});
 
     AssetRoot root_;
     mutable std::recursive_mutex mutex_;

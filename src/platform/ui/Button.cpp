@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UiSystem.h"
 
 namespace teller {
 
@@ -16,6 +20,9 @@ void Button::Reflect(Fields& f) {
 bool Button::Click() {
     if (!interactable || !isActiveAndEnabled())
         return false;
+    if (Engine* engine = gameObject().scene() ? gameObject().scene()->engine() : nullptr)
+        if (UiSystem* ui = engine->GetSystem<UiSystem>())
+            ui->onAnyClick.Raise(*this);
     onClick.Raise();
     return true;
 }

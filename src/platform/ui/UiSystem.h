@@ -22,11 +22,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/Event.h"
 #include "platform/base/Object.h"
 #include "platform/input/InterfaceLayer.h"
 
 namespace teller {
 
+class Button;
 class Component;
 class GameObject;
 class Scene;
@@ -52,6 +54,10 @@ public:
     void ForgetPointer(int pointerId) override;
     void OnLateUpdate(Engine& engine) override;
     void OnSceneUnloading(Engine& engine, Scene& scene) override;
+
+    // Every button's click, raised just before the button's own onClick: one place to give
+    // every tap its sound.
+    Event<Button&> onAnyClick;
 
 private:
     struct Capture {

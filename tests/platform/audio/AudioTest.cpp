@@ -97,7 +97,9 @@ TEST(Sound, EveryShippedEffectIsShortAudibleAndClickFree) {
     AssetLibrary assets(AssetRoot::Default());
     RegisterAudioAssets(assets);
     for (const char* name :
-         {"KeyClick", "ButtonTap", "NoteLand", "CashGood", "CashMedium", "CashBad", "Arrest"}) {
+         {"KeyClick", "ButtonTap", "NoteLand", "CashGood", "CashMedium", "CashBad", "Arrest",
+          "DoorOpen", "DoorClose", "CopArrive", "WinSting", "LossSting", "LetterRise", "PinBuzz",
+          "FanfareGood", "FanfareMedium", "FanfareBad", "Footsteps", "BrushLoop"}) {
         SCOPED_TRACE(name);
         const Asset<Sound> sound = assets.Load<Sound>(std::string("sounds/") + name + ".wav");
         ASSERT_TRUE(sound);
@@ -111,6 +113,46 @@ TEST(Sound, EveryShippedEffectIsShortAudibleAndClickFree) {
         EXPECT_LT(std::abs(sound->samples.front()), 0.05f);
         EXPECT_LT(std::abs(sound->samples.back()), 0.05f);
     }
+}
+
+// Loops: their two ends meet without a jump, so going round makes no click; the music stays
+// quiet under the effects.
+TEST(Sound, LoopsJoinWithoutAClick) {
+    AssetLibrary assets(AssetRoot::Default());
+    RegisterAudioAssets(assets);
+    for (const char* name : {"Footsteps", "BrushLoop", "BankMusic"}) {
+        SCOPED_TRACE(name);
+        const Asset<Sound> sound = assets.Load<Sound>(std::string("sounds/") + name + ".wav");
+        ASSERT_TRUE(sound);
+        const auto& s = sound->samples;
+        EXPECT_LT(std::abs(s.back() - s.front()), 0.05f);
+    }
+}
+
+TEST(AudioMixer, ALoopGoesRoundUntilStoppedAndOutlastsOneShotsInTheVoiceLimit) {
+    AudioMixer mixer;
+    auto ramp = std::make_shared<Sound>();
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < kMixChannels; ++c)
+            ramp->samples.push_back(0.1f * static_cast<float>(i + 1));
+    const VoiceId loop = mixer.PlayLoop(ramp);
+    std::vector<float> out(10 * kMixChannels, 0.0f);
+    mixer.Mix(out);
+    std::vector<float> left;
+    for (std::size_t i = 0; i < out.size(); i += kMixChannels)
+        left.push_back(out[i]);
+    const std::vector<float> expected{0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(left[i], expected[i]) << i;
+    mixer.Advance(1001);
+    EXPECT_TRUE(mixer.IsPlaying(loop));
+
+    for (std::size_t i = 0; i < AudioMixer::kMaxVoices; ++i)
+        mixer.Play(Constant(100, 0.01f));
+    EXPECT_TRUE(mixer.IsPlaying(loop)) << "the oldest one-shot made room, not the loop";
+    mixer.StopLoops();
+    EXPECT_FALSE(mixer.IsPlaying(loop));
+    EXPECT_EQ(mixer.voiceCount(), AudioMixer::kMaxVoices - 1);
 }
 
 TEST(AudioMixer, VoicesAddUpAtTheirVolumesClipAndEndByThemselves) {
@@ -166,10 +208,34 @@ TEST_F(AudioSystem, WithoutADeviceASoundStillRunsItsLengthInRealTime) {
     EXPECT_FALSE(audio.IsPlaying(v));
 
     const VoiceId w = audio.Play(tenth);
+    const VoiceId hum = audio.PlayLoop(SoundClip{tenth, 0.5f});
     engine.NewScene("Next");
-    EXPECT_FALSE(audio.IsPlaying(w)) << "voices stop with their scene";
+    EXPECT_TRUE(audio.IsPlaying(w)) << "a scene change does not cut an effect off";
+    EXPECT_FALSE(audio.IsPlaying(hum)) << "loops stop with their scene";
     EXPECT_FALSE(audio.IsPlaying(audio.Play(Asset<Sound>{})));
-    EXPECT_EQ(audio.played().size(), 2u);
+    EXPECT_EQ(audio.played(), (std::vector<std::string>{"sounds/Tenth.wav", "sounds/Tenth.wav",
+                                                        "sounds/Tenth.wav"}));
+}
+
+TEST_F(AudioSystem, MutedOrSilencedForTheRunNothingIsHeardButEverythingRuns) {
+    const auto tenth = Asset<Sound>::Of(
+        std::const_pointer_cast<Sound>(Constant(kMixRate / 10, 0.5f)), "sounds/Tenth.wav");
+    const struct {
+        bool muted, silenced;
+        float master;
+    } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}, {true, true, 0}};
+    for (const auto& c : cases) {
+        Audio fresh;
+        if (c.silenced)
+            fresh.SilenceRun();
+        fresh.SetMuted(c.muted);
+        fresh.SetMuted(c.muted);  // the stored setting applied again leaves a run's silence
+        EXPECT_FLOAT_EQ(fresh.mixer().masterVolume(), c.master) << c.muted << c.silenced;
+        const VoiceId v = fresh.Play(tenth);
+        EXPECT_TRUE(fresh.IsPlaying(v));
+        EXPECT_EQ(fresh.played().size(), 1u);
+    }
+    (void)audio;
 }
 
 // SDL's silent driver runs the device's audio thread as a sound card would.

@@ -1,69 +1,82 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
-#include <nlohmann/json.hpp>
+#include <iterator>
 
 #include "platform/data/DataTestTypes.h"
 #include "platform/data/TempAssets.h"
 #include "platform/inspect/SceneEdits.h"
-#include "platform/world/SceneReader.h"
+#include "platform/world/SceneManager.h"
 
 namespace teller::datatest {
 namespace {
 
-constexpr const char* kDoor = R"({"components": [{"type": "DataTarget", "fields": {"value": 1}}],
-  "children": [{"name": "LeftLeaf", "components": [{"type": "DataTarget"}]}]})";
+// Written as the scene writer writes: two-space indents, keys in the author's order.
+constexpr const char* kScene = R"({
+  "name": "Tuned",
+  "objects": [
+    {
+      "name": "Counter",
+      "components": [
+        {
+          "type": "DataTarget",
+          "fields": {
+            "value": 1,
+            "self": "Counter"
+          }
+        }
+      ]
+    }
+  ]
+}
+)";
 
-nlohmann::json ReadFile(const TempAssets& assets, const std::string& relative) {
-    std::ifstream in(assets.root().File(relative));
-    return nlohmann::json::parse(in);
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// An edit of an object that the scene places with a template becomes an override of that
-// instance: the template, and every other instance of it, stay as they were.
-TEST(SceneEdits, AnEditInsideAPlacedTemplateBecomesTheInstancesOverride) {
-    TempAssets assets;
-    assets.Write("templates/Door.template.json", kDoor);
-    assets.Write("scenes/Street.scene.json", R"({"objects": [
-      {"instance": "Door"},
-      {"instance": "Door", "name": "Back", "overrides": [
-          {"object": "LeftLeaf", "type": "DataTarget", "fields": {"value": 5}}]},
-      {"name": "Lamp", "components": [{"type": "DataTarget"}]}]})");
-    TestLibrary library(assets.root());
-    Scene scene("Street");
-    for (auto& r : ReadScene(library, "Street").roots)
-        scene.Insert(std::move(r));
+class WritingBack : public testing::Test {
+protected:
+    void SetUp() override {
+        engine.log().SetStderr(false);
+        temp.Write("scenes/Tuned.scene.json", kScene);
+        scenes.LoadScene("Tuned");
+    }
+    Target& counter() {
+        return *engine.activeScene()->roots().front()->GetComponent<Target>();
+    }
 
+    TempAssets temp;
+    Engine engine;
+    SceneManager& scenes = engine.EmplaceSystem<SceneManager>(engine, temp.root());
     SceneEdits edits;
-    const auto edit = [&](const char* path, int value) {
-        Target& t = *scene.FindObject(path)->GetComponent<Target>();
-        t.value = value;
-        edits.Record(t, "value");
-    };
-    edit("Door", 2);
-    edit("Back/LeftLeaf", 6);
-    edit("Lamp", 7);
-    const std::string report = edits.WriteBack(assets.root(), scene);
-    EXPECT_NE(report.find("3 value(s) written"), std::string::npos) << report;
+};
 
-    const nlohmann::json file = ReadFile(assets, "scenes/Street.scene.json");
-    EXPECT_EQ(file["objects"][0]["overrides"],
-              nlohmann::json::parse(R"([{"type": "DataTarget", "fields": {"value": 2}}])"));
-    EXPECT_EQ(file["objects"][1]["overrides"],
-              nlohmann::json::parse(
-                  R"([{"object": "LeftLeaf", "type": "DataTarget", "fields": {"value": 6}}])"))
-        << "the instance's own override is changed, not added to";
-    EXPECT_EQ(file["objects"][2]["components"][0]["fields"]["value"], 7);
-    EXPECT_EQ(ReadFile(assets, "templates/Door.template.json"), nlohmann::json::parse(kDoor));
+TEST_F(WritingBack, OnlyTheEditedValueChangesInTheFile) {
+    counter().value = 42;
+    edits.Record(counter(), "value");
+    edits.Record(counter(), "value");  // one edit, however often it was dragged
+    EXPECT_EQ(edits.pending(), 1u);
+    const std::string report = edits.WriteBack(scenes.assetRoot(), *engine.activeScene());
+    EXPECT_NE(report.find("1 value(s) written"), std::string::npos) << report;
+    std::string expected = kScene;
+    expected.replace(expected.find("\"value\": 1"), 10, "\"value\": 42");
+    EXPECT_EQ(ReadText(temp.root().File("scenes/Tuned.scene.json")), expected);
+    EXPECT_EQ(edits.pending(), 0u);
+}
 
-    // And the file reads back with the edited values.
-    PreparedScene again = ReadScene(library, "Street");
-    EXPECT_EQ(again.roots[0]->GetComponent<Target>()->value, 2);
-    EXPECT_EQ(again.roots[1]->transform().Find("LeftLeaf")->gameObject().GetComponent<Target>()->value,
-              6);
-    EXPECT_EQ(again.roots[0]->transform().Find("LeftLeaf")->gameObject().GetComponent<Target>()->value,
-              0);
+TEST_F(WritingBack, ObjectsMadeWhilePlayingAndReferencesAreReportedNotWritten) {
+    GameObject& made = engine.activeScene()->CreateObject("Spawned");
+    Target& spawned = made.AddComponent<Target>();
+    edits.Record(spawned, "value");
+    edits.Record(counter(), "self");
+    const std::string report = edits.WriteBack(scenes.assetRoot(), *engine.activeScene());
+    EXPECT_NE(report.find("Spawned DataTarget.value: not in assets/scenes/Tuned.scene.json"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Counter DataTarget.self: not written"), std::string::npos) << report;
+    EXPECT_EQ(ReadText(temp.root().File("scenes/Tuned.scene.json")), kScene);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ TEST(PlayRunner, EndsWithWhatItFoundAndAnExitCode) {
         {"until scene < 3\n", 1, "play: line 1: until scene < 3: cannot compare with \"Play\"\n",
          0},
         {"expect Nobody.level == 1\n", 1, "play: line 1: nothing is called Nobody\n", 0},
+        // A print that fails says so on a line of its own.
+        {"print Nobody.level\n", 1, "play: line 1: nothing is called Nobody\n", 0},
         // until waits for what its path names to exist, up to its limit
         {"until Nobody.level == 1 within 2\n", 1,
          "play: line 1: until Nobody.level == 1 timed out after 2 s: nothing is called Nobody\n",
