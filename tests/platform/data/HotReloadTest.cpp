@@ -50,8 +50,8 @@ protected:
     void Edit(std::string_view relative, std::string_view text) {
         temp.Write(relative, text);
         const auto file = temp.root().File(relative);
-        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) +
-                                                   std::chrono::seconds(++edits));
+        std::filesystem::last_write_time(
+            file, std::filesystem::last_write_time(file) + std::chrono::seconds(++edits));
         reload->CheckNow();
     }
     GameObject& Object(std::string_view name) {
@@ -94,9 +94,12 @@ TEST_F(HotReloading, EditsThatCannotBeAppliedLiveAreReportedAndChangeNothing) {
         {"unknown field", Replace(kScene, R"("value": 1)", R"("value": 9, "valeu": 2)"),
          "keeps its last good data"},
         {"object added", Replace(kScene, R"({ "name": "Painted",)", R"({ "name": "New" },
-    { "name": "Painted",)"), "needs a restart"},
-        {"component type changed", Replace(kScene, R"("type": "DataTarget", "fields": { "value": 1 })",
-                                           R"("type": "DataProbe")"), "needs a restart"},
+    { "name": "Painted",)"),
+         "needs a restart"},
+        {"component type changed",
+         Replace(kScene, R"("type": "DataTarget", "fields": { "value": 1 })",
+                 R"("type": "DataProbe")"),
+         "needs a restart"},
     };
     for (const Case& c : cases) {
         Edit("scenes/Live.scene.json", c.text);

@@ -43,9 +43,7 @@ protected:
         temp.Write("scenes/Tuned.scene.json", kScene);
         scenes.LoadScene("Tuned");
     }
-    Target& counter() {
-        return *engine.activeScene()->roots().front()->GetComponent<Target>();
-    }
+    Target& counter() { return *engine.activeScene()->roots().front()->GetComponent<Target>(); }
 
     TempAssets temp;
     Engine engine;
