@@ -104,7 +104,7 @@ struct GameSession::Parts {
 
         engine.EmplaceSystem<TweenSystem>(engine);
         engine.EmplaceSystem<PhysicsWorld>();
-        engine.EmplaceSystem<NavigationSystem>(engine);
+        auto& navigation = engine.EmplaceSystem<NavigationSystem>(engine);
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
         Audio& audio = engine.EmplaceSystem<Audio>();
@@ -120,6 +120,12 @@ struct GameSession::Parts {
             options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
         scenes = &engine.EmplaceSystem<SceneManager>(engine, root);
         RegisterAssetKinds(scenes->assets(), root);
+        // A recorded run and its replay must reach every step in the same frame: no work on
+        // other threads whose end depends on the machine.
+        if (options.record || options.replay) {
+            scenes->SetLoadOnCallingThread(true);
+            navigation.SetBuildOnCallingThread(true);
+        }
         // Bad data is refused before anything starts, with the file, object and field named.
         if (CheckScenes(scenes->assets(), {kBootScene, "Game"}, errors) != 0)
             return;

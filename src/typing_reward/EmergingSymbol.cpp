@@ -1,6 +1,7 @@
 #include "typing_reward/EmergingSymbol.h"
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/TweenSystem.h"
 #include "platform/scene/GameObject.h"
@@ -9,6 +10,17 @@
 namespace teller {
 
 TELLER_REGISTER_COMPONENT(EmergingSymbol);
+
+void EmergingSymbol::Validate(FieldErrors& errors) const {
+    // Digits rise along z, letters along y: only the times of the symbol's own kind are used.
+    if (Type == SymbolType::Number) {
+        errors.RequireAbove("moveTime", moveTime, 0);
+        errors.RequireAbove("scaleTime", scaleTime, 0);
+    } else {
+        errors.RequireAbove("moveTimeY", moveTimeY, 0);
+        errors.RequireAbove("scaleTimeY", scaleTimeY, 0);
+    }
+}
 
 void EmergingSymbol::Reflect(Fields& f) {
     f("Type", Type);

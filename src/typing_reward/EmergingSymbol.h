@@ -13,6 +13,8 @@ class EmergingSymbol : public Component {
 public:
     TELLER_COMPONENT(EmergingSymbol)
     void Reflect(Fields& f) override;
+    // The rise and the growth take time: a zero duration is a value nobody means.
+    void Validate(FieldErrors& errors) const override;
 
     char16_t SymbolName() const { return letter; }
     void Emerge();

@@ -245,6 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
                         ComponentOf(*o, "TextMesh")["fields"]["text"] = std::string(5000, 'x');
                     },
                     "TextMesh.text: must hold at most 4096, found 5000"},
+        BadDataCase{"a letter that rises in no time", "templates/LetterA.template.json",
+                    [](json& t) { ComponentOf(t, "EmergingSymbol")["fields"]["scaleTimeY"] = 0; },
+                    "EmergingSymbol.scaleTimeY: must be above 0, found 0"},
         BadDataCase{"a camera that sees nothing", "scenes/Game.scene.json",
                     [](json& s) {
                         json* o = ObjectWith(s["objects"], "Camera");

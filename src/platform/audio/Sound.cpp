@@ -10,6 +10,11 @@ namespace teller {
 std::shared_ptr<Sound> DecodeWav(std::span<const std::uint8_t> bytes, const std::string& name) {
     if (bytes.empty())
         throw std::runtime_error(name + ": not a WAV file (it is empty)");
+    // Converted to float stereo at the mix rate a file grows many times over: bound it first.
+    if (bytes.size() > kMaxWavBytes)
+        throw std::runtime_error(name + ": a sound file of at most " +
+                                 std::to_string(kMaxWavBytes) + " bytes is expected, found " +
+                                 std::to_string(bytes.size()));
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_AudioSpec source;
     Uint8* buffer = nullptr;
@@ -17,6 +22,14 @@ std::shared_ptr<Sound> DecodeWav(std::span<const std::uint8_t> bytes, const std:
     if (!rw || !SDL_LoadWAV_RW(rw, 1, &source, &buffer, &length))
         throw std::runtime_error(name + ": not a WAV file SDL can read (" + SDL_GetError() + ")");
 
+    const int frameBytes = SDL_AUDIO_BITSIZE(source.format) / 8 * source.channels;
+    if (frameBytes > 0 && source.freq > 0 &&
+        static_cast<double>(length) / frameBytes / source.freq > kMaxSoundSeconds) {
+        SDL_FreeWAV(buffer);
+        throw std::runtime_error(name + ": a sound of at most " +
+                                 std::to_string(static_cast<int>(kMaxSoundSeconds)) +
+                                 " seconds is expected");
+    }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_F32SYS,
                           kMixChannels, kMixRate) < 0) {

@@ -18,6 +18,9 @@ namespace teller {
 
 inline constexpr int kMixRate = 48000;
 inline constexpr int kMixChannels = 2;
+// Effects are short; longer or bigger files are refused when decoded.
+inline constexpr std::size_t kMaxWavBytes = 8u << 20;
+inline constexpr double kMaxSoundSeconds = 30;
 
 struct Sound {
     static constexpr std::string_view kAssetKind = "sound";

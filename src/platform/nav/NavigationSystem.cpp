@@ -87,10 +87,12 @@ void NavigationSystem::StartBackgroundBuild() {
         return;
     PendingBuild build;
     build.generation = generation_;
-    build.result =
-        std::async(std::launch::async, [settings = buildSettings(), geometry = GatherGeometry()] {
-            return NavMeshBuilder(settings).Build(geometry);
-        });
+    auto work = [settings = buildSettings(), geometry = GatherGeometry()] {
+        return NavMeshBuilder(settings).Build(geometry);
+    };
+    build.result = std::async(buildInline_ ? std::launch::deferred : std::launch::async, work);
+    if (buildInline_)
+        build.result.wait();  // runs it now; ready from here on
     pending_ = std::move(build);
 }
 

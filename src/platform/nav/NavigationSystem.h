@@ -51,6 +51,9 @@ public:
     // fault, which is logged, or no scene); a fault keeps the mesh there was.
     bool Build();
     void RebuildAsync();
+    // Builds asked for with RebuildAsync run at the call, on this thread, so that the new mesh
+    // arrives in the same frame every time (recordings and their replays).
+    void SetBuildOnCallingThread(bool inline_) { buildInline_ = inline_; }
     bool isRebuilding() const { return pending_.has_value(); }
 
     // The current mesh, or null. Do not keep the pointer past the frame: a rebuild replaces it.
@@ -83,6 +86,7 @@ private:
     std::uint64_t version_ = 0;
     std::uint64_t generation_ = 0;  // a background result counts only if this has not moved on
     bool buildOnUpdate_ = false;
+    bool buildInline_ = false;
     bool buildAgain_ = false;
     std::optional<PendingBuild> pending_;
     std::vector<Ref<NavMeshAgent>> agents_;

@@ -303,7 +303,11 @@ void ReadFieldValue(const json& v, const FieldRef& field, FieldReadContext& cont
             [&](std::string* s) {
                 if (!v.is_string())
                     WrongKind(where, "a string", v);
-                *s = v.get<std::string>();
+                const auto& text = v.get_ref<const std::string&>();
+                if (text.size() > kMaxStringBytes)
+                    Fail(where, "a string of at most " + std::to_string(kMaxStringBytes) +
+                                    " bytes is expected, found " + std::to_string(text.size()));
+                *s = text;
             },
             [&](Vec2* p) { *p = ReadVector<2>(v, where); },
             [&](Vec3* p) { *p = ReadVector<3>(v, where); },
@@ -349,6 +353,9 @@ void ReadFieldValue(const json& v, const FieldRef& field, FieldReadContext& cont
             [&](const ListField& l) {
                 if (!v.is_array())
                     WrongKind(where, "an array", v);
+                if (v.size() > kMaxListLength)
+                    Fail(where, "an array of at most " + std::to_string(kMaxListLength) +
+                                    " values is expected, found " + std::to_string(v.size()));
                 if (!l.resize(l.list, v.size()))
                     Fail(where, "expected an array of exactly " + std::to_string(l.size(l.list)) +
                                     " values, found " + std::to_string(v.size()));

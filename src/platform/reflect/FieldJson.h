@@ -24,6 +24,10 @@ namespace teller {
 
 using ReflectFn = std::function<void(Fields&)>;
 
+// Bounds on what one field may hold (docs/data-format.md, "Limits").
+inline constexpr std::size_t kMaxStringBytes = 64 * 1024;
+inline constexpr std::size_t kMaxListLength = 100000;
+
 class FieldReadContext {
 public:
     virtual ~FieldReadContext() = default;

@@ -1,5 +1,7 @@
 #include "platform/reflect/Json.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -115,6 +117,10 @@ std::string ReadTextFile(const std::filesystem::path& file, const std::string& d
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw DataError({displayFile, {}, {}}, "file not found");
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxDataFileBytes)
+        throw DataError({displayFile, {}, {}}, fmt::format("the file is larger than {} bytes ({})",
+                                                           kMaxDataFileBytes, size));
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw DataError({displayFile, {}, {}}, "cannot read the file");

@@ -1,6 +1,7 @@
 #pragma once
 // Reading authored JSON: files and text parsed with errors that name the file, line and column.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ inline constexpr int kMaxJsonDepth = 100;
 // nesting deeper than kMaxJsonDepth.
 nlohmann::json ParseJson(std::string_view text, const std::string& displayFile);
 // Reads a whole file; a missing or unreadable file is a DataError naming `displayFile`.
+// Data files are read whole; a bigger one is refused before it is read.
+inline constexpr std::uintmax_t kMaxDataFileBytes = 16u << 20;
 std::string ReadTextFile(const std::filesystem::path& file, const std::string& displayFile);
 
 // A short description of a JSON value's kind for messages: "a number", "a string", ...

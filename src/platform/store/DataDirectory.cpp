@@ -103,7 +103,7 @@ DataDirectory::DataDirectory(std::filesystem::path folder) : folder_(std::move(f
 
 DataDirectoryLock::DataDirectoryLock(const std::filesystem::path& folder) {
     // The folder itself is locked: deleting or replacing the lock file cannot undo that.
-    folderFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    folderFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0)
         throw FolderError(folder, fmt::format("cannot be locked: {}", std::strerror(errno)));
     Lock(folder, folderFd_);

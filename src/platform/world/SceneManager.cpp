@@ -48,7 +48,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string nam
     op->name_ = std::move(name);
     op->scheduler_ = &engine_.scheduler();
     SceneLoadOperation* raw = op.get();
-    op->worker_ = std::thread([this, raw] {
+    auto read = [this, raw] {
         bool ready = false;
         try {
             raw->result_ = ReadScene(assets_, raw->name_, [raw](float p) {
@@ -68,7 +68,11 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string nam
         // Only after prepared_, so whoever sees 0.9 can activate at the next end of frame.
         if (ready)
             raw->progress_.store(0.9f);
-    });
+    };
+    if (loadInline_)
+        read();
+    else
+        op->worker_ = std::thread(read);
     loading_.push_back(op);
     return op;
 }

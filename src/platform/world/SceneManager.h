@@ -90,6 +90,9 @@ public:
     std::string activeSceneName() const;
 
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
+    // Reads scenes asked for with LoadSceneAsync at the call, on this thread, so that a run
+    // reaches each step in the same frame every time (recordings and their replays).
+    void SetLoadOnCallingThread(bool inline_) { loadInline_ = inline_; }
     // A scene is being read or waits for its activation.
     bool isLoading() const { return !loading_.empty(); }
     // The message of the first load that failed, or empty: a game whose scene cannot be loaded
@@ -117,6 +120,7 @@ private:
     std::vector<std::shared_ptr<SceneLoadOperation>> loading_;
     std::string firstFailure_;
     std::optional<std::string> single_;
+    bool loadInline_ = false;
 };
 
 // Reads the named scenes (with their templates and assets) without activating them. Writes the

@@ -260,6 +260,10 @@ private:
             if (!it->is_string())
                 Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
             name = it->get<std::string>();
+            if (name.size() > kMaxObjectNameBytes)
+                Fail({doc.file, parentPath, "name"},
+                     "a name of at most " + std::to_string(kMaxObjectNameBytes) +
+                         " bytes is expected, found " + std::to_string(name.size()));
             if (!templateName.empty() && name != templateName)
                 Fail({doc.file, parentPath, "name"}, "a template's root is named by its file, \"" +
                                                          templateName + "\"; found \"" + name +

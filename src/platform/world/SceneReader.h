@@ -21,6 +21,9 @@
 
 namespace teller {
 
+// An object's name is a path step in messages, scripts and references: short by nature.
+inline constexpr std::size_t kMaxObjectNameBytes = 256;
+
 struct PreparedScene {
     std::string name;
     std::string file;  // as shown in messages

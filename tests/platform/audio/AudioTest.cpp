@@ -92,6 +92,18 @@ TEST(Sound, BytesThatAreNoWavAreRefusedNamingTheFile) {
     }
 }
 
+TEST(Sound, SoundsBeyondTheBoundAreRefusedBeforeTheyAreConverted) {
+    const std::vector<std::int16_t> minute(static_cast<std::size_t>(kMixRate) * 2 * 31, 0);
+    EXPECT_THROW(DecodeWav(Wav(kMixRate, 2, minute), "sounds/Long.wav"), std::runtime_error);
+    const std::vector<std::uint8_t> huge(kMaxWavBytes + 1, 0);
+    try {
+        DecodeWav(huge, "sounds/Huge.wav");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("at most 8388608 bytes"), std::string::npos);
+    }
+}
+
 // The effects the game ships: short, audible, and starting and ending without a click.
 TEST(Sound, EveryShippedEffectIsShortAudibleAndClickFree) {
     AssetLibrary assets(AssetRoot::Default());

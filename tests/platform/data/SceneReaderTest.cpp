@@ -253,6 +253,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {{kScene, "[1]"}},
                 kFile + ": expected a scene object, found an array [1]"},
         BadCase{"missing scene file", {}, kFile + ": file not found"},
+        // Bounds: one field or name cannot take the memory of the whole game.
+        BadCase{"a name too long",
+                {{kScene, "{\"objects\": [{\"name\": \"" + std::string(300, 'n') + "\"}]}"}},
+                kFile + ": name: a name of at most 256 bytes is expected, found 300"},
+        BadCase{"a string too long",
+                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"text": ")" +
+                                    std::string(65537, 't') + "\"}}")}},
+                kFile + ": A: DataAllKinds.text: a string of at most 65536 bytes is expected, "
+                        "found 65537"},
+        BadCase{"a list too long",
+                {{kScene, SceneWith(R"({"type": "DataAllKinds", "fields": {"numbers": [)" +
+                                    Repeat("1,", 100000) + "1]}}")}},
+                kFile + ": A: DataAllKinds.numbers: an array of at most 100000 values is "
+                        "expected, found 100001"},
+        BadCase{"a file too big",
+                {{kScene, "{\"objects\": []}" + std::string((16u << 20) + 1, ' ')}},
+                kFile + ": the file is larger than 16777216 bytes ..."},
         BadCase{"unknown scene key",
                 {{kScene, R"({"object": []})"}},
                 kFile + ": object: unknown key (a scene has name, templates, installers, objects)"},
