@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
 
 #include "core/GameFixture.h"
 #include "core/LevelCounter.h"
@@ -196,14 +198,27 @@ TEST_F(Scoring, EachStageKeepsWhatItAddedUntilReset) {
 // and better work at any stage never lowers the grade.
 class AuthoredScoring : public Scoring {
 protected:
+    inline static const std::filesystem::path kAssets =
+        std::filesystem::path(TELLER_TEST_DATA) / ".." / ".." / "assets";
+
     AuthoredScoring() {
-        std::ifstream in(std::filesystem::path(TELLER_TEST_DATA) / ".." / ".." / "assets" /
-                         "scenes" / "Game.scene.json");
+        std::ifstream in(kAssets / "scenes" / "Game.scene.json");
         Apply(nlohmann::json::parse(in)["objects"]);
     }
 
+    // The point counter's fields, wherever the scene holds them: in its own objects or in the
+    // templates it places.
     void Apply(const nlohmann::json& objects) {
-        for (const auto& object : objects) {
+        for (const auto& placed : objects) {
+            nlohmann::json object = placed;
+            if (placed.contains("instance")) {
+                std::ifstream in(kAssets / "templates" /
+                                 (placed["instance"].get<std::string>() + ".template.json"));
+                object = nlohmann::json::parse(in);
+                for (const auto& o : placed.value("overrides", nlohmann::json::array()))
+                    if (o.value("type", "") == "PointCounter")
+                        throw std::runtime_error("the scene overrides the point table");
+            }
             for (const auto& component : object.value("components", nlohmann::json::array()))
                 if (component["type"] == "PointCounter")
                     for (const auto& [name, value] : component["fields"].items())

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,25 +21,88 @@ json ReadJson(const std::filesystem::path& file) {
     return json::parse(in);
 }
 
+// The templates that the spoiled files place, read as a search meets them and written back
+// after the spoiling, so a case finds its component whichever file holds it.
+struct PlacedTemplates {
+    std::filesystem::path folder;
+    std::map<std::string, json> read;
+
+    json& Get(const std::string& name) {
+        auto it = read.find(name);
+        if (it == read.end())
+            it = read.emplace(name, ReadJson(folder / (name + ".template.json"))).first;
+        return it->second;
+    }
+    void Write() const {
+        for (const auto& [name, doc] : read)
+            std::ofstream(folder / (name + ".template.json")) << doc.dump(2);
+    }
+};
+PlacedTemplates* placed = nullptr;
+
+// Where an object found inside a placed template was placed: the instance and the object's path
+// below its root.
+struct PlacedAt {
+    json* instance;
+    std::string path;
+};
+std::map<const json*, PlacedAt> placedAt;
+
+json* ObjectWithIn(json& o, const std::string& type, const PlacedAt* at) {
+    if (o.contains("instance") && placed) {
+        // Nested placements keep the outermost instance: its overrides win.
+        const PlacedAt here = at ? *at : PlacedAt{&o, ""};
+        return ObjectWithIn(placed->Get(o["instance"]), type, &here);
+    }
+    if (o.contains("components"))
+        for (json& c : o["components"])
+            if (c["type"] == type) {
+                if (at)
+                    placedAt[&o] = *at;
+                return &o;
+            }
+    if (o.contains("children"))
+        for (json& child : o["children"]) {
+            PlacedAt below;
+            if (at)
+                below = {at->instance, (at->path.empty() ? "" : at->path + "/") +
+                                           child.value("name", child.value("instance", ""))};
+            if (json* found = ObjectWithIn(child, type, at ? &below : nullptr))
+                return found;
+        }
+    return nullptr;
+}
+
+// Finds the first object (depth first, placed templates included) that carries a component of
+// the type.
+json* ObjectWith(json& objects, const std::string& type) {
+    for (json& o : objects)
+        if (json* found = ObjectWithIn(o, type, nullptr))
+            return found;
+    return nullptr;
+}
+
+// The component of the type on the object. On an object of a placed template it is the
+// instance's override of that component, so that a spoiled value wins as a designer's would.
 json& ComponentOf(json& object, const std::string& type) {
+    if (auto it = placedAt.find(&object); it != placedAt.end()) {
+        json& overrides = (*it->second.instance)["overrides"];
+        for (json& o : overrides)
+            if (o.value("object", "") == it->second.path && o["type"] == type) {
+                if (!o.contains("fields"))
+                    o["fields"] = json::object();
+                return o;
+            }
+        json entry = {{"type", type}, {"fields", json::object()}};
+        if (!it->second.path.empty())
+            entry["object"] = it->second.path;
+        overrides.push_back(std::move(entry));
+        return overrides.back();
+    }
     for (json& c : object["components"])
         if (c["type"] == type)
             return c;
     throw std::runtime_error("no " + type);
-}
-
-// Finds the first object (depth first) that carries a component of the type.
-json* ObjectWith(json& objects, const std::string& type) {
-    for (json& o : objects) {
-        if (o.contains("components"))
-            for (json& c : o["components"])
-                if (c["type"] == type)
-                    return &o;
-        if (o.contains("children"))
-            if (json* found = ObjectWith(o["children"], type))
-                return found;
-    }
-    return nullptr;
 }
 
 struct BadDataCase {
@@ -56,8 +120,13 @@ TEST_P(IDCheckBadData, IsRefusedBeforeTheGameStartsNamingObjectAndField) {
     const auto assets = run.folder.path() / "assets";
     std::filesystem::copy(GameAssets(), assets, std::filesystem::copy_options::recursive);
     json doc = ReadJson(assets / c.file);
+    PlacedTemplates templates{assets / "templates", {}};
+    placed = &templates;
     c.spoil(doc);
+    placed = nullptr;
+    placedAt.clear();
     std::ofstream(assets / c.file) << doc.dump(2);
+    templates.Write();
 
     EXPECT_EQ(run.Play("tap StartUI.startButton\n", assets), 1) << c.what;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ":\n" << run.output;

@@ -39,7 +39,10 @@ grep -q "; money $money; levels " "$work/bot.1"
 
 # A changed tuning value: the first differing frame and object are named, exit 1.
 cp -r "$here/../../assets" "$work/assets"
-sed -i -E 's/"toTableTime": [0-9.]+,/"toTableTime": 0.95,/' "$work/assets/scenes/Game.scene.json"
+# Wherever the value lives: the scene, or a template it places.
+grep -rlE '"toTableTime": [0-9.]+,' "$work/assets" |
+  xargs sed -i -E 's/"toTableTime": [0-9.]+,/"toTableTime": 0.95,/'
+grep -rq '"toTableTime": 0.95,' "$work/assets"
 if "$binary" --headless --replay "$work/level.rec" --assets "$work/assets" >"$work/changed" 2>&1; then
   echo "a replay with changed tuning passed"; cat "$work/changed"; exit 1
 fi

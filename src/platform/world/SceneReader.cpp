@@ -1,6 +1,7 @@
 #include "platform/world/SceneReader.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 #include "platform/di/ComponentRegistry.h"
@@ -24,12 +25,14 @@ std::string Found(const json& value) {
     return JsonKindName(value) + (value.is_null() ? "" : " " + JsonSnippet(value));
 }
 
-// One file being read: the scene, or one template.
+// One file being read: the scene, one template, or one placed instance of a template (whose
+// paths start at the instance's root, called by the template's name).
 struct Document {
     std::string file;
     json root;
     bool isTemplate = false;
     std::vector<GameObject*> tops;  // what object paths start from
+    std::string rootAlias;          // for an instance: the name its paths give its root
 };
 
 struct PendingFields {
@@ -202,20 +205,16 @@ private:
     GameObject* RequireTemplate(const std::string& name, const DataLocation& where) {
         if (auto it = templates_.find(name); it != templates_.end())
             return it->second.object;
-        if (!IsSafeName(name))
-            Fail(where, "\"" + name + "\" is not a template name");
-        const std::string relative = AssetRoot::TemplatePath(name);
+        const Source& source = TemplateSource(name, where);
         auto doc = std::make_unique<Document>();
-        doc->file = root_.Display(relative);
+        doc->file = source.file;
         doc->isTemplate = true;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(root_.File(relative), ec))
-            Fail(where, "missing template \"" + name + "\" (no file " + doc->file + ")");
-        doc->root = ParseJson(ReadTextFile(root_.File(relative), doc->file), doc->file);
         Document& d = *doc;
         docs_.push_back(std::move(doc));
         Document* outer = current_;
-        auto root = Build(d.root, d, "", name);
+        placing_.push_back(name);
+        auto root = Build(source.root, d, "", name);
+        placing_.pop_back();
         current_ = outer;
         GameObject* object = root.get();
         d.tops.push_back(object);
@@ -224,13 +223,38 @@ private:
         return object;
     }
 
+    struct Source {
+        std::string file;
+        json root;
+    };
+
+    // A template's file, read and parsed once however often it is placed.
+    const Source& TemplateSource(const std::string& name, const DataLocation& where) {
+        if (auto it = sources_.find(name); it != sources_.end())
+            return it->second;
+        if (!IsSafeName(name))
+            Fail(where, "\"" + name + "\" is not a template name");
+        const std::string relative = AssetRoot::TemplatePath(name);
+        Source source;
+        source.file = root_.Display(relative);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(root_.File(relative), ec))
+            Fail(where, "missing template \"" + name + "\" (no file " + source.file + ")");
+        source.root = ParseJson(ReadTextFile(root_.File(relative), source.file), source.file);
+        return sources_.emplace(name, std::move(source)).first->second;
+    }
+
     // One object and its subtree. `parentPath` is empty for a top object; `templateName` is set
-    // for a template's root, whose name defaults to it.
+    // for a template's root, whose name defaults to it; `instanceName` renames that root where
+    // an instance places it.
     std::unique_ptr<GameObject> Build(const json& j, Document& doc, const std::string& parentPath,
-                                      const std::string& templateName) {
+                                      const std::string& templateName,
+                                      const std::string& instanceName = {}) {
         const DataLocation at{doc.file, parentPath, {}};
         if (!j.is_object())
             Fail(at, "expected an object, found " + Found(j));
+        if (templateName.empty() && j.contains("instance"))
+            return BuildInstance(j, doc, parentPath);
         std::string name = templateName;
         if (auto it = j.find("name"); it != j.end()) {
             if (!it->is_string())
@@ -250,6 +274,8 @@ private:
         if (name.empty() || name.find('/') != std::string::npos)
             Fail({doc.file, parentPath, "name"},
                  "\"" + name + "\" is not an object name (empty or with '/')");
+        if (!instanceName.empty())
+            name = instanceName;
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         auto object = std::make_unique<GameObject>(name);
         current_ = &doc;
@@ -259,33 +285,7 @@ private:
             const json& v = it.value();
             const DataLocation where{doc.file, path, key};
             if (key == "name") {
-            } else if (key == "active") {
-                if (!v.is_boolean())
-                    Fail(where, "expected true or false, found " + Found(v));
-                object->SetActive(v.get<bool>());
-            } else if (key == "position") {
-                Vec3 p;
-                ReadFieldValue(v, MakeFieldRef(p), *this, where);
-                object->transform().SetLocalPosition(p);
-            } else if (key == "rotation") {
-                Quat q;
-                ReadFieldValue(v, MakeFieldRef(q), *this, where);
-                object->transform().SetLocalRotation(q);
-            } else if (key == "scale") {
-                Vec3 s;
-                if (v.is_number()) {
-                    float uniform;
-                    ReadFieldValue(v, MakeFieldRef(uniform), *this, where);
-                    s = Vec3(uniform);
-                } else {
-                    ReadFieldValue(v, MakeFieldRef(s), *this, where);
-                }
-                // A zero axis flattens the object for good: it cannot be inverted to place
-                // children, touches or the camera.
-                // A negative axis turns the object inside out (its faces, its touches).
-                if (!(s.x > 0 && s.y > 0 && s.z > 0))
-                    Fail(where, "must be above 0 on every axis, found " + Found(v));
-                object->transform().SetLocalScale(s);
+            } else if (ReadTransformKey(key, v, *object, where)) {
             } else if (key == "components") {
                 if (!v.is_array())
                     Fail(where, "expected an array, found " + Found(v));
@@ -301,10 +301,193 @@ private:
             } else {
                 Fail(where,
                      "unknown key (an object has name, active, position, rotation, scale, "
-                     "components, children)");
+                     "components, children; or instance, overrides)");
             }
         }
         return object;
+    }
+
+    // An object's own keys that an instance and its overrides may also set; false for others.
+    bool ReadTransformKey(const std::string& key, const json& v, GameObject& object,
+                          const DataLocation& where) {
+        if (key == "active") {
+            if (!v.is_boolean())
+                Fail(where, "expected true or false, found " + Found(v));
+            object.SetActive(v.get<bool>());
+        } else if (key == "position") {
+            Vec3 p;
+            ReadFieldValue(v, MakeFieldRef(p), *this, where);
+            object.transform().SetLocalPosition(p);
+        } else if (key == "rotation") {
+            Quat q;
+            ReadFieldValue(v, MakeFieldRef(q), *this, where);
+            object.transform().SetLocalRotation(q);
+        } else if (key == "scale") {
+            Vec3 s;
+            if (v.is_number()) {
+                float uniform;
+                ReadFieldValue(v, MakeFieldRef(uniform), *this, where);
+                s = Vec3(uniform);
+            } else {
+                ReadFieldValue(v, MakeFieldRef(s), *this, where);
+            }
+            // A zero axis flattens the object for good: it cannot be inverted to place
+            // children, touches or the camera.
+            // A negative axis turns the object inside out (its faces, its touches).
+            if (!(s.x > 0 && s.y > 0 && s.z > 0))
+                Fail(where, "must be above 0 on every axis, found " + Found(v));
+            object.transform().SetLocalScale(s);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // A placed template: its objects, built afresh, under the instance's name and transform,
+    // then the instance's overrides on top.
+    std::unique_ptr<GameObject> BuildInstance(const json& j, Document& doc,
+                                              const std::string& parentPath) {
+        const DataLocation at{doc.file, parentPath, "instance"};
+        const json& named = j["instance"];
+        if (!named.is_string())
+            Fail(at, "expected a template name, found " + Found(named));
+        const std::string templateName = named.get<std::string>();
+        if (std::find(placing_.begin(), placing_.end(), templateName) != placing_.end()) {
+            std::string cycle;
+            for (const std::string& t : placing_)
+                cycle += t + " -> ";
+            Fail(at, "templates place each other in a cycle: " + cycle + templateName);
+        }
+        std::string name = templateName;
+        if (auto it = j.find("name"); it != j.end()) {
+            if (!it->is_string())
+                Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
+            name = it->get<std::string>();
+        }
+        if (name.empty() || name.find('/') != std::string::npos)
+            Fail({doc.file, parentPath, "name"},
+                 "\"" + name + "\" is not an object name (empty or with '/')");
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+
+        const Source& source = TemplateSource(templateName, at);
+        auto placed = std::make_unique<Document>();
+        placed->file = source.file;
+        placed->isTemplate = true;
+        placed->rootAlias = templateName;
+        Document& inner = *placed;
+        docs_.push_back(std::move(placed));
+        placing_.push_back(templateName);
+        auto object = Build(source.root, inner, parentPath, templateName, name);
+        placing_.pop_back();
+        inner.tops.push_back(object.get());
+        current_ = &doc;
+
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const DataLocation where{doc.file, path, key};
+            if (key == "name" || key == "instance") {
+            } else if (ReadTransformKey(key, it.value(), *object, where)) {
+            } else if (key == "overrides") {
+                if (!it->is_array())
+                    Fail(where, "expected an array, found " + Found(*it));
+                for (std::size_t i = 0; i < it->size(); ++i)
+                    Override((*it)[i], *object, doc, path, i);
+            } else {
+                Fail(where,
+                     "unknown key (an instance has instance, name, active, position, rotation, "
+                     "scale, overrides)");
+            }
+        }
+        return object;
+    }
+
+    // One override of an instance: an object's own keys, or one component's fields, which
+    // replace the template's values of those fields whole. Its references are the instancing
+    // file's.
+    void Override(const json& o, GameObject& instance, Document& doc, const std::string& path,
+                  std::size_t index) {
+        const DataLocation at{doc.file, path, "overrides[" + std::to_string(index) + "]"};
+        if (!o.is_object())
+            Fail(at, "expected an override object, found " + Found(o));
+        std::string relative;
+        if (auto it = o.find("object"); it != o.end()) {
+            if (!it->is_string())
+                Fail(at, "object: expected a path inside the instance, found " + Found(*it));
+            relative = it->get<std::string>();
+        }
+        GameObject* target = &instance;
+        std::size_t start = 0;
+        while (start < relative.size()) {
+            const std::size_t slash = relative.find('/', start);
+            const std::string name = relative.substr(start, slash - start);
+            GameObject* next = nullptr;
+            for (const auto& child : target->children()) {
+                if (child->name() != name)
+                    continue;
+                if (next)
+                    Fail(at, "override is ambiguous: two objects at \"" + relative + "\"");
+                next = child.get();
+            }
+            if (!next)
+                Fail(at, "override points nowhere: no object \"" + relative + "\" in the instance");
+            target = next;
+            start = slash == std::string::npos ? relative.size() : slash + 1;
+        }
+        const std::string targetPath = relative.empty() ? path : path + "/" + relative;
+        const auto type = o.find("type");
+        if (type == o.end()) {
+            for (auto it = o.begin(); it != o.end(); ++it) {
+                if (it.key() == "object")
+                    continue;
+                if (!ReadTransformKey(it.key(), it.value(), *target,
+                                      {doc.file, targetPath, it.key()}))
+                    Fail({doc.file, targetPath, it.key()},
+                         "unknown key (an override has object and active, position, rotation, "
+                         "scale; or object, type, enabled, fields)");
+            }
+            return;
+        }
+        if (!type->is_string())
+            Fail(at, "type: expected a component type name, found " + Found(*type));
+        const std::string& typeName = type->get_ref<const std::string&>();
+        std::vector<Component*> matches;
+        for (const auto& c : target->components())
+            if (c->TypeName() == typeName)
+                matches.push_back(c.get());
+        if (matches.empty())
+            Fail({doc.file, targetPath, {}},
+                 "override of a component the object does not have: " + typeName);
+        if (matches.size() > 1)
+            Fail({doc.file, targetPath, {}},
+                 "override is ambiguous: " + std::to_string(matches.size()) + " " + typeName +
+                     " components on the object");
+        Component& c = *matches.front();
+        const DataLocation where{doc.file, targetPath, typeName};
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (it.key() == "object" || it.key() == "type") {
+            } else if (it.key() == "enabled") {
+                if (!it->is_boolean())
+                    Fail(at, "enabled: expected true or false, found " + Found(*it));
+                c.SetEnabled(it->get<bool>());
+            } else if (it.key() == "fields") {
+                if (!it->is_object())
+                    Fail(where, "expected an object of fields, found " + Found(*it));
+                // The template's values of these fields are not read at all: a field read twice
+                // would leave references pointing into a list that the second read replaced.
+                for (PendingFields& p : pending_) {
+                    if (p.component != &c || !p.fields->is_object())
+                        continue;
+                    json kept = *p.fields;
+                    for (auto f = it->begin(); f != it->end(); ++f)
+                        kept.erase(f.key());
+                    p.fields = &ownedFields_.emplace_back(std::move(kept));
+                }
+                pending_.push_back({&c, &it.value(), where, &doc});
+            } else {
+                Fail(at, "unknown key \"" + it.key() +
+                             "\" (a component override has object, type, enabled, fields)");
+            }
+        }
     }
 
     void AddComponent(const json& j, GameObject& object, Document& doc, const std::string& path,
@@ -375,7 +558,7 @@ private:
             std::vector<GameObject*> next;
             if (first) {
                 for (GameObject* top : doc.tops)
-                    if (top->name() == name)
+                    if ((doc.rootAlias.empty() ? top->name() : doc.rootAlias) == name)
                         next.push_back(top);
             } else {
                 for (GameObject* o : at)
@@ -445,6 +628,9 @@ private:
     std::vector<PendingRef> refs_;
     std::map<std::string, Template> templates_;
     std::vector<std::string> templateOrder_;
+    std::map<std::string, Source> sources_;
+    std::vector<std::string> placing_;  // the templates being placed, outermost first
+    std::deque<json> ownedFields_;      // template fields less what overrides replace
     Document* current_ = nullptr;
 };
 

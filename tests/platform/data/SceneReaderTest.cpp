@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{kScene, R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})"}},
                 kFile +
                     ": A: positon: unknown key (an object has name, active, position, rotation, "
-                    "scale, components, children)"},
+                    "scale, components, children; or instance, overrides)"},
         BadCase{"object without name",
                 {{kScene, R"({"objects": [{"active": true}]})"}},
                 kFile + ": an object needs a \"name\""},
