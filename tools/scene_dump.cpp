@@ -18,7 +18,6 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/SceneWriter.h"
-#include "platform/ui/UiAssets.h"
 #include "platform/world/SceneReader.h"
 #include "shell/ShellAssets.h"
 
@@ -36,7 +35,6 @@ int main(int argc, char** argv) {
     assets.Register<AnimationClip>(
         [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
     RegisterRenderAssets(assets);
-    RegisterUiAssets(assets);
     RegisterShellAssets(assets);
     RegisterAudioAssets(assets);
     try {
