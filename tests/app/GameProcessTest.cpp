@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "app/TellerProcess.h"
 #include "platform/services/StoredAnalytics.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/StoreTestSupport.h"  // tests/platform/store
@@ -23,23 +24,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output;
-};
+using testing::ProcessRun;
 
 ProcessRun Teller(const std::string& arguments) {
-    const std::string command = std::string(TELLER_BINARY) + " --headless " + arguments + " 2>&1";
-    ProcessRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing::RunTeller("--headless " + arguments);
 }
 
 TEST(GameProcess, RefusesWhatItCannotPlayWithOneLineAndExitCode1) {

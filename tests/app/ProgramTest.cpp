@@ -14,6 +14,7 @@
 
 #include "app/Game.h"
 #include "app/Pause.h"
+#include "app/TellerProcess.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/InputSystem.h"
 #include "platform/runtime/Engine.h"
@@ -26,23 +27,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output;
-};
+using testing::ProcessRun;
 
 ProcessRun Teller(const std::string& arguments) {
-    const std::string command = std::string(TELLER_BINARY) + " " + arguments + " 2>&1";
-    ProcessRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing::RunTeller(arguments);
 }
 
 std::filesystem::path SourceAssets() {
