@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/AssetKinds.h"
 #include "app/AutoPlay.h"
 #include "app/FpsOverlay.h"
 #include "app/Pause.h"
@@ -71,18 +72,6 @@ void RequestStop(int signal) {
 }
 
 constexpr const char* kBootScene = "Boot";
-
-void RegisterAssetKinds(AssetLibrary& assets, const AssetRoot& root) {
-    const std::filesystem::path dir = root.dir;
-    assets.Register<AnimatorController>(
-        [dir](const AssetSource& s) { return LoadAnimatorController(dir, s.path); });
-    assets.Register<AnimationClip>(
-        [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
-    RegisterRenderAssets(assets);
-    RegisterUiAssets(assets);
-    RegisterShellAssets(assets);
-    RegisterAudioAssets(assets);
-}
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 // Two trees that dump the same load the same game: scripts/scene-templates checks its rewrite of
 // a scene with it.
 
+#include "app/AssetKinds.h"
+
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -29,14 +31,7 @@ int main(int argc, char** argv) {
     }
     const AssetRoot root = AssetRoot::At(argv[1]);
     AssetLibrary assets(root);
-    const std::filesystem::path dir = root.dir;
-    assets.Register<AnimatorController>(
-        [dir](const AssetSource& s) { return LoadAnimatorController(dir, s.path); });
-    assets.Register<AnimationClip>(
-        [dir](const AssetSource& s) { return LoadAnimationClip(dir, s.path); });
-    RegisterRenderAssets(assets);
-    RegisterShellAssets(assets);
-    RegisterAudioAssets(assets);
+    RegisterAssetKinds(assets, root);
     try {
         for (int i = 2; i < argc; ++i) {
             PreparedScene prepared = ReadScene(assets, argv[i]);
