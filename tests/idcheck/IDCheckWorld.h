@@ -48,7 +48,8 @@ inline void SetAssetList(Component& c, std::string_view name,
 inline Asset<Sprite> MakeLesson(const std::string& name) {
     auto sprite = std::make_shared<Sprite>();
     sprite->texture = "textures/" + name + ".png";
-    return Asset<Sprite>::Of(std::move(sprite), sprite->texture);
+    std::string path = sprite->texture;  // read before the move: argument order is unspecified
+    return Asset<Sprite>::Of(std::move(sprite), std::move(path));
 }
 
 class IDCheckWorld {

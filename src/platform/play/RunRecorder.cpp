@@ -49,9 +49,8 @@ RunRecorder::RunRecorder(Engine& engine, InputSystem& input, const std::filesyst
     input_.SetTap(this);
 }
 
-RunRecorder::~RunRecorder() {
-    input_.SetTap(nullptr);
-}
+// The input system may already be gone: both go with the engine, which runs no frame then.
+RunRecorder::~RunRecorder() = default;
 
 void RunRecorder::OnPointer(const PointerEvent& event) {
     if (!finished_)
