@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/render/Font.h"
+#include "platform/render/GlShader.h"
 
 namespace teller {
 
@@ -40,21 +41,6 @@ void main() {
     outColor = fragmentColor * texture(atlas, fragmentUv);
 }
 )";
-
-GLuint Compile(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("inspector shader: ") + log);
-    }
-    return shader;
-}
 
 // The state the game's renderer may rely on, put back after the overlay.
 struct SavedState {
@@ -133,8 +119,8 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, void* glContext, float fontPixels)
     ImGui_ImplSDL2_InitForOpenGL(window, glContext);
     io.BackendRendererName = "teller-gles3";
 
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, "inspector");
+    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, "inspector");
     gl_->program = glCreateProgram();
     glAttachShader(gl_->program, vs);
     glAttachShader(gl_->program, fs);

@@ -1,5 +1,7 @@
 #include "platform/render/GlesRenderer.h"
 
+#include "platform/render/GlShader.h"
+
 #include <GLES3/gl3.h>
 
 #include <algorithm>
@@ -21,27 +23,12 @@ namespace teller {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* source, const char* name) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("GLES shader ") + name + ": " + log);
-    }
-    return shader;
-}
-
 class Program {
 public:
     Program() = default;
     Program(const char* vertex, const char* fragment, const char* name) {
-        const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
-        const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+        const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, name);
+        const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment, name);
         id_ = glCreateProgram();
         glAttachShader(id_, vs);
         glAttachShader(id_, fs);
