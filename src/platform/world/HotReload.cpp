@@ -339,7 +339,7 @@ void HotReload::ReloadSceneData(const std::string& relative) {
         const auto uses = uses_.find(top);
         return top == relative || (uses != uses_.end() && uses->second.contains(relative));
     };
-    if (reads(scenePath) || relative == scenePath)
+    if (reads(scenePath))
         tops.emplace_back(scenePath, nullptr);
     for (const auto& t : scene->templates())
         if (reads(AssetRoot::TemplatePath(t->name())))
