@@ -114,7 +114,9 @@ Ordered ReadFileJson(const std::filesystem::path& file) {
 // type: one made while playing has no place an override could name.
 bool TemplateHolds(const AssetRoot& root, const std::string& templateName, std::string below,
                    const std::string& type, int depth = 0) {
-    if (depth > 32)  // templates placing each other in a cycle, which the reader refuses
+    // A cycle of templates, or a name that is no template's, the reader refuses: the file has
+    // changed since it was loaded.
+    if (depth > 32 || !IsSafeName(templateName))
         return false;
     Ordered node;
     try {
