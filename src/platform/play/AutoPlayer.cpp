@@ -209,6 +209,7 @@ void AutoPlayer::OnUpdate(Engine& engine) {
         if (!strategy->Wants(turn))
             continue;
         idle_ = 0;
+        lastStrategy_ = strategy->name();
         strategy->Play(turn);
         return;
     }
