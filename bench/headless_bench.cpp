@@ -13,9 +13,18 @@
 //     taskset -c 11-14 build/bench/headless_bench --benchmark_repetitions=5 \
 //         --benchmark_report_aggregates_only
 //
-// scripts/bench-headless runs it and prints the medians.
+// scripts/bench-headless runs it and prints the medians. To profile the play alone:
+//     valgrind --tool=callgrind --instr-atstart=no build/bench/headless_bench \
+//         --benchmark_filter=WholeLevels
 
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -43,9 +53,24 @@
 
 namespace {
 thread_local std::uint64_t tAllocations = 0;
+// With TELLER_BENCH_ALLOC_TRACE set, the steady frames print where each allocation comes from.
+thread_local bool tTrace = false;
+
+void Trace() {
+    if (!tTrace)
+        return;
+    tTrace = false;  // no tracing of what the trace itself does
+    void* frames[24];
+    const int depth = backtrace(frames, 24);
+    static const char kLine[] = "---- allocation\n";
+    [[maybe_unused]] const auto written = write(2, kLine, sizeof kLine - 1);
+    backtrace_symbols_fd(frames + 2, depth - 2, 2);
+    tTrace = true;
+}
 
 void* Allocate(std::size_t size) {
     ++tAllocations;
+    Trace();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -53,6 +78,7 @@ void* Allocate(std::size_t size) {
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
     ++tAllocations;
+    Trace();
     const auto a = static_cast<std::size_t>(align);
     const std::size_t rounded = (std::max<std::size_t>(size, 1) + a - 1) / a * a;
     if (void* p = std::aligned_alloc(a, rounded))
@@ -191,6 +217,8 @@ void WholeLevels(benchmark::State& state) {
             game.session->Frame();
             ++startupFrames;
         }
+        // Under `valgrind --tool=callgrind --instr-atstart=no` only the play is profiled.
+        CALLGRIND_START_INSTRUMENTATION;
         const auto start = Clock::now();
         AutoPlayer& bot = *game.session->bot();
         while (!bot.finished()) {
@@ -206,6 +234,7 @@ void WholeLevels(benchmark::State& state) {
             ++playFrames;
         }
         const auto end = Clock::now();
+        CALLGRIND_STOP_INSTRUMENTATION;
         if (bot.failed())
             state.SkipWithError(("the bot failed: " + bot.Summary()).c_str());
         startupS += std::chrono::duration<double>(start - boot).count();
@@ -222,12 +251,13 @@ void WholeLevels(benchmark::State& state) {
     state.counters["p99_frame_ms"] = Percentile(frameMs, 0.99);
     state.counters["frames_over_4ms"] = static_cast<double>(
         std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > 4; }));
-    std::fprintf(stderr, "%-22s %7s %9s %9s %9s %9s %9s\n", "last move", "frames", "median_us",
-                 "p99_us", "worst_us", "allocs_med", "allocs_max");
+    std::fprintf(stderr, "%-22s %7s %9s %9s %9s %9s %9s %9s\n", "last move", "frames", "total_ms",
+                 "median_us", "p99_us", "worst_us", "allocs_med", "allocs_max");
     for (const auto& [name, m] : moves)
-        std::fprintf(stderr, "%-22s %7zu %9.1f %9.1f %9.1f %9.0f %9.0f\n",
+        std::fprintf(stderr, "%-22s %7zu %9.1f %9.1f %9.1f %9.1f %9.0f %9.0f\n",
                      name.empty() ? "(none yet)" : name.c_str(), m.ms.size(),
-                     1000 * Percentile(m.ms, 0.5), 1000 * Percentile(m.ms, 0.99),
+                     std::accumulate(m.ms.begin(), m.ms.end(), 0.0), 1000 * Percentile(m.ms, 0.5),
+                     1000 * Percentile(m.ms, 0.99),
                      1000 * *std::max_element(m.ms.begin(), m.ms.end()),
                      Percentile(m.allocations, 0.5),
                      *std::max_element(m.allocations.begin(), m.allocations.end()));
@@ -273,7 +303,7 @@ constexpr const char* kToCompleted =
     "until LevelCompletedUI.isUIEnabled == true within 40\n";
 
 std::string ScriptTo(int screen) {
-    const char* parts[] = {kToIdCheck, kToGrinding, kToChip, kToPaint,
+    const char* parts[] = {kToIdCheck, kToGrinding, kToChip,     kToPaint,
                            kToTyping,  kToPin,      kToCompleted};
     if (screen == 0)
         return "until StartUI.isUIEnabled == true\n";
@@ -283,8 +313,8 @@ std::string ScriptTo(int screen) {
     return s;
 }
 
-const char* kScreenNames[] = {"start",  "id_check", "grinding",       "chip",
-                              "paint",  "typing",   "pin", "level_completed"};
+const char* kScreenNames[] = {"start", "id_check", "grinding", "chip",
+                              "paint", "typing",   "pin",      "level_completed"};
 
 void SteadyFrame(benchmark::State& state) {
     const int screen = static_cast<int>(state.range(0));
@@ -305,7 +335,16 @@ void SteadyFrame(benchmark::State& state) {
     // Panels finish growing, loops and idle clips come round.
     for (int i = 0; i < 3 * 60; ++i)
         game.session->Frame();
+    if (std::getenv("TELLER_BENCH_ALLOC_TRACE")) {
+        void* warm[1];
+        backtrace(warm, 1);  // loads what backtrace needs before tracing starts
+        tTrace = true;
+        for (int i = 0; i < 2; ++i)
+            game.session->Frame();
+        tTrace = false;
+    }
     std::uint64_t allocations = 0, frames = 0, worst = 0;
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         const std::uint64_t before = tAllocations;
         game.session->Frame();
@@ -314,6 +353,7 @@ void SteadyFrame(benchmark::State& state) {
         worst = std::max(worst, made);
         ++frames;
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
     state.counters["allocs_worst_frame"] = static_cast<double>(worst);

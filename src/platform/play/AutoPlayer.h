@@ -71,10 +71,10 @@ public:
     Vec2 ScreenSize() const;
     std::optional<long long> Integer(const std::string& path) const;
     // The element a path names when it is shown and ready for a finger, else null.
-    GameObject* Ready(const std::string& path) const;
+    GameObject* Ready(std::string_view path) const;
 
     // Moves, as a finger would: each lands in the next frame's input phase.
-    bool Tap(const std::string& path);
+    bool Tap(std::string_view path);
     // Holds the joystick named by path at a deflection (-1 to 1) for `seconds`, then lets go.
     bool HoldJoystick(const std::string& path, float horizontal, float vertical, float seconds);
     // Drags from one screen point to another (pixels, origin bottom-left).
