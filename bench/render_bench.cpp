@@ -304,7 +304,9 @@ void BM_ClearAndSwap(benchmark::State& state) {
     }
 }
 
-// The floor under a frame: the renderer's multisampled frame cleared, resolved and shown.
+// The floor under a frame: the renderer's multisampled frame cleared, resolved and shown. The
+// second argument is the 3D view's scale in percent of the window (the game's camera draws at
+// half size, stretched over the window).
 void BM_Floor(benchmark::State& state) {
     World& w = TheWorld();
     auto* gles = dynamic_cast<GlesRenderer*>(w.renderer);
@@ -314,7 +316,8 @@ void BM_Floor(benchmark::State& state) {
     }
     gles->SetAntiAliasing(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        gles->DrawEmptyFrame(w.engine->screen().width, w.engine->screen().height, 1);
+        gles->DrawEmptyFrame(w.engine->screen().width, w.engine->screen().height,
+                             static_cast<float>(state.range(1)) / 100.0f);
         w.device->Present();
         glFinish();
     }
@@ -347,8 +350,10 @@ BENCHMARK(BM_ClearAndSwap)
 // The argument is the anti-aliasing samples asked for: the game's default, then off (the
 // software rasteriser gives 4 for any other request, so no 2 here).
 BENCHMARK(BM_Floor)
-    ->Arg(4)
-    ->Arg(0)
+    ->Args({4, 100})
+    ->Args({4, 50})
+    ->Args({0, 100})
+    ->Args({0, 50})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
@@ -591,7 +596,7 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* args : {"/4", "/0"}) {
-        const auto floor = reporter.medians.find(std::string("BM_Floor") + args);
+        const auto floor = reporter.medians.find(std::string("BM_Floor") + args + "/100");
         const auto scene = reporter.medians.find(std::string("BM_BankSceneFrame") + args);
         if (floor != reporter.medians.end() && scene != reporter.medians.end() && floor->second > 0)
             std::printf("bank scene frame%s / its floor (medians): %.2f ms / %.2f ms = %.2fx\n",

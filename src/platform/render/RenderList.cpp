@@ -157,6 +157,8 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
             b.mesh = std::move(draw);
             out.blended.push_back(std::move(b));
         } else {
+            draw.farDepth =
+                depthOf(world.center()) + glm::dot(glm::abs(v.forward), world.extents());
             out.opaque.push_back(std::move(draw));
         }
     }
@@ -218,9 +220,8 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
         out.blended.push_back(std::move(b));
     }
 
-    std::sort(out.opaque.begin(), out.opaque.end(), [&](const MeshDraw& a, const MeshDraw& b) {
-        return depthOf(Vec3(a.model[3])) < depthOf(Vec3(b.model[3]));
-    });
+    std::sort(out.opaque.begin(), out.opaque.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.farDepth < b.farDepth; });
     std::stable_sort(out.blended.begin(), out.blended.end(),
                      [](const BlendedDraw& a, const BlendedDraw& b) {
                          if (a.sortingOrder != b.sortingOrder)

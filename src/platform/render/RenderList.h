@@ -48,6 +48,10 @@ struct MeshDraw {
     Mat4 model{1};
     bool castShadows = true;
     bool receiveShadows = true;
+    // The depth of the mesh's farthest point from the camera: opaque meshes are drawn nearest
+    // first by it, so a floor or wall that reaches far behind everything comes after what
+    // stands on it and its hidden pixels are never shaded.
+    float farDepth = 0;
 };
 
 struct QuadVertex {
