@@ -114,6 +114,7 @@ struct GlesRenderer::Impl {
     int sweepCountdown = 0;
 
     GLuint shadowFbo = 0, shadowDepth = 0;
+    int shadowSize = 1024;
     // What the shadow map was last drawn from; it is drawn again only when this changes.
     Mat4 shadowDrawnFor{0};
     std::vector<std::pair<const void*, Mat4>> shadowDrawnCasters;
@@ -180,8 +181,7 @@ struct GlesRenderer::Impl {
         // The shadow map: a depth texture read with hardware comparison and filtering.
         glGenTextures(1, &shadowDepth);
         glBindTexture(GL_TEXTURE_2D, shadowDepth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize,
-                     options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        SizeShadowMap(shadowSize);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -386,7 +386,8 @@ struct GlesRenderer::Impl {
     // view of the scene changed.
     bool ShadowsChanged(const RenderList& list) {
         const auto& casters = list.shadowCasters;
-        bool same = shadowValid && shadowDrawnFor == list.light.shadowMatrix &&
+        bool same = shadowValid && shadowSize == list.light.shadowMapSize &&
+                    shadowDrawnFor == list.light.shadowMatrix &&
                     shadowDrawnCasters.size() == casters.size();
         for (std::size_t i = 0; same && i < casters.size(); ++i)
             same = shadowDrawnCasters[i].first == casters[i].meshData.get() &&
@@ -589,9 +590,20 @@ struct GlesRenderer::Impl {
         return TextureOf(std::static_pointer_cast<void>(tex));
     }
 
+    // (Re)makes the shadow map's storage; the bound texture is the map.
+    void SizeShadowMap(int size) {
+        shadowSize = size;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+    }
+
     void ShadowPass(const RenderList& list) {
+        if (list.light.shadowMapSize != shadowSize) {
+            glBindTexture(GL_TEXTURE_2D, shadowDepth);
+            SizeShadowMap(list.light.shadowMapSize);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
+        glViewport(0, 0, shadowSize, shadowSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -639,7 +651,7 @@ struct GlesRenderer::Impl {
         glUniformMatrix4fv(mu.shadowMatrix, 1, GL_FALSE, glm::value_ptr(light.shadowMatrix));
         glUniform1i(mu.texture, 0);
         glUniform1i(mu.shadowMap, 1);
-        const float texel = 1.0f / static_cast<float>(options.shadowMapSize);
+        const float texel = 1.0f / static_cast<float>(shadowSize);
         // World size of a shadow texel, to push lookups off the surface they lie on.
         const Vec3 row(light.shadowMatrix[0][0], light.shadowMatrix[1][0],
                        light.shadowMatrix[2][0]);

@@ -108,6 +108,7 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
         out.light.ambientGround = light->ambientGround;
         out.light.shadows = light->shadows && light->shadowStrength > 0;
         out.light.shadowStrength = light->shadowStrength;
+        out.light.shadowMapSize = std::clamp(light->shadowMapSize, 64, 4096);
     }
 
     bool haveShadowArea = false;

@@ -37,7 +37,8 @@ struct RenderLight {
     Color ambientSky{0.6f, 0.6f, 0.6f, 1}, ambientGround{0.4f, 0.4f, 0.4f, 1};
     bool shadows = false;
     float shadowStrength = 0;
-    Mat4 shadowMatrix{1};  // world to the shadow map's clip space
+    int shadowMapSize = 1024;  // texels on a side
+    Mat4 shadowMatrix{1};      // world to the shadow map's clip space
 };
 
 struct MeshDraw {

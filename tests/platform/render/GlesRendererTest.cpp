@@ -119,6 +119,10 @@ TEST_F(GlesRender, ObjectsShadeTheFloorUnderThem) {
     const Color under = PixelAt(frame, *camera_, {0, 0, 0});
     const Color open = PixelAt(frame, *camera_, {0, 0, -2});
     EXPECT_LT(under.r, open.r - 0.2f) << "in shadow " << under.r << ", in light " << open.r;
+    sun.shadowMapSize = 256;  // remade and drawn again at its new size, though nothing moved
+    const PixelImage smaller = Frame();
+    EXPECT_LT(PixelAt(smaller, *camera_, {0, 0, 0}).r,
+              PixelAt(smaller, *camera_, {0, 0, -2}).r - 0.2f);
     sun.shadows = false;
     const Color unshaded = PixelAt(Frame(), *camera_, {0, 0, 0});
     EXPECT_NEAR(unshaded.r, open.r, 0.02f);
