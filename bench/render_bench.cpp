@@ -523,6 +523,20 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
             "%-16s %6zu %8.2f %8.2f %8.2f %8.2f   (clear, resolve and show, nothing drawn)\n",
             "floor", floor.size(), Percentile(floor, 0.5), Percentile(floor, 0.95),
             Percentile(floor, 1.0), Percentile(floorCpu, 0.5));
+        // Where each stage's worst frame went; "other" is the frame outside the passes (the
+        // game's update, and the driver building a shader for a state it meets first).
+        for (const StageFrames& s : stages) {
+            if (s.frames.empty())
+                continue;
+            const std::size_t w = static_cast<std::size_t>(
+                std::max_element(s.frames.begin(), s.frames.end()) - s.frames.begin());
+            const RenderPassTimes& t = s.passes[w];
+            std::printf(
+                "  worst of %-16s %8.2f ms: shadow %.2f clear %.2f opaque %.2f blended %.2f "
+                "resolve %.2f interface %.2f swap %.2f other %.2f\n",
+                s.name.c_str(), s.frames[w], t.shadow, t.clear, t.opaque, t.blended, t.resolve,
+                t.interface, t.present, s.frames[w] - t.total());
+        }
     }
     fs::remove_all(data);
     if (code != 0)

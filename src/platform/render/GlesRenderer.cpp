@@ -882,16 +882,18 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
         gl.ShadowPass(list);
     clock.Mark(times.shadow);
 
-    const GLuint target = list.hasCamera ? gl.SceneTarget(list.view.renderScale) : 0;
+    // A view with nothing in it (a boot screen) is its background: the window is cleared to it
+    // without the multisampled frame, its resolve and its stretch.
+    const bool scene = list.hasCamera && (!list.opaque.empty() || !list.blended.empty());
+    const GLuint target = scene ? gl.SceneTarget(list.view.renderScale) : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, list.hasCamera ? gl.sceneWidth : gl.width,
-               list.hasCamera ? gl.sceneHeight : gl.height);
+    glViewport(0, 0, scene ? gl.sceneWidth : gl.width, scene ? gl.sceneHeight : gl.height);
     const Color bg = list.hasCamera ? list.view.background : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     clock.Mark(times.clear);
-    if (list.hasCamera) {
+    if (scene) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         // The view's z mirror turns outward-facing triangles clockwise on screen.

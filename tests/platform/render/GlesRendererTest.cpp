@@ -232,6 +232,22 @@ TEST_F(GlesRender, TheBackOfADoubleSidedFaceIsLitLikeAFaceLookingThatWay) {
     EXPECT_NEAR(back.r, front.r, 0.02f) << "the back of a face looking down";
 }
 
+// A view with nothing in it shows its background alone; one that gains and loses a mesh shows
+// it only while it is there.
+TEST_F(GlesRender, AnEmptyViewShowsItsBackgroundAndAMeshShowsOnlyWhileThere) {
+    camera_->renderScale = 0.5f;
+    GameObject& box =
+        Solid(*scene_, Primitives::Box({1, 1, 1}), {1, 0, 0, 1}, {0, 0, 3}, Vec3(0), false);
+    for (const bool shown : {false, true, false}) {
+        box.SetActive(shown);
+        const PixelImage frame = Frame();
+        const Color centre = PixelAt(frame, *camera_, {0, 0, 3});
+        EXPECT_EQ(centre.r > 0.95f, shown) << shown;
+        EXPECT_EQ(centre.b > 0.95f, !shown) << shown;
+        EXPECT_GT(frame.At(1, 1).b, 0.95f) << shown;
+    }
+}
+
 TEST_F(GlesRender, ScreenListDrawsRoundedPanelsFillsAndText) {
     const float w = static_cast<float>(engine_->screen().width);
     ScreenRect panel;
