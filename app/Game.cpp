@@ -92,6 +92,17 @@ struct GameSession::Parts {
             saveStatus.Warn("save file '" + store.file().string() +
                             "' was empty (0 bytes); it starts as a new save");
 
+        // The game scene is read on a worker from here on, while the window opens and the boot
+        // screen plays; the boot's loader takes the read over. A recorded run reads it on this
+        // thread when asked (the same frame every time), a level shell's run never needs it.
+        const AssetRoot root =
+            options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
+        auto sceneManager = std::make_unique<SceneManager>(engine, root);
+        RegisterAssetKinds(sceneManager->assets(), root);
+        const bool readAhead = !options.record && !options.replay && !options.scene;
+        if (readAhead)
+            sceneManager->Prefetch("Game");
+
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
         deviceOptions.msaaSamples = options.antialias;
@@ -126,19 +137,20 @@ struct GameSession::Parts {
             engine.log().Info(gles->description() + ", " + std::to_string(gles->samples()) +
                               " samples per pixel");
 
-        const AssetRoot root =
-            options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
         engine.log().Debug("assets: " + root.dir.string());
-        scenes = &engine.EmplaceSystem<SceneManager>(engine, root);
-        RegisterAssetKinds(scenes->assets(), root);
+        scenes = &engine.AddSystem(std::move(sceneManager));
         // A recorded run and its replay must reach every step in the same frame: no work on
         // other threads whose end depends on the machine.
         if (options.record || options.replay) {
             scenes->SetLoadOnCallingThread(true);
             navigation.SetBuildOnCallingThread(true);
         }
-        // Bad data is refused before anything starts, with the file, object and field named.
-        if (CheckScenes(scenes->assets(), {kBootScene, "Game"}, errors) != 0)
+        // Bad data is refused before anything starts, with the file, object and field named:
+        // the game scene's by the read ahead, before the boot screen lets it start.
+        const std::vector<std::string> checked =
+            readAhead ? std::vector<std::string>{kBootScene}
+                      : std::vector<std::string>{kBootScene, "Game"};
+        if (CheckScenes(scenes->assets(), checked, errors) != 0)
             return;
         // Level shell: a named first scene, and the frame-rate overlay.
         const std::string firstScene = options.scene.value_or(kBootScene);

@@ -31,11 +31,12 @@ SceneManager::SceneManager(Engine& engine, AssetRoot root)
     : engine_(engine), assets_(std::move(root)) {}
 
 SceneManager::~SceneManager() {
-    for (auto& op : loading_) {
-        op->abandon_.store(true);
-        if (op->worker_.joinable())
-            op->worker_.join();
-    }
+    for (auto* ops : {&loading_, &prefetched_})
+        for (auto& op : *ops) {
+            op->abandon_.store(true);
+            if (op->worker_.joinable())
+                op->worker_.join();
+        }
 }
 
 std::string SceneManager::activeSceneName() const {
@@ -44,6 +45,27 @@ std::string SceneManager::activeSceneName() const {
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string name) {
+    std::shared_ptr<SceneLoadOperation> op;
+    const auto early = std::find_if(prefetched_.begin(), prefetched_.end(),
+                                    [&name](const auto& p) { return p->name_ == name; });
+    if (early != prefetched_.end()) {
+        op = *early;
+        prefetched_.erase(early);
+    } else {
+        op = StartRead(std::move(name));
+    }
+    loading_.push_back(op);
+    return op;
+}
+
+void SceneManager::Prefetch(std::string name) {
+    if (loadInline_ || std::any_of(prefetched_.begin(), prefetched_.end(),
+                                   [&name](const auto& p) { return p->name_ == name; }))
+        return;
+    prefetched_.push_back(StartRead(std::move(name)));
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::StartRead(std::string name) {
     auto op = std::make_shared<SceneLoadOperation>();
     op->name_ = std::move(name);
     op->scheduler_ = &engine_.scheduler();
@@ -73,7 +95,6 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string nam
         read();
     else
         op->worker_ = std::thread(read);
-    loading_.push_back(op);
     return op;
 }
 

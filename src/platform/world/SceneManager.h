@@ -18,6 +18,9 @@
 //
 // A failure (bad data while preparing, a wiring error while injecting) ends the operation with
 // its message, logged and rethrown to whoever awaits it; the active scene stays as it was.
+//
+// Prefetch(name) starts that reading early, before the system joins an engine (while the window
+// opens); the first LoadSceneAsync of that name takes the read over where it has got to.
 
 #include <atomic>
 #include <exception>
@@ -90,6 +93,10 @@ public:
     std::string activeSceneName() const;
 
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
+    // Starts reading a scene on a worker thread for a LoadSceneAsync of the same name to come.
+    // Nothing is reported until then: its failure is that load's. Does nothing when loads are
+    // read on the calling thread, or when the name is being prefetched already.
+    void Prefetch(std::string name);
     // Reads scenes asked for with LoadSceneAsync at the call, on this thread, so that a run
     // reaches each step in the same frame every time (recordings and their replays).
     void SetLoadOnCallingThread(bool inline_) { loadInline_ = inline_; }
@@ -110,6 +117,7 @@ public:
     void OnEndOfFrame(Engine& engine) override;
 
 private:
+    std::shared_ptr<SceneLoadOperation> StartRead(std::string name);
     Scene& Activate(PreparedScene prepared);
     void Finish(SceneLoadOperation& op, std::exception_ptr error);
 
@@ -118,6 +126,7 @@ private:
     di::Container project_;
     std::unique_ptr<di::Container> sceneContainer_;
     std::vector<std::shared_ptr<SceneLoadOperation>> loading_;
+    std::vector<std::shared_ptr<SceneLoadOperation>> prefetched_;
     std::string firstFailure_;
     std::optional<std::string> single_;
     bool loadInline_ = false;
