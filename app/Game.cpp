@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Sound.h"
+#include "platform/base/CacheFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/SdlDevice.h"
 #include "platform/di/Container.h"
@@ -36,6 +38,7 @@
 #include "platform/play/RunRecorder.h"
 #include "platform/play/ScreenQuery.h"
 #include "platform/reflect/DataError.h"
+#include "platform/render/Font.h"
 #include "platform/render/GlesRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderAssets.h"
@@ -92,6 +95,13 @@ struct GameSession::Parts {
             saveStatus.Warn("save file '" + store.file().string() +
                             "' was empty (0 bytes); it starts as a new save");
 
+        // Baked glyphs and navigation meshes are kept between runs, apart from the save data.
+        const std::optional<std::filesystem::path> cache =
+            DefaultCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+        if (cache)
+            SetGlyphCacheFolder(*cache / "glyphs",
+                                [&log](const std::string& line) { log.Warning(line); });
+
         // The game scene is read on a worker from here on, while the window opens and the boot
         // screen plays; the boot's loader takes the read over. A recorded run reads it on this
         // thread when asked (the same frame every time), a level shell's run never needs it.
@@ -126,6 +136,8 @@ struct GameSession::Parts {
         engine.EmplaceSystem<TweenSystem>(engine);
         engine.EmplaceSystem<PhysicsWorld>();
         auto& navigation = engine.EmplaceSystem<NavigationSystem>(engine);
+        if (cache)
+            navigation.SetCacheFolder(*cache / "navmesh");
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
         Audio& audio = engine.EmplaceSystem<Audio>();
@@ -147,9 +159,9 @@ struct GameSession::Parts {
         }
         // Bad data is refused before anything starts, with the file, object and field named:
         // the game scene's by the read ahead, before the boot screen lets it start.
-        const std::vector<std::string> checked =
-            readAhead ? std::vector<std::string>{kBootScene}
-                      : std::vector<std::string>{kBootScene, "Game"};
+        const std::vector<std::string> checked = readAhead
+                                                     ? std::vector<std::string>{kBootScene}
+                                                     : std::vector<std::string>{kBootScene, "Game"};
         if (CheckScenes(scenes->assets(), checked, errors) != 0)
             return;
         // Level shell: a named first scene, and the frame-rate overlay.
@@ -214,6 +226,9 @@ struct GameSession::Parts {
         scenes->LoadScene(firstScene);
         ready = true;
     }
+
+    // Fonts made after the session must not warn into its log.
+    ~Parts() { SetGlyphCacheFolder(std::nullopt); }
 
     void Capture(const std::string& file) {
         CaptureNextFrameToPng(engine, *renderer, file, [this](bool written) {

@@ -58,11 +58,14 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string nam
     return op;
 }
 
-void SceneManager::Prefetch(std::string name) {
-    if (loadInline_ || std::any_of(prefetched_.begin(), prefetched_.end(),
-                                   [&name](const auto& p) { return p->name_ == name; }))
-        return;
+std::shared_ptr<SceneLoadOperation> SceneManager::Prefetch(std::string name) {
+    if (loadInline_)
+        return nullptr;
+    for (const auto& early : prefetched_)
+        if (early->name_ == name)
+            return early;
     prefetched_.push_back(StartRead(std::move(name)));
+    return prefetched_.back();
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::StartRead(std::string name) {

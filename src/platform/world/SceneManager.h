@@ -48,6 +48,8 @@ public:
     float progress() const { return progress_.load(); }
     // The scene is active, or the load failed.
     bool isDone() const { return done_.load(); }
+    // The worker is through: the scene is read, or its read failed (reported once it is loaded).
+    bool isRead() const { return prepared_.load(); }
     bool failed() const { return failed_.load(); }
     // The failure's message (read once isDone).
     const std::string& error() const { return errorMessage_; }
@@ -93,10 +95,11 @@ public:
     std::string activeSceneName() const;
 
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
-    // Starts reading a scene on a worker thread for a LoadSceneAsync of the same name to come.
-    // Nothing is reported until then: its failure is that load's. Does nothing when loads are
-    // read on the calling thread, or when the name is being prefetched already.
-    void Prefetch(std::string name);
+    // Starts reading a scene on a worker thread for a LoadSceneAsync of the same name to come,
+    // and returns that read (its progress). Nothing is reported until then: its failure is that
+    // load's. Does nothing and returns null when loads are read on the calling thread; a name
+    // prefetched already returns the read under way.
+    std::shared_ptr<SceneLoadOperation> Prefetch(std::string name);
     // Reads scenes asked for with LoadSceneAsync at the call, on this thread, so that a run
     // reaches each step in the same frame every time (recordings and their replays).
     void SetLoadOnCallingThread(bool inline_) { loadInline_ = inline_; }
