@@ -309,10 +309,10 @@ const SaveStatus& GameSession::saveStatus() const {
 bool GameSession::Frame() {
     if (parts_->device->RunFrames(parts_->engine, 1) == 0)
         return false;
-    // Headless frames take no real time; a scene read on another thread does. Pacing the frames
-    // meanwhile keeps a load from looking slow in game time.
-    if (!parts_->device->hasWindow() && parts_->scenes->isLoading())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Headless frames take no real time; a scene read on another thread does. Waiting for the
+    // read keeps a load from looking slow in game time, however slow the machine.
+    if (!parts_->device->hasWindow())
+        parts_->scenes->FinishReading();
     return true;
 }
 

@@ -31,8 +31,8 @@ CacheHash& CacheHash::Add(std::string_view text) {
     return Add(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-CacheRead ReadCacheFile(const std::filesystem::path& file, std::string_view kind,
-                        std::uint64_t key, std::vector<std::uint8_t>& payload) {
+CacheRead ReadCacheFile(const std::filesystem::path& file, std::string_view kind, std::uint64_t key,
+                        std::vector<std::uint8_t>& payload) {
     payload.clear();
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);

@@ -35,8 +35,7 @@ public:
     CacheHash& Add(std::span<const std::uint8_t> bytes);
     CacheHash& Add(std::string_view text);
     template <class T>
-        requires std::is_arithmetic_v<T>
-    CacheHash& Add(T value) {
+    requires std::is_arithmetic_v<T> CacheHash& Add(T value) {
         return Add(std::span(reinterpret_cast<const std::uint8_t*>(&value), sizeof value));
     }
     std::uint64_t value() const { return value_; }
@@ -59,22 +58,21 @@ struct CacheRead {
 };
 
 // `kind` is four characters naming what the file holds.
-CacheRead ReadCacheFile(const std::filesystem::path& file, std::string_view kind,
-                        std::uint64_t key, std::vector<std::uint8_t>& payload);
+CacheRead ReadCacheFile(const std::filesystem::path& file, std::string_view kind, std::uint64_t key,
+                        std::vector<std::uint8_t>& payload);
 // Creates the folder when needed. Returns an empty string, or what went wrong.
 std::string WriteCacheFile(const std::filesystem::path& file, std::string_view kind,
                            std::uint64_t key, std::span<const std::uint8_t> payload);
 
 // The folder for the game's caches: $XDG_CACHE_HOME/teller, else $HOME/.cache/teller (a relative
 // $XDG_CACHE_HOME is ignored, as the XDG rules ask); none when neither is set.
-std::optional<std::filesystem::path> DefaultCacheFolder(const char* xdgCacheHome,
-                                                        const char* home);
+std::optional<std::filesystem::path> DefaultCacheFolder(const char* xdgCacheHome, const char* home);
 
 // Little-endian fields of a payload, written and read back.
 class CacheWriter {
 public:
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void Put(T value) {
         Put(std::span(reinterpret_cast<const std::uint8_t*>(&value), sizeof value));
     }
@@ -92,7 +90,7 @@ public:
     explicit CacheReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     // False once a read went past the end; the value read is then 0.
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     bool Get(T& value) {
         value = T{};
         if (bytes_.size() - at_ < sizeof value)

@@ -69,8 +69,8 @@ NavMeshCache::Result NavMeshCache::Build(const std::string& sceneName,
     if (read.status == CacheStatus::Hit) {
         CacheReader in(payload);
         Bounds bounds;
-        for (float* v : {&bounds.min.x, &bounds.min.y, &bounds.min.z, &bounds.max.x,
-                         &bounds.max.y, &bounds.max.z})
+        for (float* v : {&bounds.min.x, &bounds.min.y, &bounds.min.z, &bounds.max.x, &bounds.max.y,
+                         &bounds.max.z})
             in.Get(*v);
         std::uint64_t size = 0;
         in.Get(size);

@@ -152,6 +152,12 @@ void SceneManager::Finish(SceneLoadOperation& op, std::exception_ptr error) {
     op.done_.store(true);
 }
 
+void SceneManager::FinishReading() {
+    for (auto& op : loading_)
+        if (op->worker_.joinable())
+            op->worker_.join();
+}
+
 void SceneManager::LoadSceneSingle(std::string name) {
     single_ = std::move(name);
 }

@@ -105,6 +105,9 @@ public:
     void SetLoadOnCallingThread(bool inline_) { loadInline_ = inline_; }
     // A scene is being read or waits for its activation.
     bool isLoading() const { return !loading_.empty(); }
+    // Waits until every scene asked for with LoadSceneAsync is read (or its read failed), for
+    // runs without real time to spend meanwhile (headless).
+    void FinishReading();
     // The message of the first load that failed, or empty: a game whose scene cannot be loaded
     // or wired cannot go on, and its runner stops with this.
     const std::string& firstFailure() const { return firstFailure_; }

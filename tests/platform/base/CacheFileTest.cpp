@@ -35,8 +35,7 @@ TEST(CacheFile, ReadsBackOnlyAnUndamagedFileOfItsKindAndKey) {
         {"as written", [](const auto&) {}, "TEST", 42, CacheStatus::Hit},
         {"no file", [](const auto& f) { std::filesystem::remove(f); }, "TEST", 42,
          CacheStatus::Missing},
-        {"another key: made from other inputs", [](const auto&) {}, "TEST", 43,
-         CacheStatus::Stale},
+        {"another key: made from other inputs", [](const auto&) {}, "TEST", 43, CacheStatus::Stale},
         {"another kind", [](const auto&) {}, "GLYF", 42, CacheStatus::Corrupt},
         {"cut short",
          [](const auto& f) {
@@ -59,7 +58,8 @@ TEST(CacheFile, ReadsBackOnlyAnUndamagedFileOfItsKindAndKey) {
              Put(f, b);
          },
          "TEST", 42, CacheStatus::Corrupt},
-        {"a byte more", [](const auto& f) {
+        {"a byte more",
+         [](const auto& f) {
              auto b = Bytes(f);
              b.push_back(0);
              Put(f, b);

@@ -71,13 +71,24 @@ TEST(NavMeshCache, AStaleOrDamagedFileIsBuiltAgainNeverLoaded) {
     } cases[] = {
         {"the pillar moved", RoomWithPillar({-2, 0, 3}), {}, [](const auto&) {}, false},
         {"a wider agent", RoomWithPillar(), wider, [](const auto&) {}, false},
-        {"a byte of the tile changed", RoomWithPillar(), {}, [&](const auto& f) { flip(f, 200); },
+        {"a byte of the tile changed",
+         RoomWithPillar(),
+         {},
+         [&](const auto& f) { flip(f, 200); },
          true},
-        {"cut short", RoomWithPillar(), {},
-         [](const auto& f) { std::filesystem::resize_file(f, 100); }, true},
-        {"not a cache file", RoomWithPillar(), {},
-         [](const auto& f) { std::ofstream(f) << "navmesh"; }, true},
-        {"a tile whose counts do not match its length, checksum and all", RoomWithPillar(), {},
+        {"cut short",
+         RoomWithPillar(),
+         {},
+         [](const auto& f) { std::filesystem::resize_file(f, 100); },
+         true},
+        {"not a cache file",
+         RoomWithPillar(),
+         {},
+         [](const auto& f) { std::ofstream(f) << "navmesh"; },
+         true},
+        {"a tile whose counts do not match its length, checksum and all",
+         RoomWithPillar(),
+         {},
          [](const auto& f) {
              std::ifstream in(f, std::ios::binary);
              const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -91,7 +102,9 @@ TEST(NavMeshCache, AStaleOrDamagedFileIsBuiltAgainNeverLoaded) {
              ASSERT_EQ(WriteCacheFile(f, "NAVM", key, payload), "");
          },
          true},
-        {"a folder in its place", RoomWithPillar(), {},
+        {"a folder in its place",
+         RoomWithPillar(),
+         {},
          [](const auto& f) {
              std::filesystem::remove(f);
              std::filesystem::create_directory(f);

@@ -128,8 +128,7 @@ TEST_F(GlyphCache, AStaleOrDamagedCacheIsBakedAgainNeverTrusted) {
         SetGlyphCacheFolder(folder.path());
         { Font seed(SansBytes(), 48, "Face.ttf"); }
         c.spoil(File());
-        SetGlyphCacheFolder(folder.path(),
-                            [this](const std::string& w) { warnings.push_back(w); });
+        SetGlyphCacheFolder(folder.path(), [this](const std::string& w) { warnings.push_back(w); });
         Font font(SansBytes(), 48, "Face.ttf");
         EXPECT_FALSE(font.glyphsFromCache());
         ExpectSameBake(font, fresh);
