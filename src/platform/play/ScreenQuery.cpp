@@ -41,6 +41,7 @@ void PlayPathCache::Check(const Engine& engine, const SceneManager& scenes) {
         return;
     stamp_ = now;
     roots_.clear();
+    references_.clear();
 }
 
 const InspectRoot* PlayPathCache::Root(const Engine& engine, const SceneManager& scenes,
@@ -52,6 +53,32 @@ const InspectRoot* PlayPathCache::Root(const Engine& engine, const SceneManager&
                  .emplace(std::string(name),
                           di::FindInspectRoot(scenes.sceneContainer(), engine.activeScene(), name))
                  .first;
+    return it->second ? &*it->second : nullptr;
+}
+
+const RefField* PlayPathCache::Reference(const Engine& engine, const SceneManager& scenes,
+                                         std::string_view path) {
+    Check(engine, scenes);
+    auto it = references_.find(path);
+    if (it == references_.end()) {
+        std::optional<RefField> found;
+        const auto dot = path.find('.');
+        const std::string_view rest =
+            dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+        const InspectRoot* root = rest.empty() || rest.find_first_of(".[") != std::string::npos
+                                      ? nullptr
+                                      : Root(engine, scenes, path.substr(0, dot));
+        if (root && root->component) {
+            try {
+                if (const std::optional<FieldRef> field = FieldAt(*root, rest))
+                    if (const auto* ref = std::get_if<RefField>(&field->value))
+                        found = *ref;
+            } catch (const InspectError&) {
+                // Not a field: the caller's own walk says what is wrong.
+            }
+        }
+        it = references_.emplace(std::string(path), found).first;
+    }
     return it->second ? &*it->second : nullptr;
 }
 
@@ -119,6 +146,16 @@ GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
                              std::string_view path, PlayPathCache* cache) {
     if (path == "scene" || path == "timeScale" || path == "time" || !engine.activeScene())
         return nullptr;
+    if (cache) {
+        if (const RefField* ref = cache->Reference(engine, scenes, path)) {
+            Object* target = ref->get(ref->ref);
+            if (auto* o = dynamic_cast<GameObject*>(target))
+                return o;
+            if (auto* c = dynamic_cast<Component*>(target))
+                return &c->gameObject();
+            return nullptr;
+        }
+    }
     // Straight to the object, not through its path's text: asked every frame by the bot.
     const auto dot = path.find('.');
     const std::string_view rootName = path.substr(0, dot);
