@@ -41,7 +41,11 @@ Task<> SaveProblemUI::WatchAsync() {
         isUIEnabled = true;
         std::vector<Ref<Button>> buttons{retryButton};
         co_await AsyncUtils::WaitForButtonPressedAsync(engine(), token, buttons);
-        if (status->Retry()) {
+        status->Retry();
+        // A retry on the writer's thread answers in a later frame.
+        co_await WaitUntil(
+            engine().scheduler(), [this] { return !status->retrying(); }, token);
+        if (!status->hasProblem()) {
             panel->SetActive(false);
             isUIEnabled = false;
         }
