@@ -15,9 +15,9 @@ Analytics::Analytics() : attributionKey(kAttributionKey) {}
 
 void Analytics::Construct(AttributionService& attributionService,
                           AnalyticsService& analyticsService, SocialNetworkService& socialService) {
-    attribution = &attributionService;
-    analytics = &analyticsService;
-    social = &socialService;
+    attribution_ = &attributionService;
+    analytics_ = &analyticsService;
+    social_ = &socialService;
 }
 
 void Analytics::Reflect(Fields& f) {
@@ -25,13 +25,13 @@ void Analytics::Reflect(Fields& f) {
 }
 
 void Analytics::OnCreate() {
-    attribution->InstanceFor(attributionKey).Connect();
-    analytics->Initialize();
-    if (social->isInitialized()) {
-        social->ActivateApp();
+    attribution_->InstanceFor(attributionKey).Connect();
+    analytics_->Initialize();
+    if (social_->isInitialized()) {
+        social_->ActivateApp();
     } else {
         Ref<Analytics> self(this);
-        social->Initialize(
+        social_->Initialize(
             [self] {
                 if (self)
                     self->OnInitialized();
@@ -46,8 +46,8 @@ void Analytics::OnCreate() {
 }
 
 void Analytics::OnInitialized() {
-    if (social->isInitialized())
-        social->ActivateApp();
+    if (social_->isInitialized())
+        social_->ActivateApp();
     else
         engine().log().Warning("Social network service failed to initialise");
 }
@@ -58,7 +58,7 @@ void Analytics::OnGameVisibilityChanged(bool isGameShown) {
 
 void Analytics::OnApplicationPause(bool paused) {
     if (!paused)
-        attribution->InstanceFor(attributionKey).Connect();
+        attribution_->InstanceFor(attributionKey).Connect();
 }
 
 void OrientationSetter::SetLandscapelOrientation(Screen& screen) {

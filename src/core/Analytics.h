@@ -34,9 +34,9 @@ private:
     void OnApplicationPause(bool paused);
 
     Subscription pauseHandler_;
-    AttributionService* attribution = nullptr;
-    AnalyticsService* analytics = nullptr;
-    SocialNetworkService* social = nullptr;
+    AttributionService* attribution_ = nullptr;
+    AnalyticsService* analytics_ = nullptr;
+    SocialNetworkService* social_ = nullptr;
 };
 
 // Screen orientation presets; nothing in the game calls them.

@@ -12,8 +12,8 @@ TELLER_REGISTER_COMPONENT(ButtonSounds);
 TELLER_REGISTER_COMPONENT(MusicLoop);
 
 void ButtonSounds::Reflect(Fields& f) {
-    f("tap", tap);
-    f("quietUnder", quietUnder);
+    f("tap", tap_);
+    f("quietUnder", quietUnder_);
 }
 
 void ButtonSounds::OnEnable() {
@@ -27,18 +27,18 @@ void ButtonSounds::OnDisable() {
 
 void ButtonSounds::Clicked(Button& button) {
     for (const Transform* t = &button.transform(); t; t = t->parent())
-        for (const Ref<GameObject>& quiet : quietUnder)
+        for (const Ref<GameObject>& quiet : quietUnder_)
             if (quiet.Get() == &t->gameObject())
                 return;
-    PlaySound(*this, tap);
+    PlaySound(*this, tap_);
 }
 
 void MusicLoop::Reflect(Fields& f) {
-    f("music", music);
+    f("music", music_);
 }
 
 void MusicLoop::OnEnable() {
-    voice_ = PlayLoop(*this, music);
+    voice_ = PlayLoop(*this, music_);
 }
 
 void MusicLoop::OnDisable() {

@@ -24,8 +24,8 @@ protected:
 private:
     void Clicked(Button& button);
 
-    SoundClip tap;
-    std::vector<Ref<GameObject>> quietUnder;
+    SoundClip tap_;
+    std::vector<Ref<GameObject>> quietUnder_;
     Subscription onClick_;
 };
 
@@ -40,7 +40,7 @@ protected:
     void OnDisable() override;
 
 private:
-    SoundClip music;
+    SoundClip music_;
     VoiceId voice_ = 0;
 };
 

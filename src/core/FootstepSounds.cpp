@@ -8,8 +8,8 @@ namespace teller {
 TELLER_REGISTER_COMPONENT(FootstepSounds);
 
 void FootstepSounds::Reflect(Fields& f) {
-    f("steps", steps);
-    f("minSpeed", minSpeed);
+    f("steps", steps_);
+    f("minSpeed", minSpeed_);
 }
 
 void FootstepSounds::OnEnable() {
@@ -24,9 +24,9 @@ void FootstepSounds::Update() {
     // Over the floor only: a character lifted or sat down does not step.
     const Vec2 moved{now.x - last_.x, now.z - last_.z};
     last_ = now;
-    const bool walking = glm::length(moved) / dt > minSpeed;
+    const bool walking = glm::length(moved) / dt > minSpeed_;
     if (walking && voice_ == 0)
-        voice_ = PlayLoop(*this, steps);
+        voice_ = PlayLoop(*this, steps_);
     else if (!walking)
         StopSound(*this, voice_);
 }

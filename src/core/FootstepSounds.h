@@ -20,8 +20,8 @@ protected:
     void OnDisable() override;
 
 private:
-    SoundClip steps;
-    float minSpeed = 0;
+    SoundClip steps_;
+    float minSpeed_ = 0;
     Vec3 last_{0};
     VoiceId voice_ = 0;
 };

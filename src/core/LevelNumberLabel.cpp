@@ -12,8 +12,8 @@ void LevelNumberLabel::Construct(LevelCounter& levelCounter) {
 }
 
 void LevelNumberLabel::Reflect(Fields& f) {
-    f("label", label);
-    f("prefix", prefix);
+    f("label", label_);
+    f("prefix", prefix_);
 }
 
 std::string LevelNumberLabel::Format(const std::string& prefix, int completedLevels) {
@@ -21,8 +21,8 @@ std::string LevelNumberLabel::Format(const std::string& prefix, int completedLev
 }
 
 void LevelNumberLabel::OnEnable() {
-    if (label && counter)
-        label->text = Format(prefix, counter->CompletedLevels());
+    if (label_ && counter)
+        label_->text = Format(prefix_, counter->CompletedLevels());
 }
 
 }  // namespace teller

@@ -23,8 +23,8 @@ protected:
     void OnEnable() override;
 
 private:
-    Ref<Text> label;
-    std::string prefix;
+    Ref<Text> label_;
+    std::string prefix_;
     LevelCounter* counter = nullptr;
 };
 

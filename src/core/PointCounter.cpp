@@ -15,7 +15,7 @@ TELLER_REGISTER_COMPONENT(PointCounter);
 
 void PointCounter::Construct(LevelCounter& levelCounter, AnalyticsService& analyticsService) {
     counter = &levelCounter;
-    analytics = &analyticsService;
+    analytics_ = &analyticsService;
 }
 
 void PointCounter::Reflect(Fields& f) {
@@ -34,14 +34,14 @@ void PointCounter::Reflect(Fields& f) {
     f("n_pointsIf75", n_pointsIf75);
     f("n_pointsIf50", n_pointsIf50);
     f("n_pointsIf20", n_pointsIf20);
-    f("grindingPoints", grindingAdded);
-    f("paintPoints", paintAdded);
-    f("namePoints", nameAdded);
+    f("grindingPoints", grindingAdded_);
+    f("paintPoints", paintAdded_);
+    f("namePoints", nameAdded_);
 }
 
 void PointCounter::Reset() {
     result = 0;
-    grindingAdded = paintAdded = nameAdded = 0;
+    grindingAdded_ = paintAdded_ = nameAdded_ = 0;
 }
 
 int PointCounter::Percentage(int part, int whole) {
@@ -113,23 +113,23 @@ int PointCounter::bestNamePoints() const {
 
 void PointCounter::CountGrindingStage(int partsMax, int partsLeft) {
     const int a = partsLeft == 0 ? 0 : Percentage(partsLeft, partsMax);
-    grindingAdded = PointsOnLadder(grindingLadder(), a);
-    result += grindingAdded;
+    grindingAdded_ = PointsOnLadder(grindingLadder(), a);
+    result += grindingAdded_;
     Report("Grinding stage", 100 - a);
 }
 
 void PointCounter::CountPaintStage(int allPoints, int paintedPoints) {
     const int a = paintedPoints == 0 ? 0 : Percentage(paintedPoints, allPoints);
-    paintAdded = PointsOnLadder(paintLadder(), a);
-    result += paintAdded;
+    paintAdded_ = PointsOnLadder(paintLadder(), a);
+    result += paintAdded_;
     // The paint count reports under the grinding event's name; dashboards rely on it.
     Report("Grinding stage", a);
 }
 
 void PointCounter::CountPointsName(std::u16string_view correct, std::u16string_view typed) {
     const int a = NameMatch(correct, typed);
-    nameAdded = PointsOnLadder(nameLadder(), a);
-    result += nameAdded;
+    nameAdded_ = PointsOnLadder(nameLadder(), a);
+    result += nameAdded_;
     Report("Typing stage", a);
 }
 
@@ -158,7 +158,7 @@ Result PointCounter::GetResult() const {
 void PointCounter::Report(std::string_view eventName, int thousandths) {
     const float value =
         static_cast<float>(thousandths) * 0.001f + static_cast<float>(counter->CompletedLevels());
-    analytics->DesignEvent(eventName, value);
+    analytics_->DesignEvent(eventName, value);
     engine().log().Info(fmt::format("Current amount of points {}", result));
 }
 

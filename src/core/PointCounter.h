@@ -33,9 +33,9 @@ public:
     int points() const { return result; }
     // What each stage of the current card added, and the most it could have added: the reward
     // panel shows the player where the grade was lost.
-    int grindingPoints() const { return grindingAdded; }
-    int paintPoints() const { return paintAdded; }
-    int namePoints() const { return nameAdded; }
+    int grindingPoints() const { return grindingAdded_; }
+    int paintPoints() const { return paintAdded_; }
+    int namePoints() const { return nameAdded_; }
     int bestGrindingPoints() const;
     int bestPaintPoints() const;
     int bestNamePoints() const;
@@ -80,11 +80,11 @@ private:
     int n_pointsIf75 = 0;
     int n_pointsIf50 = 0;
     int n_pointsIf20 = 0;
-    int grindingAdded = 0;
-    int paintAdded = 0;
-    int nameAdded = 0;
+    int grindingAdded_ = 0;
+    int paintAdded_ = 0;
+    int nameAdded_ = 0;
     LevelCounter* counter = nullptr;
-    AnalyticsService* analytics = nullptr;
+    AnalyticsService* analytics_ = nullptr;
 };
 
 }  // namespace teller

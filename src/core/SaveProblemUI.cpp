@@ -12,22 +12,22 @@ namespace teller {
 TELLER_REGISTER_COMPONENT(SaveProblemUI);
 
 void SaveProblemUI::Construct(SaveStatus& saveStatus) {
-    status = &saveStatus;
+    status_ = &saveStatus;
 }
 
 void SaveProblemUI::Reflect(Fields& f) {
     f("isUIEnabled", isUIEnabled);
-    f("panel", panel);
-    f("messageLabel", messageLabel);
-    f("retryButton", retryButton);
+    f("panel", panel_);
+    f("messageLabel", messageLabel_);
+    f("retryButton", retryButton_);
 }
 
 void SaveProblemUI::Validate(FieldErrors& errors) const {
-    if (!panel)
+    if (!panel_)
         errors.Add("panel", "needs the panel to show");
-    if (!messageLabel)
+    if (!messageLabel_)
         errors.Add("messageLabel", "needs the label for the message");
-    if (!retryButton)
+    if (!retryButton_)
         errors.Add("retryButton", "needs the retry button");
 }
 
@@ -35,18 +35,18 @@ Task<> SaveProblemUI::WatchAsync() {
     const CancellationToken token = DestroyToken();
     while (true) {
         co_await WaitUntil(
-            engine().scheduler(), [this] { return status->hasProblem(); }, token);
-        messageLabel->text = status->message();
-        panel->SetActive(true);
+            engine().scheduler(), [this] { return status_->hasProblem(); }, token);
+        messageLabel_->text = status_->message();
+        panel_->SetActive(true);
         isUIEnabled = true;
-        std::vector<Ref<Button>> buttons{retryButton};
+        std::vector<Ref<Button>> buttons{retryButton_};
         co_await AsyncUtils::WaitForButtonPressedAsync(engine(), token, buttons);
-        status->Retry();
+        status_->Retry();
         // A retry on the writer's thread answers in a later frame.
         co_await WaitUntil(
-            engine().scheduler(), [this] { return !status->retrying(); }, token);
-        if (!status->hasProblem()) {
-            panel->SetActive(false);
+            engine().scheduler(), [this] { return !status_->retrying(); }, token);
+        if (!status_->hasProblem()) {
+            panel_->SetActive(false);
             isUIEnabled = false;
         }
     }

@@ -31,10 +31,10 @@ protected:
 private:
     Task<> WatchAsync();
 
-    Ref<GameObject> panel;
-    Ref<Text> messageLabel;
-    Ref<Button> retryButton;
-    SaveStatus* status = nullptr;
+    Ref<GameObject> panel_;
+    Ref<Text> messageLabel_;
+    Ref<Button> retryButton_;
+    SaveStatus* status_ = nullptr;
 };
 
 }  // namespace teller

@@ -10,23 +10,23 @@ TELLER_REGISTER_COMPONENT(SoundToggle);
 
 void SoundToggle::Construct(KeyValueStore& keyValueStore, SaveStatus& saveStatus,
                             Audio& gameAudio) {
-    store = &keyValueStore;
-    status = &saveStatus;
-    audio = &gameAudio;
+    store_ = &keyValueStore;
+    status_ = &saveStatus;
+    audio_ = &gameAudio;
     // At injection, so the stored choice holds from the first frame, panel shown or not.
-    muted = store->GetInt(MUTED_KEY, 0) != 0;
-    audio->SetMuted(muted);
+    muted_ = store_->GetInt(kMutedKey, 0) != 0;
+    audio_->SetMuted(muted_);
 }
 
 void SoundToggle::Reflect(Fields& f) {
     f("button", button);
-    f("label", label);
-    f("icon", icon);
-    f("textIfOn", textIfOn);
-    f("textIfOff", textIfOff);
-    f("colorIfOn", colorIfOn);
-    f("colorIfOff", colorIfOff);
-    f("muted", muted);
+    f("label", label_);
+    f("icon", icon_);
+    f("textIfOn", textIfOn_);
+    f("textIfOff", textIfOff_);
+    f("colorIfOn", colorIfOn_);
+    f("colorIfOff", colorIfOff_);
+    f("muted", muted_);
 }
 
 void SoundToggle::OnCreate() {
@@ -36,25 +36,25 @@ void SoundToggle::OnCreate() {
 }
 
 void SoundToggle::Toggle() {
-    muted = !muted;
-    audio->SetMuted(muted);
+    muted_ = !muted_;
+    audio_->SetMuted(muted_);
     Save();
     Show();
 }
 
 void SoundToggle::Save() {
     try {
-        store->SetInt(MUTED_KEY, muted ? 1 : 0);
+        store_->SetInt(kMutedKey, muted_ ? 1 : 0);
     } catch (const StoreError& e) {
-        status->Failed(MUTED_KEY, e, [this] { store->SetInt(MUTED_KEY, muted ? 1 : 0); });
+        status_->Failed(kMutedKey, e, [this] { store_->SetInt(kMutedKey, muted_ ? 1 : 0); });
     }
 }
 
 void SoundToggle::Show() {
-    if (label)
-        label->text = muted ? textIfOff : textIfOn;
-    if (icon)
-        icon->color = muted ? colorIfOff : colorIfOn;
+    if (label_)
+        label_->text = muted_ ? textIfOff_ : textIfOn_;
+    if (icon_)
+        icon_->color = muted_ ? colorIfOff_ : colorIfOn_;
 }
 
 }  // namespace teller

@@ -19,13 +19,13 @@ class SaveStatus;
 class SoundToggle : public Component {
 public:
     TELLER_COMPONENT(SoundToggle)
-    static constexpr const char* MUTED_KEY = "MUTED";
+    static constexpr const char* kMutedKey = "MUTED";
 
     void Construct(KeyValueStore& store, SaveStatus& status, Audio& audio);
     void Reflect(Fields& f) override;
 
     void Toggle();
-    bool isMuted() const { return muted; }
+    bool isMuted() const { return muted_; }
 
 protected:
     void OnCreate() override;
@@ -35,16 +35,16 @@ private:
     void Save();
 
     Ref<Button> button;
-    Ref<Text> label;
-    Ref<Image> icon;
-    std::string textIfOn;
-    std::string textIfOff;
-    Color colorIfOn = Color::White();
-    Color colorIfOff = Color::White();
-    bool muted = false;
-    KeyValueStore* store = nullptr;
-    SaveStatus* status = nullptr;
-    Audio* audio = nullptr;
+    Ref<Text> label_;
+    Ref<Image> icon_;
+    std::string textIfOn_;
+    std::string textIfOff_;
+    Color colorIfOn_ = Color::White();
+    Color colorIfOff_ = Color::White();
+    bool muted_ = false;
+    KeyValueStore* store_ = nullptr;
+    SaveStatus* status_ = nullptr;
+    Audio* audio_ = nullptr;
     Subscription onClick_;
 };
 

@@ -5,23 +5,23 @@
 namespace teller {
 
 Task<> StateMachine::SetState(std::shared_ptr<State> newState) {
-    if (changing) {
-        arriving = std::move(newState);
-        co_await WaitUntil([this] { return !changing; });
+    if (changing_) {
+        arriving_ = std::move(newState);
+        co_await WaitUntil([this] { return !changing_; });
         co_return;
     }
     if (newState == state)
         co_return;
     if (state) {
-        changing = true;
-        arriving = std::move(newState);
+        changing_ = true;
+        arriving_ = std::move(newState);
         // Held here, so the state that is stopping outlives the wait whatever `state` becomes.
         const std::shared_ptr<State> leaving = state;
         const State* watched = leaving.get();
         leaving->StopState().Forget();
         co_await WaitUntil([watched] { return !watched->isStateActive; });
-        changing = false;
-        newState = std::move(arriving);
+        changing_ = false;
+        newState = std::move(arriving_);
     }
     state = std::move(newState);
     if (state)

@@ -42,8 +42,8 @@ protected:
     std::shared_ptr<State> state;
 
 private:
-    bool changing = false;            // a change waits for its leaving state to stop
-    std::shared_ptr<State> arriving;  // the state that change will start
+    bool changing_ = false;            // a change waits for its leaving state to stop
+    std::shared_ptr<State> arriving_;  // the state that change will start
 };
 
 }  // namespace teller
