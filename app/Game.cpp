@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "core/BootstrapInstaller.h"
@@ -36,6 +38,7 @@
 #include "platform/play/RunRecorder.h"
 #include "platform/play/ScreenQuery.h"
 #include "platform/reflect/DataError.h"
+#include "platform/reflect/Json.h"
 #include "platform/render/GlesRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderAssets.h"
@@ -59,6 +62,7 @@
 #include "platform/world/HotReload.h"
 #include "platform/world/Mesh.h"
 #include "platform/world/SceneManager.h"
+#include "platform/world/SceneReader.h"
 #include "shell/LevelLoader.h"
 #include "shell/ShellAssets.h"
 
@@ -462,15 +466,44 @@ int CheckContent(const Options& options, std::ostream& out) {
                 report(e.what());
         }
     };
-    // Also a template that no scene lists yet.
+    // A template is judged where it is placed: what it leaves to its placement (a reference
+    // into the scene, an override) is no fault of its own. One placed nowhere, or only by
+    // templates that nothing reaches (a cycle), is read alone, also when no scene lists it yet.
+    std::map<std::string, std::vector<std::string>> places;  // file -> templates it places
+    for (const auto* list : {&sceneFiles, &templateFiles})
+        for (const std::string& file : *list) {
+            try {
+                places[file] = PlacedTemplates(
+                    nlohmann::json::parse(ReadTextFile(root.File(file), root.Display(file))));
+            } catch (const std::exception&) {
+                // Reported by its own read below.
+            }
+        }
+    std::set<std::string> placedSomewhere, reached;
+    for (const auto& [file, placed] : places)
+        placedSomewhere.insert(placed.begin(), placed.end());
+    std::vector<std::string> pending;
+    for (const std::string& file : sceneFiles)
+        pending.push_back(file);
     for (const std::string& file : templateFiles)
-        checkRead([&] {
-            const std::string name = stem(file, ".template.json");
-            const nlohmann::json scene = {{"name", name},
-                                          {"templates", nlohmann::json::array({name})},
-                                          {"objects", nlohmann::json::array()}};
-            ReadSceneText(assets, name, scene.dump());
-        });
+        if (!placedSomewhere.contains(stem(file, ".template.json")))
+            pending.push_back(file);
+    while (!pending.empty()) {
+        const std::string file = pending.back();
+        pending.pop_back();
+        for (const std::string& name : places[file])
+            if (reached.insert(name).second)
+                pending.push_back(AssetRoot::TemplatePath(name));
+    }
+    for (const std::string& file : templateFiles)
+        if (!reached.contains(stem(file, ".template.json")))
+            checkRead([&] {
+                const std::string name = stem(file, ".template.json");
+                const nlohmann::json scene = {{"name", name},
+                                              {"templates", nlohmann::json::array({name})},
+                                              {"objects", nlohmann::json::array()}};
+                ReadSceneText(assets, name, scene.dump());
+            });
     // A scene brings its templates and every asset they name.
     for (const std::string& file : sceneFiles)
         checkRead([&] { ReadScene(assets, stem(file, ".scene.json")); });

@@ -116,6 +116,15 @@ TEST(ContentCheck, ABrokenTreeGetsOneLinePerProblemAndExitCode1) {
     testing::WriteFile(assets / "scenes" / "ShellLevel4.json", "{}");
     testing::WriteFile(assets / "shell" / "Levels.levels.json",
                        R"({"NameScene": ["ShellLevel1", "NoSuchLevel"]})");
+    // A template placed by a scene is judged there, once; one placed only by itself is read
+    // alone, so its cycle is not missed.
+    testing::WriteFile(assets / "scenes" / "Placing.scene.json",
+                       R"({"objects": [{"instance": "Cracked"}]})");
+    testing::WriteFile(
+        assets / "templates" / "Cracked.template.json",
+        R"({"children": [{"name": "Box", "components": [{"type": "NoSuchPart"}]}]})");
+    testing::WriteFile(assets / "templates" / "Ring.template.json",
+                       R"({"children": [{"instance": "Ring"}]})");
     const ProcessRun run = Teller("--check --assets " + assets.string());
     EXPECT_EQ(run.exitCode, 1);
     const std::string shown = assets.string();
@@ -123,7 +132,10 @@ TEST(ContentCheck, ABrokenTreeGetsOneLinePerProblemAndExitCode1) {
          {"/templates/Stray.template.json", "/scenes/ShellLevel2.scene.json",
           "/materials/Paper.material.json", "/sounds/KeyClick.wav",
           "/shell/animation/pop.animator.json", "/shell/Levels.levels.json: NameScene[1]",
-          "/scenes/ShellLevel4.json: not a scene (NAME.scene.json)"})
+          "/scenes/ShellLevel4.json: not a scene (NAME.scene.json)",
+          "/templates/Cracked.template.json: Cracked/Box: unknown component type \"NoSuchPart\"",
+          "/templates/Ring.template.json: Ring: instance: templates place each other in a "
+          "cycle: Ring -> Ring"})
         EXPECT_THAT(LinesWith(run.output, shown + file), Not(::testing::IsEmpty())) << file << "\n"
                                                                                     << run.output;
     EXPECT_THAT(run.output, HasSubstr("NoSuchComponent"));
@@ -131,7 +143,8 @@ TEST(ContentCheck, ABrokenTreeGetsOneLinePerProblemAndExitCode1) {
     // The game scene uses the broken sound and material too: each is still one line.
     EXPECT_EQ(LinesWith(run.output, "KeyClick.wav").size(), 1u) << run.output;
     EXPECT_EQ(LinesWith(run.output, "Paper.material.json").size(), 1u) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("check: 7 problems in " + shown + "\n"));
+    EXPECT_EQ(LinesWith(run.output, "Cracked.template.json").size(), 1u) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("check: 9 problems in " + shown + "\n"));
 }
 
 TEST(ContentCheck, AMissingTreeIsAProblemToo) {

@@ -1,6 +1,7 @@
 #pragma once
-// Reading authored scene and template files as plain JSON, for tests that check what a player
-// would see from the data alone (where a view points, how big a card is) without running it.
+// Reading scenes and templates as JSON, for tests that check what a player would see from the
+// data alone (where a view points, how big a card is) without running it. A scene is read as the
+// game reads it, placed templates and all, and written out in the files' own form.
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,11 @@ inline json ReadJson(const std::filesystem::path& file) {
         throw std::runtime_error("cannot read " + file.string());
     return json::parse(in);
 }
+
+// The scene as loaded: every object (those of placed templates included) with every field's
+// value, and the templates it copies, by name, under "templateTrees". Defined beside the
+// application's tests (tests/app/GameSceneJson.cpp), which see the game's list of asset kinds.
+json ReadGameScene(const std::filesystem::path& assets, const std::string& name);
 
 inline const json* ChildNamed(const json& objects, const std::string& name) {
     for (const json& o : objects)
@@ -74,9 +80,12 @@ inline const json& FieldsOf(const json& object, const std::string& type) {
     throw std::runtime_error("no " + type);
 }
 
-// The template a `{"template": name}` value names.
-inline json TemplateNamed(const std::filesystem::path& assets, const json& ref) {
-    return ReadJson(assets / "templates" / (ref["template"].get<std::string>() + ".template.json"));
+// The template a `{"template": name}` value names, as the scene read it.
+inline const json& TemplateNamed(const json& scene, const json& ref) {
+    return scene.at("templateTrees").at(ref["template"].get<std::string>());
+}
+inline const json& TemplateTree(const json& scene, const std::string& name) {
+    return scene.at("templateTrees").at(name);
 }
 
 }  // namespace teller::testing

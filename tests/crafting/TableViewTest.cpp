@@ -24,6 +24,12 @@ using testing::ScaleOf;
 
 const auto kAssets = idchecktest::GameAssets();
 
+// Read once: the whole scene with its assets is not quick to read.
+const json& GameScene() {
+    static const json scene = testing::ReadGameScene(kAssets, "Game");
+    return scene;
+}
+
 // Where the grinder's centre can go on the table (x and z, world), its half size and the height
 // of its collider's foot and top when it rests on the table.
 struct GrinderRoom {
@@ -52,7 +58,7 @@ GrinderRoom RoomOf(const json& scene, const json& grinder) {
 }
 
 TEST(TableView, ShowsEveryPlaceTheBarrierLetsTheGrinderReach) {
-    const json scene = ReadJson(kAssets / "scenes" / "Game.scene.json");
+    const json& scene = GameScene();
     const json& view = At(scene, "Views/Table");
 
     testing::GameFixture f;
@@ -62,8 +68,7 @@ TEST(TableView, ShowsEveryPlaceTheBarrierLetsTheGrinderReach) {
     Camera& camera = eye.AddComponent<Camera>();
     camera.fieldOfView = FieldsOf(At(scene, "CameraRig"), "VirtualCamera")["fieldOfView"];
 
-    const GrinderRoom room =
-        RoomOf(scene, ReadJson(kAssets / "templates" / "Grinder.template.json"));
+    const GrinderRoom room = RoomOf(scene, testing::TemplateTree(scene, "Grinder"));
     const float y = PositionOf(At(scene, "Crafting/GrindingBarrier/Left")).y;
     const struct {
         const char* what;
@@ -89,9 +94,8 @@ TEST(TableView, ShowsEveryPlaceTheBarrierLetsTheGrinderReach) {
 
 // The barrier keeps the whole grinder on the mat, so it never leaves it or the screen.
 TEST(TableView, TheBarrierKeepsTheGrinderOnTheMat) {
-    const json scene = ReadJson(kAssets / "scenes" / "Game.scene.json");
-    const GrinderRoom room =
-        RoomOf(scene, ReadJson(kAssets / "templates" / "Grinder.template.json"));
+    const json& scene = GameScene();
+    const GrinderRoom room = RoomOf(scene, testing::TemplateTree(scene, "Grinder"));
     const json& table = At(scene, "Bank/WorkTable");
     const json mat = ReadJson(
         kAssets /
@@ -115,8 +119,8 @@ TEST(TableView, TheBarrierKeepsTheGrinderOnTheMat) {
 // the card's body, which would otherwise hold it off the pieces along the edges. It lands on the
 // card clear of every piece, so none breaks before the player steers.
 TEST(TableView, TheGrinderReachesEveryPieceOfEveryBlankPastTheCardsBody) {
-    const json scene = ReadJson(kAssets / "scenes" / "Game.scene.json");
-    const json grinder = ReadJson(kAssets / "templates" / "Grinder.template.json");
+    const json& scene = GameScene();
+    const json& grinder = testing::TemplateTree(scene, "Grinder");
     const GrinderRoom room = RoomOf(scene, grinder);
     const Vec3 cardSpot = PositionOf(At(scene, "Anchors/CardSpotOnTable"));
     const Vec3 grinderSpot = PositionOf(At(scene, "Anchors/GrinderSpotOnTable"));
@@ -126,7 +130,7 @@ TEST(TableView, TheGrinderReachesEveryPieceOfEveryBlankPastTheCardsBody) {
     const json& settings = FieldsOf(At(scene, "Crafting/GrindingLayers"), "PhysicsSettings");
     std::vector<json> blanks;
     for (const json& ref : FieldsOf(At(scene, "Systems/Spawner"), "Spawner")["rawCardTemplates"])
-        blanks.push_back(testing::TemplateNamed(kAssets, ref));
+        blanks.push_back(testing::TemplateNamed(scene, ref));
     ASSERT_FALSE(blanks.empty());
     for (const json& blank : blanks) {
         const int cardLayer = FieldsOf(blank, "BoxCollider").value("layer", 0);

@@ -27,6 +27,12 @@ using testing::TemplateNamed;
 
 const auto kAssets = idchecktest::GameAssets();
 constexpr Vec2 kScreen{1080, 1920};
+
+// Read once: the whole scene with its assets is not quick to read.
+const json& GameScene() {
+    static const json scene = testing::ReadGameScene(kAssets, "Game");
+    return scene;
+}
 // A letter's scale shake peaks at half as big again.
 constexpr float kShakeGrowth = 1.5f;
 
@@ -59,7 +65,7 @@ std::pair<Vec2, Vec2> CanvasRect(const json& scene, const std::string& path) {
 
 class TypingView : public ::testing::Test {
 protected:
-    TypingView() : scene(ReadJson(kAssets / "scenes" / "Game.scene.json")) {
+    TypingView() : scene(GameScene()) {
         const json& view = At(scene, "Views/Table");
         GameObject& eye = f.engine.activeScene()->CreateObject("Eye");
         eye.transform().SetPosition(ReadVec3(view["position"]));
@@ -74,13 +80,13 @@ protected:
         std::vector<json> out;
         for (const json& ref :
              FieldsOf(At(scene, "Systems/Spawner"), "Spawner")["rawCardTemplates"])
-            out.push_back(TemplateNamed(kAssets, ref));
+            out.push_back(TemplateNamed(scene, ref));
         return out;
     }
 
     // The letters' height on the card: a glyph mesh's height times its object's scale.
     float LetterHeight() const {
-        const json letter = ReadJson(kAssets / "templates" / "LetterA.template.json");
+        const json& letter = testing::TemplateTree(scene, "LetterA");
         const json& glyph = At(letter, "LetterA/Glyph");
         const json mesh =
             ReadJson(kAssets / FieldsOf(glyph, "MeshFilter")["mesh"].get<std::string>());
@@ -88,7 +94,7 @@ protected:
     }
 
     testing::GameFixture f;
-    json scene;
+    const json& scene;
     Camera* camera = nullptr;
 };
 
@@ -101,9 +107,9 @@ TEST_F(TypingView, EveryIDShowsWholeAboveTheHint) {
     int ids = 0;
     for (const json& clientRef :
          FieldsOf(At(scene, "Systems/Spawner"), "Spawner")["clientsArray"]) {
-        const json client = TemplateNamed(kAssets, clientRef);
+        const json& client = TemplateNamed(scene, clientRef);
         for (const json& idRef : FieldsOf(client, "ClientBehaviour")["idTemplates"]) {
-            const json id = TemplateNamed(kAssets, idRef);
+            const json& id = TemplateNamed(scene, idRef);
             SCOPED_TRACE(idRef["template"].get<std::string>());
             ++ids;
             const json mesh =
@@ -130,7 +136,7 @@ TEST_F(TypingView, EveryIDShowsWholeAboveTheHint) {
 TEST_F(TypingView, TheNameRowOfEveryBlankIsClearOfTheChipAndAboveTheKeyboard) {
     const float half = LetterHeight() / 2;
     const float reach = half * kShakeGrowth;
-    const json chip = ReadJson(kAssets / "templates" / "Chip.template.json");
+    const json& chip = testing::TemplateTree(scene, "Chip");
     // The chip lies flat: turned 90 degrees about x, its collider's y runs along the card's z.
     const float chipHalfZ = ReadVec3(FieldsOf(chip, "BoxCollider")["size"]).y / 2;
     const Vec3 cardAtCamera = PositionOf(At(scene, "Anchors/CardSpotAtCamera"));

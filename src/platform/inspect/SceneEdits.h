@@ -6,9 +6,10 @@
 //     std::string report = edits.WriteBack(root, scene);  // patches assets/scenes/NAME.scene.json
 //
 // Only the edited fields change in the file (in the field writer's form); everything else, the
-// order of keys included, stays as it was. An edit of an object that the file does not hold
-// (a copy made while playing) or of a field that cannot be written (a reference) is reported,
-// not written.
+// order of keys included, stays as it was. An object of a placed template gets the value as an
+// override of that instance in the scene file (added, or the one it has updated); the template's
+// file is left alone. An edit of an object that the file does not hold (a copy made while
+// playing) or of a field that cannot be written (a reference) is reported, not written.
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <system_error>
 
 #include "platform/reflect/DataError.h"
@@ -56,7 +57,7 @@ public:
     // `before` and `after` describe `live`: the same object in the last good and the new file.
     void Object(GameObject& live, const json& before, const json& after) {
         const DataLocation where{file_, live.Path(), {}};
-        if (before.value("template", json()) != after.value("template", json()))
+        if (before.value("instance", json()) != after.value("instance", json()))
             throw NeedsRestart{live.Path() + ": another template is placed"};
         if (before.value("active", true) != after.value("active", true)) {
             live.SetActive(after.value("active", true));
@@ -176,6 +177,78 @@ bool EndsWith(const std::string& text, std::string_view end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+const char* const kTransformKeys[] = {"active", "position", "rotation", "scale"};
+
+json* ChildNamed(json& object, const std::string& name) {
+    if (auto it = object.find("children"); it != object.end() && it->is_array())
+        for (json& child : *it)
+            if (child.value("name", "") == name)
+                return &child;
+    return nullptr;
+}
+
+// A scene or template file with every placed template written out in place: the template's
+// objects under the instance's name and transform, its overrides merged in. `used` gets each
+// template file read. The file was read whole by the loader just before, so its form is sound.
+json Expanded(const json& object, const AssetRoot& root, std::set<std::string>& used,
+              int depth = 0) {
+    if (depth > 64)
+        throw NeedsRestart{"templates nest too deep"};
+    if (!object.is_object())
+        return object;
+    json out;
+    if (const auto placed = object.find("instance"); placed != object.end()) {
+        const std::string name = placed->get<std::string>();
+        const std::string relative = AssetRoot::TemplatePath(name);
+        used.insert(relative);
+        out = Expanded(json::parse(ReadFile(root.File(relative))), root, used, depth + 1);
+        out["name"] = object.value("name", name);
+        out["instance"] = name;
+        for (const char* key : kTransformKeys)
+            if (object.contains(key))
+                out[key] = object[key];
+        const auto overrides = object.find("overrides");
+        if (overrides == object.end())
+            return out;
+        for (const json& o : *overrides) {
+            json* target = &out;
+            const std::string path = o.value("object", "");
+            for (std::size_t start = 0; target && start < path.size();) {
+                const std::size_t slash = std::min(path.find('/', start), path.size());
+                target = ChildNamed(*target, path.substr(start, slash - start));
+                start = slash + 1;
+            }
+            if (!target)
+                throw NeedsRestart{out["name"].get<std::string>() + ": an override points nowhere"};
+            if (!o.contains("type")) {
+                for (const char* key : kTransformKeys)
+                    if (o.contains(key))
+                        (*target)[key] = o[key];
+                continue;
+            }
+            const auto components = target->find("components");
+            if (components == target->end())
+                continue;
+            for (json& c : *components) {
+                if (c.value("type", "") != o["type"])
+                    continue;
+                if (o.contains("enabled"))
+                    c["enabled"] = o["enabled"];
+                if (const auto fields = o.find("fields"); fields != o.end())
+                    for (auto f = fields->begin(); f != fields->end(); ++f)
+                        c["fields"][f.key()] = f.value();
+            }
+        }
+        return out;
+    }
+    out = object;
+    for (const char* list : {"objects", "children"})
+        if (auto it = out.find(list); it != out.end() && it->is_array())
+            for (json& child : *it)
+                child = Expanded(child, root, used, depth + 1);
+    return out;
+}
+
 }  // namespace
 
 HotReload::HotReload(Engine& engine, SceneManager& scenes) : engine_(engine), scenes_(scenes) {
@@ -185,16 +258,25 @@ HotReload::HotReload(Engine& engine, SceneManager& scenes) : engine_(engine), sc
 void HotReload::OnSceneActivated(Engine&, Scene& scene) {
     // The files as the new scene was built from them: an edit is compared with these.
     lastGood_.clear();
-    const AssetRoot& root = scenes_.assetRoot();
+    uses_.clear();
     auto keep = [&](const std::string& relative) {
         try {
-            lastGood_[relative] = json::parse(ReadFile(root.File(relative)));
+            Keep(relative);
         } catch (const std::exception&) {
         }
     };
     keep(AssetRoot::ScenePath(scene.name()));
     for (const auto& t : scene.templates())
         keep(AssetRoot::TemplatePath(t->name()));
+}
+
+json HotReload::Keep(const std::string& relative) {
+    const AssetRoot& root = scenes_.assetRoot();
+    std::set<std::string> used;
+    json expanded = Expanded(json::parse(ReadFile(root.File(relative))), root, used);
+    lastGood_[relative] = expanded;
+    uses_[relative] = std::move(used);
+    return expanded;
 }
 
 void HotReload::OnUpdate(Engine& engine) {
@@ -249,48 +331,60 @@ void HotReload::ReloadSceneData(const std::string& relative) {
         return;
     const AssetRoot& root = scenes_.assetRoot();
     const std::string shown = root.Display(relative);
-    const bool isScene = relative == AssetRoot::ScenePath(scene->name());
-    GameObject* templateRoot = nullptr;
-    if (!isScene) {
-        for (const auto& t : scene->templates())
-            if (relative == AssetRoot::TemplatePath(t->name()))
-                templateRoot = t.get();
-        if (!templateRoot)
-            return;  // not part of what is running
-    }
-    json after;
+    // The running files that the changed one is, or that place it: the scene, the templates
+    // kept for copies.
+    std::vector<std::pair<std::string, GameObject*>> tops;
+    const std::string scenePath = AssetRoot::ScenePath(scene->name());
+    auto reads = [&](const std::string& top) {
+        const auto uses = uses_.find(top);
+        return top == relative || (uses != uses_.end() && uses->second.contains(relative));
+    };
+    if (reads(scenePath))
+        tops.emplace_back(scenePath, nullptr);
+    for (const auto& t : scene->templates())
+        if (reads(AssetRoot::TemplatePath(t->name())))
+            tops.emplace_back(AssetRoot::TemplatePath(t->name()), t.get());
+    if (tops.empty())
+        return;  // not part of what is running
     try {
-        after = json::parse(ReadFile(root.File(relative)));
         // The whole scene as the loader would take it, templates and assets included.
         (void)ReadScene(scenes_.assets(), scene->name());
     } catch (const std::exception& e) {
         Report(shown + ": not applied, the game keeps its last good data: " + e.what(), true);
         return;
     }
-    const auto last = lastGood_.find(relative);
-    if (last == lastGood_.end()) {
-        Report(shown + ": needs a restart to take effect (not read when the scene started)", true);
-        return;
-    }
-    const json& before = last->second;
-    try {
-        Applier apply(scenes_.assets(), shown);
-        if (isScene) {
-            if (before.value("installers", json()) != after.value("installers", json()))
-                throw NeedsRestart{"the installers changed"};
-            apply.Trees(scene->roots(), before.value("objects", json::array()),
-                        after.value("objects", json::array()), scene->name());
-        } else {
-            apply.Object(*templateRoot, before, after);
+    int applied = 0;
+    std::string restart;
+    for (const auto& [top, templateRoot] : tops) {
+        const auto last = lastGood_.find(top);
+        if (last == lastGood_.end()) {
+            restart = "not read when the scene started";
+            continue;
         }
-        last->second = after;
-        Report(shown + ": " + std::to_string(apply.applied) + " value(s) applied", false);
-    } catch (const NeedsRestart& restart) {
-        last->second = after;
-        Report(shown + ": needs a restart to take effect (" + restart.why + ")", true);
-    } catch (const std::exception& e) {
-        Report(shown + ": not applied: " + e.what(), true);
+        const json before = last->second;
+        try {
+            const json after = Keep(top);
+            Applier apply(scenes_.assets(), shown);
+            if (!templateRoot) {
+                if (before.value("installers", json()) != after.value("installers", json()))
+                    throw NeedsRestart{"the installers changed"};
+                apply.Trees(scene->roots(), before.value("objects", json::array()),
+                            after.value("objects", json::array()), scene->name());
+            } else {
+                apply.Object(*templateRoot, before, after);
+            }
+            applied += apply.applied;
+        } catch (const NeedsRestart& why) {
+            restart = why.why;
+        } catch (const std::exception& e) {
+            Report(shown + ": not applied: " + e.what(), true);
+            return;
+        }
     }
+    if (!restart.empty())
+        Report(shown + ": needs a restart to take effect (" + restart + ")", true);
+    else
+        Report(shown + ": " + std::to_string(applied) + " value(s) applied", false);
 }
 
 void HotReload::ReloadAsset(const std::string& relative) {

@@ -4,10 +4,12 @@
 // Twice a second of real time it looks at the files under the asset root. A changed file is
 // first read whole as the loader would read it, with the scene that uses it; a malformed edit is
 // reported (file, object, field) and the game keeps its last good data. Then:
-//   - the active scene's file and its templates: changed field values of existing components
-//     and changed poses and active flags of existing objects are written into the live objects
-//     (templates too, so later copies get them); an object or component added, removed or
-//     renamed, a changed reference or installer list, needs a restart and is reported so;
+//   - the active scene's file, the templates it places and those it keeps for copies: changed
+//     field values of existing components and changed poses and active flags of existing objects
+//     are written into the live objects (kept templates too, so later copies get them); a placed
+//     template's change reaches every instance of it, but for the values an instance overrides.
+//     An object or component added, removed or renamed, a changed reference or installer list,
+//     needs a restart and is reported so;
 //   - materials and textures already loaded are replaced in place: every holder sees the new
 //     colours and pixels in the next frame;
 //   - anything else (sounds, meshes, animation data, fonts) is reported as needing a restart.
@@ -15,6 +17,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -41,6 +44,8 @@ private:
     void Changed(const std::filesystem::path& relative);
     void ReloadSceneData(const std::string& relative);
     void ReloadAsset(const std::string& relative);
+    // Reads a running file with its placed templates written out, as the last good data.
+    nlohmann::json Keep(const std::string& relative);
     void Report(const std::string& line, bool problem);
 
     Engine& engine_;
@@ -48,6 +53,7 @@ private:
     std::map<std::filesystem::path, std::filesystem::file_time_type> stamps_;
     // What was applied last, to tell which values an edit changed.
     std::map<std::string, nlohmann::json> lastGood_;
+    std::map<std::string, std::set<std::string>> uses_;  // file -> the templates it places
     double sinceScan_ = 0;
     std::string lastReport_;
 };

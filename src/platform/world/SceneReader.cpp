@@ -260,10 +260,7 @@ private:
             if (!it->is_string())
                 Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
             name = it->get<std::string>();
-            if (name.size() > kMaxObjectNameBytes)
-                Fail({doc.file, parentPath, "name"},
-                     "a name of at most " + std::to_string(kMaxObjectNameBytes) +
-                         " bytes is expected, found " + std::to_string(name.size()));
+            CheckNameLength(name, {doc.file, parentPath, "name"});
             if (!templateName.empty() && name != templateName)
                 Fail({doc.file, parentPath, "name"}, "a template's root is named by its file, \"" +
                                                          templateName + "\"; found \"" + name +
@@ -305,6 +302,12 @@ private:
             }
         }
         return object;
+    }
+
+    static void CheckNameLength(const std::string& name, const DataLocation& where) {
+        if (name.size() > kMaxObjectNameBytes)
+            Fail(where, "a name of at most " + std::to_string(kMaxObjectNameBytes) +
+                            " bytes is expected, found " + std::to_string(name.size()));
     }
 
     // An object's own keys that an instance and its overrides may also set; false for others.
@@ -363,6 +366,7 @@ private:
             if (!it->is_string())
                 Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
             name = it->get<std::string>();
+            CheckNameLength(name, {doc.file, parentPath, "name"});
         }
         if (name.empty() || name.find('/') != std::string::npos)
             Fail({doc.file, parentPath, "name"},
@@ -634,7 +638,38 @@ private:
     Document* current_ = nullptr;
 };
 
+void CollectPlaced(const json& object, std::vector<std::string>& out) {
+    if (!object.is_object())
+        return;
+    if (const auto it = object.find("instance"); it != object.end()) {
+        if (it->is_string() &&
+            std::find(out.begin(), out.end(), it->get<std::string>()) == out.end())
+            out.push_back(it->get<std::string>());
+        return;
+    }
+    if (const auto it = object.find("children"); it != object.end() && it->is_array())
+        for (const json& child : *it)
+            CollectPlaced(child, out);
+}
+
 }  // namespace
+
+std::vector<std::string> PlacedTemplates(const nlohmann::json& file) {
+    std::vector<std::string> out;
+    if (!file.is_object())
+        return out;
+    if (const auto it = file.find("objects"); it != file.end()) {
+        if (it->is_array())
+            for (const json& o : *it)
+                CollectPlaced(o, out);
+        return out;
+    }
+    // A template: the root is an object, never an instance itself.
+    if (const auto it = file.find("children"); it != file.end() && it->is_array())
+        for (const json& child : *it)
+            CollectPlaced(child, out);
+    return out;
+}
 
 PreparedScene ReadScene(AssetLibrary& assets, std::string_view sceneName,
                         const ReadProgress& progress) {

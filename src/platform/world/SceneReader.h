@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/AssetLibrary.h"
 #include "platform/scene/GameObject.h"
 
@@ -40,5 +42,10 @@ PreparedScene ReadScene(AssetLibrary& assets, std::string_view sceneName,
 // The same from text already in memory, shown as the scene's file (tests, the fuzzer).
 PreparedScene ReadSceneText(AssetLibrary& assets, std::string_view sceneName, std::string_view text,
                             const ReadProgress& progress = {});
+
+// The templates a scene or template file places (its "instance" objects), each once, in the
+// order met; nested placements inside those templates are not followed. Parts of the file that
+// are not objects are skipped: the reader reports them.
+std::vector<std::string> PlacedTemplates(const nlohmann::json& file);
 
 }  // namespace teller

@@ -121,5 +121,73 @@ TEST_F(HotReloading, AMaterialFileIsReplacedInPlaceForEveryHolder) {
     EXPECT_NE(reload->lastReport().find("keeps its last good data"), std::string::npos);
 }
 
+// A shelf placed twice: the second instance has a value of its own.
+constexpr const char* kShelf = R"({
+  "children": [
+    { "name": "Box", "position": [0, 1, 0],
+      "components": [{ "type": "DataTarget", "fields": { "value": 1 } }] }
+  ]
+})";
+
+constexpr const char* kShop = R"({
+  "objects": [
+    { "instance": "Shelf" },
+    { "instance": "Shelf", "name": "Tall", "overrides": [
+        { "object": "Box", "type": "DataTarget", "fields": { "value": 3 } } ] }
+  ]
+})";
+
+class HotReloadingTemplates : public HotReloading {
+protected:
+    void SetUp() override {
+        temp.Write("templates/Shelf.template.json", kShelf);
+        temp.Write("scenes/Shop.scene.json", kShop);
+        HotReloading::SetUp();
+        scenes.LoadScene("Shop");
+    }
+    GameObject& Box(std::string_view shelf) {
+        return Object(shelf).transform().Find("Box")->gameObject();
+    }
+    int Value(std::string_view shelf) { return Box(shelf).GetComponent<Target>()->value; }
+};
+
+TEST_F(HotReloadingTemplates, APlacedTemplatesEditReachesEveryInstanceButWhatOneOverrides) {
+    Edit("templates/Shelf.template.json",
+         Replace(Replace(kShelf, R"("value": 1)", R"("value": 7)"), "[0, 1, 0]", "[0, 2, 0]"));
+    EXPECT_EQ(Value("Shelf"), 7);
+    EXPECT_EQ(Value("Tall"), 3) << "the instance's own value wins";
+    EXPECT_EQ(Box("Shelf").transform().localPosition(), Vec3(0, 2, 0));
+    EXPECT_EQ(Box("Tall").transform().localPosition(), Vec3(0, 2, 0));
+    EXPECT_NE(reload->lastReport().find("assets/templates/Shelf.template.json: 3 value(s) applied"),
+              std::string::npos)
+        << reload->lastReport();
+
+    // The scene's override, edited, reaches its instance alone.
+    Edit("scenes/Shop.scene.json", Replace(kShop, R"("value": 3)", R"("value": 4)"));
+    EXPECT_EQ(Value("Tall"), 4);
+    EXPECT_EQ(Value("Shelf"), 7);
+}
+
+TEST_F(HotReloadingTemplates, APlacedTemplatesBadEditIsReportedAndChangesNothing) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* report;
+    } cases[] = {
+        {"unknown field", Replace(kShelf, R"("value": 1)", R"("valeu": 7)"),
+         "keeps its last good data"},
+        {"object added", Replace(kShelf, R"({ "name": "Box",)", R"({ "name": "Lid" },
+    { "name": "Box",)"),
+         "needs a restart"},
+    };
+    for (const auto& c : cases) {
+        Edit("templates/Shelf.template.json", c.text);
+        EXPECT_EQ(Value("Shelf"), 1) << c.what;
+        EXPECT_NE(reload->lastReport().find(c.report), std::string::npos)
+            << c.what << ": " << reload->lastReport();
+        Edit("templates/Shelf.template.json", kShelf);
+    }
+}
+
 }  // namespace
 }  // namespace teller::datatest

@@ -179,6 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {{kScene, R"({"objects": [{"instance": "Door", "children": []}]})"}},
                 kFile + ": Door: children: unknown key (an instance has instance, name, active, "
                         "position, rotation, scale, overrides)"},
+        BadCase{"an instance's name longer than any object's",
+                {{kScene, R"({"objects": [{"instance": "Door", "name": ")" + std::string(300, 'd') +
+                              R"("}]})"}},
+                kFile + ": name: a name of at most 256 bytes is expected, found 300"},
         BadCase{"a missing template",
                 {{kScene, R"({"objects": [{"instance": "Window"}]})"}},
                 kFile + ": instance: missing template \"Window\" (no file "

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/data/DataTestTypes.h"
 #include "platform/data/TempAssets.h"
 #include "platform/inspect/SceneEdits.h"
@@ -75,6 +77,59 @@ TEST_F(WritingBack, ObjectsMadeWhilePlayingAndReferencesAreReportedNotWritten) {
         << report;
     EXPECT_NE(report.find("Counter DataTarget.self: not written"), std::string::npos) << report;
     EXPECT_EQ(ReadText(temp.root().File("scenes/Tuned.scene.json")), kScene);
+}
+
+// A scene that places a shelf twice; the second instance already has a value of its own.
+constexpr const char* kShelf = R"({
+  "components": [{ "type": "DataTarget", "fields": { "value": 1 } }],
+  "children": [{ "name": "Box", "components": [{ "type": "DataTarget" }] }]
+})";
+
+constexpr const char* kShop = R"({
+  "objects": [
+    { "instance": "Shelf" },
+    { "instance": "Shelf", "name": "Tall", "overrides": [
+        { "type": "DataTarget", "fields": { "value": 3 } } ] }
+  ]
+})";
+
+TEST(WritingBackPlaced, AnEditInsideAnInstanceBecomesThatInstancesOverride) {
+    TempAssets temp;
+    temp.Write("templates/Shelf.template.json", kShelf);
+    temp.Write("scenes/Shop.scene.json", kShop);
+    Engine engine;
+    engine.log().SetStderr(false);
+    SceneManager& scenes = engine.EmplaceSystem<SceneManager>(engine, temp.root());
+    scenes.LoadScene("Shop");
+    auto target = [&](std::string_view path) {
+        return engine.activeScene()->FindObject(path)->GetComponent<Target>();
+    };
+    SceneEdits edits;
+    target("Shelf/Box")->value = 5;  // no override yet: one is added
+    edits.Record(*target("Shelf/Box"), "value");
+    target("Tall")->value = 8;  // its override is updated
+    edits.Record(*target("Tall"), "value");
+    // Added while playing: no override could name it.
+    GameObject& made =
+        engine.activeScene()->CreateObject("Made", engine.activeScene()->FindObject("Tall"));
+    edits.Record(made.AddComponent<Target>(), "value");
+    const std::string report = edits.WriteBack(scenes.assetRoot(), *engine.activeScene());
+    EXPECT_NE(report.find("2 value(s) written"), std::string::npos) << report;
+    EXPECT_NE(report.find("Tall/Made DataTarget.value: not in"), std::string::npos) << report;
+    EXPECT_EQ(ReadText(temp.root().File("templates/Shelf.template.json")), kShelf);
+    const auto file = nlohmann::json::parse(ReadText(temp.root().File("scenes/Shop.scene.json")));
+    EXPECT_EQ(file["objects"][0]["overrides"],
+              nlohmann::json::parse(
+                  R"([{"object": "Box", "type": "DataTarget", "fields": {"value": 5}}])"));
+    EXPECT_EQ(file["objects"][1]["overrides"],
+              nlohmann::json::parse(R"([{"type": "DataTarget", "fields": {"value": 8}}])"));
+
+    // The scene loads again with the values written.
+    scenes.LoadScene("Shop");
+    EXPECT_EQ(target("Shelf/Box")->value, 5);
+    EXPECT_EQ(target("Shelf")->value, 1);
+    EXPECT_EQ(target("Tall")->value, 8);
+    EXPECT_EQ(target("Tall/Box")->value, 0);
 }
 
 }  // namespace
