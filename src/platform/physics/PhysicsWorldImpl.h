@@ -270,8 +270,8 @@ struct PhysicsWorld::Impl {
     std::vector<ContactPair> TakePairsOf(std::uint64_t id);
     void GatherTouches();
 
-    // Compares this step's touching pairs with the last step's.
-    std::vector<PairEvent> DiffPairs();
+    // Compares this step's touching pairs with the last step's, into pairEvents.
+    void DiffPairs();
     ContactPair* FindPair(std::uint64_t first, std::uint64_t second);
     void Dispatch(const std::vector<PairEvent>& events);
     void Deliver(const PairEvent& e, Collider& self, Collider& other, Vec3 normalTowardSelf);
@@ -298,6 +298,10 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextColliderId = 1;
     std::vector<ContactPair> active;  // sorted by serial numbers
     std::vector<Touch> touches;
+    // Each step's new list of pairs and its events, kept with their room: a step allocates
+    // nothing once they have grown.
+    std::vector<ContactPair> nextActive;
+    std::vector<PairEvent> pairEvents;
     struct PendingLeave {
         Ref<Collider> stays;
         Ref<Collider> left;
