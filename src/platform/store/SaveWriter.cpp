@@ -79,7 +79,8 @@ void SaveWriter::Run() {
         try {
             entry.job();
         } catch (...) {
-            Reply(entry.owner, [error = std::current_exception()] { std::rethrow_exception(error); });
+            Reply(entry.owner,
+                  [error = std::current_exception()] { std::rethrow_exception(error); });
         }
         ++jobsRun_;
         lock.lock();

@@ -129,9 +129,8 @@ TEST(BackgroundStore, AFailedCommitReachesTheSaveStatusOnTheMainThreadAndItsRetr
         SaveWriter writer;
         SaveStatus status;
         std::vector<std::thread::id> reportedOn;
-        status.SetErrorWriter([&](const std::string&) {
-            reportedOn.push_back(std::this_thread::get_id());
-        });
+        status.SetErrorWriter(
+            [&](const std::string&) { reportedOn.push_back(std::this_thread::get_id()); });
         KeyValueStore store(file);
         store.SetSaveStatus(&status);
         store.CommitOn(writer);
@@ -226,8 +225,8 @@ TEST(BackgroundStoreCrash, AKillAtAnyMomentLeavesTheFileWholeAndNotBelowWhatWasC
         int status = 0;
         waitpid(child, &status, 0);
         close(channel[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the counter stopped with "
-                                         << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "round " << round << ": the counter stopped with " << WEXITSTATUS(status);
         ASSERT_EQ(reports, wanted) << "round " << round;
 
         const int stored = Stored(file, "count");
