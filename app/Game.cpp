@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -26,6 +27,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/Sound.h"
+#include "platform/base/CacheFile.h"
 #include "platform/device/Device.h"
 #include "platform/device/SdlDevice.h"
 #include "platform/di/Container.h"
@@ -39,6 +41,7 @@
 #include "platform/play/ScreenQuery.h"
 #include "platform/reflect/DataError.h"
 #include "platform/reflect/Json.h"
+#include "platform/render/Font.h"
 #include "platform/render/GlesRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderAssets.h"
@@ -101,6 +104,24 @@ struct GameSession::Parts {
             saveStatus.Warn("save file '" + store.file().string() +
                             "' was empty (0 bytes); it starts as a new save");
 
+        // Baked glyphs and navigation meshes are kept between runs, apart from the save data.
+        const std::optional<std::filesystem::path> cache =
+            DefaultCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+        if (cache)
+            SetGlyphCacheFolder(*cache / "glyphs",
+                                [&log](const std::string& line) { log.Warning(line); });
+
+        // The game scene is read on a worker from here on, while the window opens and the boot
+        // screen plays; the boot's loader takes the read over. A recorded run reads it on this
+        // thread when asked (the same frame every time), a level shell's run never needs it.
+        const AssetRoot root =
+            options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
+        auto sceneManager = std::make_unique<SceneManager>(engine, root);
+        RegisterAssetKinds(sceneManager->assets(), root);
+        const bool readAhead = !options.record && !options.replay && !options.scene;
+        if (readAhead)
+            sceneManager->Prefetch("Game");
+
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
         deviceOptions.msaaSamples = options.antialias;
@@ -124,6 +145,8 @@ struct GameSession::Parts {
         engine.EmplaceSystem<TweenSystem>(engine);
         engine.EmplaceSystem<PhysicsWorld>();
         auto& navigation = engine.EmplaceSystem<NavigationSystem>(engine);
+        if (cache)
+            navigation.SetCacheFolder(*cache / "navmesh");
         auto& input = engine.EmplaceSystem<InputSystem>();
         engine.EmplaceSystem<UiSystem>();
         Audio& audio = engine.EmplaceSystem<Audio>();
@@ -135,19 +158,20 @@ struct GameSession::Parts {
             engine.log().Info(gles->description() + ", " + std::to_string(gles->samples()) +
                               " samples per pixel");
 
-        const AssetRoot root =
-            options.assets ? AssetRoot::At(*options.assets) : AssetRoot::Default();
         engine.log().Debug("assets: " + root.dir.string());
-        scenes = &engine.EmplaceSystem<SceneManager>(engine, root);
-        RegisterAssetKinds(scenes->assets(), root);
+        scenes = &engine.AddSystem(std::move(sceneManager));
         // A recorded run and its replay must reach every step in the same frame: no work on
         // other threads whose end depends on the machine.
         if (options.record || options.replay) {
             scenes->SetLoadOnCallingThread(true);
             navigation.SetBuildOnCallingThread(true);
         }
-        // Bad data is refused before anything starts, with the file, object and field named.
-        if (CheckScenes(scenes->assets(), {kBootScene, "Game"}, errors) != 0)
+        // Bad data is refused before anything starts, with the file, object and field named:
+        // the game scene's by the read ahead, before the boot screen lets it start.
+        const std::vector<std::string> checked = readAhead
+                                                     ? std::vector<std::string>{kBootScene}
+                                                     : std::vector<std::string>{kBootScene, "Game"};
+        if (CheckScenes(scenes->assets(), checked, errors) != 0)
             return;
         // Level shell: a named first scene, and the frame-rate overlay.
         const std::string firstScene = options.scene.value_or(kBootScene);
@@ -211,6 +235,9 @@ struct GameSession::Parts {
         scenes->LoadScene(firstScene);
         ready = true;
     }
+
+    // Fonts made after the session must not warn into its log.
+    ~Parts() { SetGlyphCacheFolder(std::nullopt); }
 
     void Capture(const std::string& file) {
         CaptureNextFrameToPng(engine, *renderer, file, [this](bool written) {
@@ -299,10 +326,10 @@ bool GameSession::Frame() {
     // player would see: headless frames keep the pace of real time meanwhile.
     if (!parts_->device->hasWindow() && Database::SomeoneWaitsForALock())
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
-    // Headless frames take no real time; a scene read on another thread does. Pacing the frames
-    // meanwhile keeps a load from looking slow in game time.
-    if (!parts_->device->hasWindow() && parts_->scenes->isLoading())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Headless frames take no real time; a scene read on another thread does. Waiting for the
+    // read keeps a load from looking slow in game time, however slow the machine.
+    if (!parts_->device->hasWindow())
+        parts_->scenes->FinishReading();
     return true;
 }
 

@@ -228,6 +228,10 @@ void WholeLevels(benchmark::State& state) {
             const double ms =
                 std::chrono::duration<double, std::milli>(Clock::now() - before).count();
             frameMs.push_back(ms);
+            if (ms > 4)
+                std::fprintf(stderr, "frame %lld after \"%.*s\": %.2f ms\n", playFrames,
+                             static_cast<int>(bot.lastStrategy().size()), bot.lastStrategy().data(),
+                             ms);
             MoveStats& m = moves[std::string(bot.lastStrategy())];
             m.ms.push_back(ms);
             m.allocations.push_back(static_cast<double>(tAllocations - allocations));

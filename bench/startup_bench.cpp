@@ -2,7 +2,13 @@
 // panel (a play script that ends there), on a fresh save each time; and, for scale, to its
 // first frame of all. Headless, and in a window on a virtual X server (started once here, when
 // Xvfb is installed). The boot screen's fades take game time: real time in a window, next to
-// none headless.
+// none headless. A play steps 1/60 s of game time a frame in a window too, so a window row is
+// the frames' own cost where they are slower than the display's rate, and never less than the
+// fades' real length.
+//
+// The glyph bakes and the navigation mesh are kept in the cache folder ($XDG_CACHE_HOME, where
+// Mesa keeps its compiled shaders too): the rows read a warm one of their own (warmed by one run
+// before timing), the "ColdCache" rows an empty one each run, as a first start on a machine.
 //
 //     build/bench/startup_bench --benchmark_repetitions=10
 //
@@ -71,8 +77,9 @@ private:
 };
 
 enum class Until { StartPanel, FirstFrame };
+enum class Cache { Warm, Cold };
 
-void MeasureStartup(benchmark::State& state, bool window, Until until) {
+void MeasureStartup(benchmark::State& state, bool window, Until until, Cache cache = Cache::Warm) {
     const fs::path dir = MakeTempDir();
     if (dir.empty()) {
         state.SkipWithError("no temporary folder");
@@ -92,8 +99,11 @@ void MeasureStartup(benchmark::State& state, bool window, Until until) {
         setenv("DISPLAY", display->name()->c_str(), 1);
     }
     int run = 0;
-    for (auto _ : state) {
+    auto command = [&] {
         const fs::path data = dir / ("data" + std::to_string(run++));
+        const fs::path cacheFolder =
+            cache == Cache::Warm ? dir / "cache" : dir / ("cache" + std::to_string(run));
+        setenv("XDG_CACHE_HOME", cacheFolder.c_str(), 1);
         std::vector<std::string> args = {GameBinary().string(), "--data-dir", data.string()};
         if (until == Until::StartPanel)
             args.insert(args.end(), {"--play", script.string()});
@@ -101,11 +111,17 @@ void MeasureStartup(benchmark::State& state, bool window, Until until) {
             args.insert(args.end(), {"--frames", "1"});
         if (!window)
             args.push_back("--headless");
-        if (RunQuietly(args) != 0) {
+        return args;
+    };
+    if (cache == Cache::Warm)
+        RunQuietly(command());
+    for (auto _ : state) {
+        if (RunQuietly(command()) != 0) {
             state.SkipWithError("the game did not reach the start panel");
             break;
         }
     }
+    unsetenv("XDG_CACHE_HOME");
     if (window)
         unsetenv("DISPLAY");
     fs::remove_all(dir);
@@ -117,6 +133,12 @@ void BM_StartPanelHeadless(benchmark::State& s) {
 void BM_StartPanelWindow(benchmark::State& s) {
     MeasureStartup(s, true, Until::StartPanel);
 }
+void BM_StartPanelHeadlessColdCache(benchmark::State& s) {
+    MeasureStartup(s, false, Until::StartPanel, Cache::Cold);
+}
+void BM_StartPanelWindowColdCache(benchmark::State& s) {
+    MeasureStartup(s, true, Until::StartPanel, Cache::Cold);
+}
 void BM_FirstFrameHeadless(benchmark::State& s) {
     MeasureStartup(s, false, Until::FirstFrame);
 }
@@ -126,6 +148,8 @@ void BM_FirstFrameWindow(benchmark::State& s) {
 
 BENCHMARK(BM_StartPanelHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_StartPanelWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StartPanelHeadlessColdCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StartPanelWindowColdCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_FirstFrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_FirstFrameWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -1,5 +1,7 @@
 #include "platform/nav/NavMesh.h"
 
+#include <algorithm>
+
 #include <DetourCommon.h>
 
 #include <cmath>
@@ -14,6 +16,32 @@ constexpr int kMaxCorridor = 1024;
 constexpr int kMaxQueryNodes = 2048;
 constexpr int kMaxVisited = 16;
 
+// The bytes a tile with these counts takes, laid out as Detour packs and reads it.
+std::size_t TileBytes(const dtMeshHeader& h) {
+    const auto a = [](std::size_t bytes) { return (bytes + 3) & ~std::size_t(3); };
+    const auto n = [](int count) { return static_cast<std::size_t>(count); };
+    return a(sizeof(dtMeshHeader)) + a(sizeof(float) * 3 * n(h.vertCount)) +
+           a(sizeof(dtPoly) * n(h.polyCount)) + a(sizeof(dtLink) * n(h.maxLinkCount)) +
+           a(sizeof(dtPolyDetail) * n(h.detailMeshCount)) +
+           a(sizeof(float) * 3 * n(h.detailVertCount)) + a(4 * n(h.detailTriCount)) +
+           a(sizeof(dtBVNode) * n(h.bvNodeCount)) +
+           a(sizeof(dtOffMeshConnection) * n(h.offMeshConCount));
+}
+
+bool SoundTile(std::span<const std::uint8_t> tile) {
+    if (tile.size() < sizeof(dtMeshHeader))
+        return false;
+    dtMeshHeader h;
+    std::copy_n(tile.data(), sizeof h, reinterpret_cast<std::uint8_t*>(&h));
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return false;
+    for (const int count : {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount,
+                            h.detailVertCount, h.detailTriCount, h.bvNodeCount, h.offMeshConCount})
+        if (count < 0 || count > (1 << 20))
+            return false;
+    return h.detailMeshCount <= h.polyCount && TileBytes(h) == tile.size();
+}
+
 const float* Ptr(const Vec3& v) {
     return &v.x;
 }
@@ -27,6 +55,36 @@ NavMesh::NavMesh(dtNavMesh* mesh, const NavBuildSettings& settings, const Bounds
         dtFreeNavMesh(mesh_);
         throw std::runtime_error("navigation: cannot set up the path query");
     }
+}
+
+std::unique_ptr<NavMesh> NavMesh::FromTileData(std::span<const std::uint8_t> tile,
+                                               const NavBuildSettings& settings,
+                                               const Bounds& bounds) {
+    // Detour reads the tile in place, aligned; the mesh frees the copy.
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+    dtNavMesh* mesh = dtAllocNavMesh();
+    if (!data || !mesh) {
+        dtFree(data);
+        dtFreeNavMesh(mesh);
+        throw std::runtime_error("navigation: out of memory");
+    }
+    std::copy(tile.begin(), tile.end(), data);
+    // Detour trusts the counts in the tile's header; they must match the tile's length.
+    if (!SoundTile(tile) ||
+        dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        dtFreeNavMesh(mesh);
+        throw std::runtime_error("navigation: Detour refuses the tile");
+    }
+    return std::make_unique<NavMesh>(mesh, settings, bounds);
+}
+
+std::vector<std::uint8_t> NavMesh::TileData() const {
+    const dtNavMesh& mesh = *mesh_;
+    const dtMeshTile* tile = mesh.getTile(0);
+    if (!tile || !tile->data)
+        return {};
+    return {tile->data, tile->data + tile->dataSize};
 }
 
 NavMesh::~NavMesh() {

@@ -14,7 +14,9 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/base/Math.h"
@@ -51,6 +53,13 @@ public:
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
+
+    // A mesh from the bytes of its tile (TileData), as NavMeshCache keeps them. Throws
+    // std::runtime_error when Detour refuses them.
+    static std::unique_ptr<NavMesh> FromTileData(std::span<const std::uint8_t> tile,
+                                                 const NavBuildSettings& settings,
+                                                 const Bounds& bounds);
+    std::vector<std::uint8_t> TileData() const;
 
     const NavBuildSettings& settings() const { return settings_; }
     const Bounds& bounds() const { return bounds_; }

@@ -8,6 +8,7 @@
 #include "platform/nav/MeshMemberSource.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavMeshSurface.h"
 
 namespace teller {
@@ -17,6 +18,7 @@ NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {
     sources_.push_back(std::make_unique<ColliderSource>());
     // Added to an engine whose scene is already running: build for it as for a new one.
     buildOnUpdate_ = engine.activeScene() != nullptr;
+    firstBuild_ = buildOnUpdate_;
 }
 
 NavigationSystem::~NavigationSystem() {
@@ -49,10 +51,21 @@ bool NavigationSystem::Build() {
     buildOnUpdate_ = false;
     buildAgain_ = false;
     ++generation_;
-    if (!engine_.activeScene())
+    const Scene* scene = engine_.activeScene();
+    if (!scene)
         return false;
+    const bool cached = firstBuild_ && cacheFolder_;
+    firstBuild_ = false;
     try {
-        PutInPlace(NavMeshBuilder(buildSettings()).Build(GatherGeometry()));
+        if (cached) {
+            NavMeshCache::Result result =
+                NavMeshCache(*cacheFolder_).Build(scene->name(), buildSettings(), GatherGeometry());
+            if (!result.problem.empty())
+                engine_.log().Warning(result.problem);
+            PutInPlace(std::move(result.mesh));
+        } else {
+            PutInPlace(NavMeshBuilder(buildSettings()).Build(GatherGeometry()));
+        }
     } catch (const std::exception& e) {
         engine_.log().Warning(e.what());
         return false;
@@ -155,6 +168,7 @@ void NavigationSystem::OnSceneUnloading(Engine&, Scene&) {
 
 void NavigationSystem::OnSceneActivated(Engine&, Scene&) {
     buildOnUpdate_ = true;
+    firstBuild_ = true;
 }
 
 }  // namespace teller

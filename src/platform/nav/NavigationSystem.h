@@ -19,6 +19,7 @@
 // after the components' Update and the coroutines of that phase.
 
 #include <cstdint>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
@@ -54,6 +55,12 @@ public:
     // Builds asked for with RebuildAsync run at the call, on this thread, so that the new mesh
     // arrives in the same frame every time (recordings and their replays).
     void SetBuildOnCallingThread(bool inline_) { buildInline_ = inline_; }
+    // The first build of each scene reads its mesh from this folder when the geometry and
+    // settings are the same as last time, and writes it there otherwise (NavMeshCache). Live
+    // rebuilds (RebuildAsync) are not cached: their geometry moves.
+    void SetCacheFolder(std::optional<std::filesystem::path> folder) {
+        cacheFolder_ = std::move(folder);
+    }
     bool isRebuilding() const { return pending_.has_value(); }
 
     // The current mesh, or null. Do not keep the pointer past the frame: a rebuild replaces it.
@@ -88,6 +95,8 @@ private:
     bool buildOnUpdate_ = false;
     bool buildInline_ = false;
     bool buildAgain_ = false;
+    bool firstBuild_ = false;  // the active scene's mesh has not been built yet
+    std::optional<std::filesystem::path> cacheFolder_;
     std::optional<PendingBuild> pending_;
     std::vector<Ref<NavMeshAgent>> agents_;
 };

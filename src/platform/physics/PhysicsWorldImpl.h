@@ -133,6 +133,9 @@ struct PhysicsEntry {
     Vec3 drive{0};
     bool driven = false;
     bool kinematicMoved = false;
+    // A kinematic body's time without a move by code: it sleeps after a while (an awake one
+    // wakes every body it touches at every step), and wakes at its next move.
+    float kinematicStill = 0;
     std::size_t index = 0;  // in Impl::entries
 };
 
@@ -265,6 +268,7 @@ struct PhysicsWorld::Impl {
     void ApplyMoveTarget(PhysicsEntry& entry, float dt);
     void WriteBack(PhysicsEntry& entry, const btTransform& pose);
     void SyncOut();
+    void KeepKinematicAwake(PhysicsEntry& entry, bool moved, float dt);
 
     // ---- contact and trigger pairs and their dispatch (PhysicsContacts.cpp) ---------------------
     std::vector<ContactPair> TakePairsOf(std::uint64_t id);

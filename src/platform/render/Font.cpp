@@ -6,9 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <stb_truetype.h>
+
+#include "platform/base/CacheFile.h"
 
 namespace teller {
 
@@ -18,8 +22,29 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kFirstAtlasHeight = 512;
 constexpr int kPadding = 6;  // distance-field reach around each glyph, in atlas pixels
 constexpr int kRim = 2;      // of which the glyph's quad keeps this much
+constexpr int kMaxAtlasHeight = 16384;
+constexpr std::string_view kCacheKind = "GLYF";
+
+struct GlyphCacheSettings {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> folder;
+    std::function<void(const std::string&)> warn;
+};
+
+GlyphCacheSettings& CacheSettings() {
+    static GlyphCacheSettings settings;
+    return settings;
+}
 
 }  // namespace
+
+void SetGlyphCacheFolder(std::optional<std::filesystem::path> folder,
+                         std::function<void(const std::string&)> warn) {
+    GlyphCacheSettings& settings = CacheSettings();
+    std::lock_guard lock(settings.mutex);
+    settings.folder = std::move(folder);
+    settings.warn = std::move(warn);
+}
 
 struct Font::Face {
     std::vector<std::uint8_t> data;
@@ -41,9 +66,172 @@ Font::Font(std::vector<std::uint8_t> ttf, float bakeSize, std::string name)
     lineGap_ = gap * scale_;
     atlas_ = std::make_shared<Texture>(kAtlasWidth, kFirstAtlasHeight);
     atlas_->mipmaps = false;
+
+    std::optional<std::filesystem::path> folder;
+    std::function<void(const std::string&)> warn;
+    {
+        GlyphCacheSettings& settings = CacheSettings();
+        std::lock_guard lock(settings.mutex);
+        folder = settings.folder;
+        warn = settings.warn;
+    }
+    const std::filesystem::path file = folder ? CacheFile(*folder) : std::filesystem::path();
+    if (folder) {
+        try {
+            fromCache_ = ReadCache(file);
+        } catch (const std::runtime_error& e) {
+            if (warn)
+                warn(e.what());
+        }
+    }
+    if (fromCache_)
+        return;
     // Printable ASCII up front; anything else when it is first drawn.
     for (char32_t c = 32; c < 127; ++c)
         GetGlyph(c);
+    if (folder)
+        try {
+            WriteCache(file);
+        } catch (const std::runtime_error& e) {
+            if (warn)
+                warn(e.what());
+        }
+}
+
+std::filesystem::path Font::CacheFile(const std::filesystem::path& folder) const {
+    const std::string base =
+        name_.empty() ? std::string("font") : std::filesystem::path(name_).filename().string();
+    return folder / fmt::format("{}-{:g}px.glyphs", base, bakeSize_);
+}
+
+std::uint64_t Font::CacheKey() const {
+    // Everything the bake depends on; the text names the bake's own version.
+    CacheHash key;
+    key.Add("sdf glyphs 1: printable ascii, onedge 128, scale 128/padding")
+        .Add(std::span<const std::uint8_t>(face_->data))
+        .Add(bakeSize_)
+        .Add(kPadding)
+        .Add(kRim)
+        .Add(kAtlasWidth)
+        .Add(kFirstAtlasHeight);
+    return key.value();
+}
+
+bool Font::ReadCache(const std::filesystem::path& file) {
+    std::vector<std::uint8_t> payload;
+    const CacheRead read = ReadCacheFile(file, kCacheKind, CacheKey(), payload);
+    if (read.status == CacheStatus::Unreadable || read.status == CacheStatus::Corrupt)
+        throw std::runtime_error("glyph cache " + read.problem + "; the glyphs are baked again");
+    if (read.status != CacheStatus::Hit)
+        return false;
+    const auto damaged = [&file] {
+        return std::runtime_error("glyph cache " + file.string() +
+                                  ": its glyphs do not fit its atlas; the glyphs are baked again");
+    };
+    CacheReader in(payload);
+    std::int32_t height = 0, shelfX = 0, shelfY = 0, shelfHeight = 0;
+    std::uint32_t count = 0;
+    in.Get(height);
+    in.Get(shelfX);
+    in.Get(shelfY);
+    in.Get(shelfHeight);
+    in.Get(count);
+    if (!in.ok() || height < kFirstAtlasHeight || height > kMaxAtlasHeight || shelfX < 1 ||
+        shelfX > kAtlasWidth || shelfY < 1 || shelfHeight < 0 || shelfY + shelfHeight > height ||
+        count > 4096)
+        throw damaged();
+    std::unordered_map<char32_t, Glyph> glyphs;
+    std::unordered_map<char32_t, Placed> placed;
+    const auto inside = [height](int x, int y, int w, int h) {
+        return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= kAtlasWidth && y + h <= height;
+    };
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t c = 0;
+        Glyph g;
+        Placed p;
+        in.Get(c);
+        in.Get(g.offset.x);
+        in.Get(g.offset.y);
+        in.Get(g.size.x);
+        in.Get(g.size.y);
+        in.Get(g.advance);
+        in.Get(g.atlasX);
+        in.Get(g.atlasY);
+        in.Get(p.x);
+        in.Get(p.y);
+        in.Get(p.w);
+        in.Get(p.h);
+        if (!in.ok() || !std::isfinite(g.offset.x) || !std::isfinite(g.offset.y) ||
+            !std::isfinite(g.advance) || !(g.size.x >= 0) || !(g.size.y >= 0) ||
+            !inside(g.atlasX, g.atlasY, static_cast<int>(g.size.x), static_cast<int>(g.size.y)) ||
+            !inside(p.x, p.y, p.w, p.h))
+            throw damaged();
+        glyphs[static_cast<char32_t>(c)] = g;
+        if (p.w > 0 && p.h > 0)
+            placed[static_cast<char32_t>(c)] = p;
+    }
+    const std::size_t rows = static_cast<std::size_t>(std::min(height, shelfY + shelfHeight + 1));
+    const auto alpha = in.Take(rows * kAtlasWidth);
+    if (!in.ok() || !in.atEnd())
+        throw damaged();
+
+    auto atlas = std::make_shared<Texture>(kAtlasWidth, height);
+    atlas->mipmaps = false;
+    auto pixels = atlas->mutablePixels();
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        pixels[i * 4 + 3] = alpha[i];
+    for (const auto& [c, p] : placed)
+        for (int y = p.y; y < p.y + p.h; ++y)
+            for (int x = p.x; x < p.x + p.w; ++x) {
+                std::uint8_t* px = &pixels[(static_cast<std::size_t>(y) * kAtlasWidth +
+                                            static_cast<std::size_t>(x)) *
+                                           4];
+                px[0] = px[1] = px[2] = 255;
+            }
+    atlas->MarkChanged();
+    atlas_ = std::move(atlas);
+    glyphs_ = std::move(glyphs);
+    placed_ = std::move(placed);
+    shelfX_ = shelfX;
+    shelfY_ = shelfY;
+    shelfHeight_ = shelfHeight;
+    return true;
+}
+
+void Font::WriteCache(const std::filesystem::path& file) const {
+    CacheWriter out;
+    out.Put(static_cast<std::int32_t>(atlas_->height()));
+    out.Put(static_cast<std::int32_t>(shelfX_));
+    out.Put(static_cast<std::int32_t>(shelfY_));
+    out.Put(static_cast<std::int32_t>(shelfHeight_));
+    out.Put(static_cast<std::uint32_t>(glyphs_.size()));
+    for (const auto& [c, g] : glyphs_) {
+        out.Put(static_cast<std::uint32_t>(c));
+        out.Put(g.offset.x);
+        out.Put(g.offset.y);
+        out.Put(g.size.x);
+        out.Put(g.size.y);
+        out.Put(g.advance);
+        out.Put(static_cast<std::int32_t>(g.atlasX));
+        out.Put(static_cast<std::int32_t>(g.atlasY));
+        // The distance field this glyph wrote, if any (a space writes none).
+        const auto written = placed_.find(c);
+        const Placed p = written != placed_.end() ? written->second : Placed{};
+        out.Put(static_cast<std::int32_t>(p.x));
+        out.Put(static_cast<std::int32_t>(p.y));
+        out.Put(static_cast<std::int32_t>(p.w));
+        out.Put(static_cast<std::int32_t>(p.h));
+    }
+    const std::size_t rows =
+        static_cast<std::size_t>(std::min(atlas_->height(), shelfY_ + shelfHeight_ + 1));
+    std::vector<std::uint8_t> alpha(rows * kAtlasWidth);
+    const auto pixels = atlas_->pixels();
+    for (std::size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = pixels[i * 4 + 3];
+    out.Put(alpha);
+    if (const std::string error = WriteCacheFile(file, kCacheKind, CacheKey(), out.bytes);
+        !error.empty())
+        throw std::runtime_error("glyph cache " + error);
 }
 
 Font::~Font() = default;
@@ -98,6 +286,7 @@ const Glyph& Font::GetGlyph(char32_t c) {
             }
         }
         stbtt_FreeSDF(sdf, nullptr);
+        placed_[c] = {shelfX_, shelfY_, w, h};
         shelfX_ += w + 1;
         shelfHeight_ = std::max(shelfHeight_, h);
         atlas_->MarkChanged();

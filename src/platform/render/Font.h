@@ -5,11 +5,18 @@
 // draws sharp text at any size (the shader cuts the edge at alpha 0.5). Sizes are em sizes:
 // a 40 px label has an em of 40 px; a 0.1 m world text has an em of 0.1 m.
 //
+// Printable ASCII is baked when the font is made, which takes tens of milliseconds a face; with
+// a glyph cache folder set (SetGlyphCacheFolder) that bake is kept there between runs, keyed by
+// the font file's bytes and the bake's sizes, and a cache that does not match is baked again.
+//
 //     auto font = LoadFont(FindFontFile("DejaVuSans.ttf"));
 //     TextLayout layout = LayoutText(*font, "Allow", {.size = 48, .align = TextAlign::Center});
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,10 +57,20 @@ public:
     float bakeSize() const { return bakeSize_; }
     // The atlas; replaced by a larger one when it fills up, so fetch it after laying out text.
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }
+    // The first glyphs came from the glyph cache rather than from a bake.
+    bool glyphsFromCache() const { return fromCache_; }
 
 private:
     struct Face;
+    // A glyph's distance field as it was written into the atlas (before the quad's trim).
+    struct Placed {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
     void Grow();
+    std::filesystem::path CacheFile(const std::filesystem::path& folder) const;
+    std::uint64_t CacheKey() const;
+    bool ReadCache(const std::filesystem::path& file);
+    void WriteCache(const std::filesystem::path& file) const;
 
     std::string name_;
     std::unique_ptr<Face> face_;
@@ -63,7 +80,15 @@ private:
     std::shared_ptr<Texture> atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     std::unordered_map<char32_t, Glyph> glyphs_;
+    std::unordered_map<char32_t, Placed> placed_;
+    bool fromCache_ = false;
 };
+
+// Where every font made from now on keeps its first glyphs (none: baked at every start).
+// `warn` hears of a cache file that cannot be read, is damaged or cannot be written; the
+// glyphs are baked anyway.
+void SetGlyphCacheFolder(std::optional<std::filesystem::path> folder,
+                         std::function<void(const std::string&)> warn = {});
 
 // Reads a TrueType file. Throws std::runtime_error naming the file when it cannot.
 std::shared_ptr<Font> LoadFont(const std::string& path, float bakeSize = 48);

@@ -31,11 +31,12 @@ SceneManager::SceneManager(Engine& engine, AssetRoot root)
     : engine_(engine), assets_(std::move(root)) {}
 
 SceneManager::~SceneManager() {
-    for (auto& op : loading_) {
-        op->abandon_.store(true);
-        if (op->worker_.joinable())
-            op->worker_.join();
-    }
+    for (auto* ops : {&loading_, &prefetched_})
+        for (auto& op : *ops) {
+            op->abandon_.store(true);
+            if (op->worker_.joinable())
+                op->worker_.join();
+        }
 }
 
 std::string SceneManager::activeSceneName() const {
@@ -44,6 +45,30 @@ std::string SceneManager::activeSceneName() const {
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string name) {
+    std::shared_ptr<SceneLoadOperation> op;
+    const auto early = std::find_if(prefetched_.begin(), prefetched_.end(),
+                                    [&name](const auto& p) { return p->name_ == name; });
+    if (early != prefetched_.end()) {
+        op = *early;
+        prefetched_.erase(early);
+    } else {
+        op = StartRead(std::move(name));
+    }
+    loading_.push_back(op);
+    return op;
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::Prefetch(std::string name) {
+    if (loadInline_)
+        return nullptr;
+    for (const auto& early : prefetched_)
+        if (early->name_ == name)
+            return early;
+    prefetched_.push_back(StartRead(std::move(name)));
+    return prefetched_.back();
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::StartRead(std::string name) {
     auto op = std::make_shared<SceneLoadOperation>();
     op->name_ = std::move(name);
     op->scheduler_ = &engine_.scheduler();
@@ -73,7 +98,6 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string nam
         read();
     else
         op->worker_ = std::thread(read);
-    loading_.push_back(op);
     return op;
 }
 
@@ -126,6 +150,12 @@ void SceneManager::Finish(SceneLoadOperation& op, std::exception_ptr error) {
         op.progress_.store(1.0f);
     }
     op.done_.store(true);
+}
+
+void SceneManager::FinishReading() {
+    for (auto& op : loading_)
+        if (op->worker_.joinable())
+            op->worker_.join();
 }
 
 void SceneManager::LoadSceneSingle(std::string name) {

@@ -18,6 +18,9 @@
 //
 // A failure (bad data while preparing, a wiring error while injecting) ends the operation with
 // its message, logged and rethrown to whoever awaits it; the active scene stays as it was.
+//
+// Prefetch(name) starts that reading early, before the system joins an engine (while the window
+// opens); the first LoadSceneAsync of that name takes the read over where it has got to.
 
 #include <atomic>
 #include <exception>
@@ -45,6 +48,8 @@ public:
     float progress() const { return progress_.load(); }
     // The scene is active, or the load failed.
     bool isDone() const { return done_.load(); }
+    // The worker is through: the scene is read, or its read failed (reported once it is loaded).
+    bool isRead() const { return prepared_.load(); }
     bool failed() const { return failed_.load(); }
     // The failure's message (read once isDone).
     const std::string& error() const { return errorMessage_; }
@@ -90,11 +95,19 @@ public:
     std::string activeSceneName() const;
 
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string name);
+    // Starts reading a scene on a worker thread for a LoadSceneAsync of the same name to come,
+    // and returns that read (its progress). Nothing is reported until then: its failure is that
+    // load's. Does nothing and returns null when loads are read on the calling thread; a name
+    // prefetched already returns the read under way.
+    std::shared_ptr<SceneLoadOperation> Prefetch(std::string name);
     // Reads scenes asked for with LoadSceneAsync at the call, on this thread, so that a run
     // reaches each step in the same frame every time (recordings and their replays).
     void SetLoadOnCallingThread(bool inline_) { loadInline_ = inline_; }
     // A scene is being read or waits for its activation.
     bool isLoading() const { return !loading_.empty(); }
+    // Waits until every scene asked for with LoadSceneAsync is read (or its read failed), for
+    // runs without real time to spend meanwhile (headless).
+    void FinishReading();
     // The message of the first load that failed, or empty: a game whose scene cannot be loaded
     // or wired cannot go on, and its runner stops with this.
     const std::string& firstFailure() const { return firstFailure_; }
@@ -110,6 +123,7 @@ public:
     void OnEndOfFrame(Engine& engine) override;
 
 private:
+    std::shared_ptr<SceneLoadOperation> StartRead(std::string name);
     Scene& Activate(PreparedScene prepared);
     void Finish(SceneLoadOperation& op, std::exception_ptr error);
 
@@ -118,6 +132,7 @@ private:
     di::Container project_;
     std::unique_ptr<di::Container> sceneContainer_;
     std::vector<std::shared_ptr<SceneLoadOperation>> loading_;
+    std::vector<std::shared_ptr<SceneLoadOperation>> prefetched_;
     std::string firstFailure_;
     std::optional<std::string> single_;
     bool loadInline_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/data/DataTestTypes.h"
@@ -150,6 +151,51 @@ TEST_F(SceneLoading, AFailedSingleSceneLoadIsLoggedAndKeepsTheActiveScene) {
     EXPECT_EQ(scenes.activeSceneName(), "Boot");
     EXPECT_TRUE(bootObject);
     EXPECT_TRUE(log->Contains("loading scene \"Missing\" failed"));
+}
+
+}  // namespace
+}  // namespace teller::datatest
+
+namespace teller::datatest {
+namespace {
+
+// A scene read ahead is the read its load takes over: the file is not read again, and the
+// read's failure is the load's, reported only then.
+TEST_F(SceneLoading, ALoadTakesOverTheReadOfAScenePrefetchedBeforeIt) {
+    temp.CopyFrom(ExampleAssets());
+    temp.Write("scenes/Broken.scene.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})");
+    SceneManager& other = engine.EmplaceSystem<SceneManager>(engine, temp.root());
+    other.assets().RegisterReflected<Material>();
+    const std::shared_ptr<SceneLoadOperation> early = other.Prefetch("DataExample");
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(other.Prefetch("DataExample"), early) << "one read a name";
+    const std::shared_ptr<SceneLoadOperation> broken = other.Prefetch("Broken");
+    FramesUntil([&] { return early->isRead() && broken->isRead(); });
+    EXPECT_FLOAT_EQ(early->progress(), 0.9f);
+    EXPECT_FALSE(broken->failed());
+    EXPECT_FALSE(other.isLoading());
+    EXPECT_EQ(other.firstFailure(), "") << "nobody has asked for the broken scene yet";
+    std::filesystem::remove(temp.root().File("scenes/DataExample.scene.json"));
+
+    op = other.LoadSceneAsync("DataExample");
+    EXPECT_EQ(op, early);
+    op->SetAllowSceneActivation(true);
+    FramesUntil([&] { return op->isDone(); });
+    EXPECT_FALSE(op->failed()) << op->error();
+    EXPECT_EQ(other.activeSceneName(), "DataExample");
+
+    op = other.LoadSceneAsync("Broken");
+    FramesUntil([&] { return op->isDone(); });
+    EXPECT_TRUE(op->failed());
+    EXPECT_TRUE(log->Contains("assets/scenes/Broken.scene.json: A: unknown component type"));
+}
+
+TEST_F(SceneLoading, NothingIsPrefetchedWhenLoadsAreReadOnTheCallingThread) {
+    scenes.SetLoadOnCallingThread(true);
+    EXPECT_EQ(scenes.Prefetch("DataExample"), nullptr);
+    op = scenes.LoadSceneAsync("DataExample");
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "read at the call";
 }
 
 }  // namespace
