@@ -208,11 +208,10 @@ private:
 // The panels that close a level: the reward has been paid into the wallet by now.
 class LevelEndPlay : public AutoPlayStrategy {
 public:
-    LevelEndPlay(std::string panel, bool paid) : panel_(std::move(panel)), paid_(paid) {}
+    LevelEndPlay(std::string panel, bool paid)
+        : panel_(std::move(panel)), button_(panel_ + ".button"), paid_(paid) {}
     std::string_view name() const override { return panel_; }
-    bool Wants(const AutoPlayTurn& turn) const override {
-        return turn.Ready(panel_ + ".button") != nullptr;
-    }
+    bool Wants(const AutoPlayTurn& turn) const override { return turn.Ready(button_) != nullptr; }
     void Play(AutoPlayTurn& turn) override {
         std::string outcome = "wrong PIN";
         if (paid_) {
@@ -223,11 +222,11 @@ public:
         }
         turn.CheckWallet();
         turn.LevelEnded(outcome);
-        turn.Tap(panel_ + ".button");
+        turn.Tap(button_);
     }
 
 private:
-    std::string panel_;
+    std::string panel_, button_;  // asked every frame: made once
     bool paid_;
 };
 

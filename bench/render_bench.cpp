@@ -304,7 +304,9 @@ void BM_ClearAndSwap(benchmark::State& state) {
     }
 }
 
-// The floor under a frame: the renderer's multisampled frame cleared, resolved and shown.
+// The floor under a frame: the renderer's multisampled frame cleared, resolved and shown. The
+// second argument is the 3D view's scale in percent of the window (the game's camera draws at
+// half size, stretched over the window).
 void BM_Floor(benchmark::State& state) {
     World& w = TheWorld();
     auto* gles = dynamic_cast<GlesRenderer*>(w.renderer);
@@ -314,7 +316,8 @@ void BM_Floor(benchmark::State& state) {
     }
     gles->SetAntiAliasing(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        gles->DrawEmptyFrame(w.engine->screen().width, w.engine->screen().height, 1);
+        gles->DrawEmptyFrame(w.engine->screen().width, w.engine->screen().height,
+                             static_cast<float>(state.range(1)) / 100.0f);
         w.device->Present();
         glFinish();
     }
@@ -347,8 +350,10 @@ BENCHMARK(BM_ClearAndSwap)
 // The argument is the anti-aliasing samples asked for: the game's default, then off (the
 // software rasteriser gives 4 for any other request, so no 2 here).
 BENCHMARK(BM_Floor)
-    ->Arg(4)
-    ->Arg(0)
+    ->Args({4, 100})
+    ->Args({4, 50})
+    ->Args({0, 100})
+    ->Args({0, 50})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
@@ -518,6 +523,20 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
             "%-16s %6zu %8.2f %8.2f %8.2f %8.2f   (clear, resolve and show, nothing drawn)\n",
             "floor", floor.size(), Percentile(floor, 0.5), Percentile(floor, 0.95),
             Percentile(floor, 1.0), Percentile(floorCpu, 0.5));
+        // Where each stage's worst frame went; "other" is the frame outside the passes (the
+        // game's update, and the driver building a shader for a state it meets first).
+        for (const StageFrames& s : stages) {
+            if (s.frames.empty())
+                continue;
+            const std::size_t w = static_cast<std::size_t>(
+                std::max_element(s.frames.begin(), s.frames.end()) - s.frames.begin());
+            const RenderPassTimes& t = s.passes[w];
+            std::printf(
+                "  worst of %-16s %8.2f ms: shadow %.2f clear %.2f opaque %.2f blended %.2f "
+                "resolve %.2f interface %.2f swap %.2f other %.2f\n",
+                s.name.c_str(), s.frames[w], t.shadow, t.clear, t.opaque, t.blended, t.resolve,
+                t.interface, t.present, s.frames[w] - t.total());
+        }
     }
     fs::remove_all(data);
     if (code != 0)
@@ -591,7 +610,7 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* args : {"/4", "/0"}) {
-        const auto floor = reporter.medians.find(std::string("BM_Floor") + args);
+        const auto floor = reporter.medians.find(std::string("BM_Floor") + args + "/100");
         const auto scene = reporter.medians.find(std::string("BM_BankSceneFrame") + args);
         if (floor != reporter.medians.end() && scene != reporter.medians.end() && floor->second > 0)
             std::printf("bank scene frame%s / its floor (medians): %.2f ms / %.2f ms = %.2fx\n",

@@ -11,13 +11,13 @@ TELLER_REGISTER_COMPONENT(Brush);
 void Brush::Reflect(Fields& f) {
     f("screenHitInput", screenHitInput);
     f("paintSphere", paintSphere);
-    f("strokeSound", strokeSound);
+    f("strokeSound", strokeSound_);
 }
 
 void Brush::Update() {
     const bool stroking = screenHitInput && screenHitInput->isStroking();
     if (stroking && voice_ == 0)
-        voice_ = PlayLoop(*this, strokeSound);
+        voice_ = PlayLoop(*this, strokeSound_);
     else if (!stroking)
         StopSound(*this, voice_);
 }

@@ -28,7 +28,7 @@ protected:
     void OnDisable() override;
 
 private:
-    SoundClip strokeSound;
+    SoundClip strokeSound_;
     VoiceId voice_ = 0;
 };
 

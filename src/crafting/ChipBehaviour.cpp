@@ -22,19 +22,19 @@ void ChipBehaviour::Construct(FloatingJoystick& stick, ChipStage& stage) {
 
 void ChipBehaviour::Reflect(Fields& f) {
     f("moveSpeed", moveSpeed);
-    f("landingTime", landingTime);
+    f("landingTime", landingTime_);
     f("rb", rb);
-    f("snapDistance", snapDistance);
-    f("snapTime", snapTime);
-    f("snapFeedback", snapFeedback);
-    f("slideFeedback", slideFeedback);
+    f("snapDistance", snapDistance_);
+    f("snapTime", snapTime_);
+    f("snapFeedback", snapFeedback_);
+    f("slideFeedback", slideFeedback_);
     f("canMove", canMove);
-    f("snapped", snapped);
+    f("snapped", snapped_);
 }
 
 void ChipBehaviour::OnStageFinish() {
     canMove = false;
-    stageFinished = true;
+    stageFinished_ = true;
     Slide(false);
     // From now on the chip rides on the card through its later flights.
     if (rb)
@@ -42,15 +42,15 @@ void ChipBehaviour::OnStageFinish() {
 }
 
 Task<> ChipBehaviour::MoveToStartPosition(CreditCardBehaviour& creditCard) {
-    card = Ref<CreditCardBehaviour>(&creditCard);
+    card_ = Ref<CreditCardBehaviour>(&creditCard);
     const int count = static_cast<int>(creditCard.ChipStartPoints.size());
     const int i = engine().random().Range(0, count);
     const Vec3 target = creditCard.ChipStartPoints.at(i)->transform().position();
     const Tween landing =
-        engine().RequireSystem<TweenSystem>().Move(transform(), target, landingTime);
+        engine().RequireSystem<TweenSystem>().Move(transform(), target, landingTime_);
     co_await landing.Await(DestroyToken());
     // A landing that ends after the stage did leaves the chip still and the barrier off.
-    if (stageFinished)
+    if (stageFinished_)
         co_return;
     creditCard.TurnOnBarrier();
     canMove = true;
@@ -59,10 +59,10 @@ Task<> ChipBehaviour::MoveToStartPosition(CreditCardBehaviour& creditCard) {
 void ChipBehaviour::FixedUpdate() {
     if (!canMove || !rb)
         return;
-    if (const CreditCardBehaviour* c = card.Get(); c && c->ChipSlot) {
-        const Vec3 slot = c->ChipSlot->transform().position();
+    if (const CreditCardBehaviour* c = card_.Get(); c && c->chipSlot) {
+        const Vec3 slot = c->chipSlot->transform().position();
         const Vec3 at = rb->position();
-        if (glm::length(Vec2(slot.x - at.x, slot.z - at.z)) <= snapDistance) {
+        if (glm::length(Vec2(slot.x - at.x, slot.z - at.z)) <= snapDistance_) {
             SnapAsync(slot).Forget();
             return;
         }
@@ -76,7 +76,7 @@ void ChipBehaviour::FixedUpdate() {
 }
 
 void ChipBehaviour::Slide(bool sliding) {
-    FeedbackPlayer* sound = slideFeedback.Get();
+    FeedbackPlayer* sound = slideFeedback_.Get();
     if (!sound)
         return;
     if (sliding && !sound->isPlaying())
@@ -87,7 +87,7 @@ void ChipBehaviour::Slide(bool sliding) {
 
 Task<> ChipBehaviour::SnapAsync(Vec3 slot) {
     canMove = false;
-    snapped = true;
+    snapped_ = true;
     Slide(false);
     if (rb) {
         rb->SetVelocity(Vec3(0));
@@ -95,10 +95,10 @@ Task<> ChipBehaviour::SnapAsync(Vec3 slot) {
     }
     // It glides over the card's face: only x and z change.
     const Vec3 target(slot.x, transform().position().y, slot.z);
-    const Tween glide = engine().RequireSystem<TweenSystem>().Move(transform(), target, snapTime);
+    const Tween glide = engine().RequireSystem<TweenSystem>().Move(transform(), target, snapTime_);
     co_await glide.Await(DestroyToken());
-    if (snapFeedback)
-        snapFeedback->Play();
+    if (snapFeedback_)
+        snapFeedback_->Play();
     chipStage->OnChipSnapped();
 }
 

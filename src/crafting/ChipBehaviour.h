@@ -31,7 +31,7 @@ public:
     Task<> MoveToStartPosition(CreditCardBehaviour& creditCard);
 
     bool movable() const { return canMove; }
-    bool isSnapped() const { return snapped; }
+    bool isSnapped() const { return snapped_; }
 
 protected:
     void FixedUpdate() override;
@@ -41,16 +41,16 @@ private:
     void Slide(bool sliding);
 
     float moveSpeed = 0;
-    float landingTime = 1;  // seconds of the chip's drop onto its start point
+    float landingTime_ = 1;  // seconds of the chip's drop onto its start point
     Ref<Rigidbody> rb;
-    float snapDistance = 0;  // from the slot's centre, on the card's face
-    float snapTime = 0;
-    Ref<FeedbackPlayer> snapFeedback;
-    Ref<FeedbackPlayer> slideFeedback;
+    float snapDistance_ = 0;  // from the slot's centre, on the card's face
+    float snapTime_ = 0;
+    Ref<FeedbackPlayer> snapFeedback_;
+    Ref<FeedbackPlayer> slideFeedback_;
     bool canMove = false;
-    bool snapped = false;
-    bool stageFinished = false;
-    Ref<CreditCardBehaviour> card;
+    bool snapped_ = false;
+    bool stageFinished_ = false;
+    Ref<CreditCardBehaviour> card_;
     FloatingJoystick* joystick = nullptr;
     ChipStage* chipStage = nullptr;
     Subscription onFinish_;

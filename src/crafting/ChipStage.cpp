@@ -23,11 +23,11 @@ void ChipStage::Construct(SpawnFactory& spawnFactory, DataHolder& dataHolder,
 }
 
 void ChipStage::Validate(FieldErrors& errors) const {
-    RequireComponentOn<ChipBehaviour>(errors, "chipTemplate", chipTemplate);
+    RequireComponentOn<ChipBehaviour>(errors, "chipTemplate", chipTemplate_);
 }
 
 void ChipStage::Reflect(Fields& f) {
-    f("chipTemplate", chipTemplate);
+    f("chipTemplate", chipTemplate_);
     f("chip", chip);
     f("creditCard", creditCard);
 }
@@ -39,7 +39,7 @@ Task<> ChipStage::StartStageAsync(CreditCardContract& contract) {
     creditCard = Ref<CreditCardBehaviour>(card);
     co_await card->FlyToCameraSpotAsync();
     ChipBehaviour& made = factory->CreateObject<ChipBehaviour>(
-        chipTemplate, data->ChipSpawnPoint->transform().position(), math::kIdentity,
+        chipTemplate_, data->ChipSpawnPoint->transform().position(), math::kIdentity,
         &card->gameObject());
     chip = Ref<ChipBehaviour>(&made);
     made.transform().SetRotation(math::FromEuler({90, 0, 0}));

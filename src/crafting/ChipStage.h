@@ -35,7 +35,7 @@ public:
     ChipBehaviour* currentChip() const { return chip.Get(); }
 
 private:
-    Ref<GameObject> chipTemplate;
+    Ref<GameObject> chipTemplate_;
     Ref<ChipBehaviour> chip;
     Ref<CreditCardBehaviour> creditCard;
     DataHolder* data = nullptr;

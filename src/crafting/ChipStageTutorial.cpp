@@ -20,15 +20,15 @@ void ChipStageTutorial::Construct(SpawnFactory& spawnFactory, FloatingJoystick& 
                                   KeyValueStore& keyValueStore) {
     factory = &spawnFactory;
     joystick = &stick;
-    store = &keyValueStore;
+    store_ = &keyValueStore;
 }
 
 void ChipStageTutorial::Validate(FieldErrors& errors) const {
-    RequireComponentOn<TutorialFinger>(errors, "fingerTemplate", fingerTemplate);
+    RequireComponentOn<TutorialFinger>(errors, "fingerTemplate", fingerTemplate_);
 }
 
 void ChipStageTutorial::Reflect(Fields& f) {
-    f("fingerTemplate", fingerTemplate);
+    f("fingerTemplate", fingerTemplate_);
     f("finger", finger);
     f("tutorialPassed", tutorialPassed);
     f("tutorialStarted", tutorialStarted);
@@ -41,7 +41,7 @@ Task<> ChipStageTutorial::StartTutorial(CreditCardBehaviour& creditCard) {
     const Vec3 start = creditCard.FingerStartPosition->transform().position();
     const Vec3 target = creditCard.FingerTargetPosition->transform().position();
     TutorialFinger& made =
-        factory->CreateObject<TutorialFinger>(fingerTemplate, start, math::kIdentity);
+        factory->CreateObject<TutorialFinger>(fingerTemplate_, start, math::kIdentity);
     finger = Ref<TutorialFinger>(&made);
     made.Initialize(start, target);
     tutorialStarted = true;
@@ -84,11 +84,11 @@ void ChipStageTutorial::FinishTutorialWithoutSaving() {
 }
 
 void ChipStageTutorial::Save() {
-    store->SaveInt(tutorialState, 1);
+    store_->SaveInt(tutorialState, 1);
 }
 
 int ChipStageTutorial::Load() const {
-    return store->GetInt(tutorialState, 0);
+    return store_->GetInt(tutorialState, 0);
 }
 
 }  // namespace teller

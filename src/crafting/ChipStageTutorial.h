@@ -44,12 +44,12 @@ private:
     // The collider that hears a tap on the hint listens only while the finger shows.
     void ListenForTap(bool on);
 
-    Ref<GameObject> fingerTemplate;
+    Ref<GameObject> fingerTemplate_;
     Ref<TutorialFinger> finger;
     int tutorialPassed = 0;
     SpawnFactory* factory = nullptr;
     FloatingJoystick* joystick = nullptr;
-    KeyValueStore* store = nullptr;
+    KeyValueStore* store_ = nullptr;
 };
 
 }  // namespace teller

@@ -46,11 +46,11 @@ void ChipStageUI::Construct(ChipStage& stage) {
 void ChipStageUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);
     f("nextStageButton", nextStageButton);
-    f("donePulse", donePulse);
+    f("donePulse", donePulse_);
 }
 
 void ChipStageUI::Update() {
-    if (ButtonPulse* done = donePulse.Get(); done && chipStage->chipSnapped())
+    if (ButtonPulse* done = donePulse_.Get(); done && chipStage->chipSnapped())
         done->StartPulse();
 }
 
@@ -92,35 +92,35 @@ Task<> JoystickControlUI::Disappear() {
 }
 
 void ButtonPulse::Reflect(Fields& f) {
-    f("growth", growth);
-    f("time", time);
+    f("growth", growth_);
+    f("time", time_);
     f("isPulsing", isPulsing);
 }
 
 void ButtonPulse::StartPulse() {
-    if (isPulsing || time <= 0)
+    if (isPulsing || time_ <= 0)
         return;
     isPulsing = true;
     Transform* target = &transform();
-    restingScale = target->localScale();
-    const Vec3 base = restingScale;
-    const float grow = growth;
+    restingScale_ = target->localScale();
+    const Vec3 base = restingScale_;
+    const float grow = growth_;
     // One swell and back per loop: the scale follows half a sine.
-    pulse = engine().RequireSystem<TweenSystem>().To(
+    pulse_ = engine().RequireSystem<TweenSystem>().To(
         [] { return 0.0f; },
         [target, base, grow](float t) {
             target->SetLocalScale(base * (1 + grow * std::sin(3.14159265f * t)));
         },
-        1, time);
-    pulse.SetEase(Ease::Linear).SetLoops(-1).SetLink(gameObject());
+        1, time_);
+    pulse_.SetEase(Ease::Linear).SetLoops(-1).SetLink(gameObject());
 }
 
 void ButtonPulse::StopPulse() {
     if (!isPulsing)
         return;
     isPulsing = false;
-    pulse.Kill();
-    transform().SetLocalScale(restingScale);
+    pulse_.Kill();
+    transform().SetLocalScale(restingScale_);
 }
 
 void ButtonPulse::OnDisable() {
@@ -133,10 +133,10 @@ void GrindingProgressUI::Construct(GrindingStage& stage) {
 
 void GrindingProgressUI::Reflect(Fields& f) {
     f("fill", fill);
-    f("label", label);
-    f("leftFormat", leftFormat);
-    f("doneText", doneText);
-    f("donePulse", donePulse);
+    f("label", label_);
+    f("leftFormat", leftFormat_);
+    f("doneText", doneText_);
+    f("donePulse", donePulse_);
 }
 
 void GrindingProgressUI::Update() {
@@ -147,13 +147,13 @@ void GrindingProgressUI::Update() {
     const int all = card->piecesAtStart();
     if (fill)
         fill->fillAmount = all > 0 ? static_cast<float>(left) / static_cast<float>(all) : 0.0f;
-    if (label) {
-        std::string text = left > 0 ? leftFormat : doneText;
+    if (label_) {
+        std::string text = left > 0 ? leftFormat_ : doneText_;
         if (const auto at = text.find("{0}"); at != std::string::npos)
             text.replace(at, 3, std::to_string(left));
-        label->text = text;
+        label_->text = text;
     }
-    if (ButtonPulse* done = donePulse.Get()) {
+    if (ButtonPulse* done = donePulse_.Get()) {
         if (left == 0)
             done->StartPulse();
         else

@@ -43,7 +43,7 @@ protected:
 
 private:
     Ref<Button> nextStageButton;
-    Ref<ButtonPulse> donePulse;
+    Ref<ButtonPulse> donePulse_;
     ChipStage* chipStage = nullptr;
 };
 
@@ -88,10 +88,10 @@ protected:
     void OnDisable() override;
 
 private:
-    float growth = 0;  // share of its size the button grows at the top of a pulse
-    float time = 0;    // seconds of one pulse
-    Tween pulse;
-    Vec3 restingScale{1};
+    float growth_ = 0;  // share of its size the button grows at the top of a pulse
+    float time_ = 0;    // seconds of one pulse
+    Tween pulse_;
+    Vec3 restingScale_{1};
 };
 
 // GrindingProgressUI: the bar on the grinding panel that shows the share of the card's rough
@@ -108,10 +108,10 @@ protected:
 
 private:
     Ref<Image> fill;
-    Ref<Text> label;
-    std::string leftFormat;  // "{0}" is the number of pieces left
-    std::string doneText;
-    Ref<ButtonPulse> donePulse;
+    Ref<Text> label_;
+    std::string leftFormat_;  // "{0}" is the number of pieces left
+    std::string doneText_;
+    Ref<ButtonPulse> donePulse_;
     GrindingStage* grindingStage = nullptr;
 };
 

@@ -35,7 +35,7 @@ void CreditCardBehaviour::Reflect(Fields& f) {
     f("FingerStartPosition", FingerStartPosition);
     f("FingerTargetPosition", FingerTargetPosition);
     f("ChipStartPoints", ChipStartPoints);
-    f("ChipSlot", ChipSlot);
+    f("ChipSlot", chipSlot);
     f("LettersStart", LettersStart);
     f("LettersEnd", LettersEnd);
     f("AllPaintPoints", AllPaintPoints);

@@ -61,7 +61,7 @@ public:
     Ref<GameObject> FingerTargetPosition;
     std::vector<Ref<GameObject>> ChipStartPoints;
     // Where the chip belongs; the chip snaps in when it comes close. None: it never snaps.
-    Ref<GameObject> ChipSlot;
+    Ref<GameObject> chipSlot;
     Ref<GameObject> LettersStart;
     Ref<GameObject> LettersEnd;
     std::vector<Ref<PaintPoint>> AllPaintPoints;

@@ -13,13 +13,13 @@ void DotLineAnimation::Reflect(Fields& f) {
     f("render", render);
     f("timeToFade", timeToFade);
     f("fadeCurve", fadeCurve);
-    f("fadeTo", fadeTo);
+    f("fadeTo", fadeTo_);
 }
 
 void DotLineAnimation::OnEnable() {
     if (!render)
         return;
-    tween = engine().RequireSystem<TweenSystem>().Fade(*render, fadeTo, timeToFade);
+    tween = engine().RequireSystem<TweenSystem>().Fade(*render, fadeTo_, timeToFade);
     tween.SetEase(fadeCurve).SetLoops(-1);
 }
 

@@ -25,7 +25,7 @@ private:
     Ref<SpriteRenderer> render;
     float timeToFade = 0;
     AnimationCurve fadeCurve;
-    float fadeTo = 0;
+    float fadeTo_ = 0;
     Tween tween;
 };
 

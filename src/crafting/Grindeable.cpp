@@ -14,7 +14,7 @@ namespace teller {
 TELLER_REGISTER_COMPONENT(Grindeable);
 
 void Grindeable::Construct(Haptics& haptics) {
-    this->haptics = &haptics;
+    this->haptics_ = &haptics;
 }
 
 void Grindeable::Reflect(Fields& f) {
@@ -50,7 +50,7 @@ void Grindeable::BeGrinded() {
     if (creditCard)
         creditCard->Detach(*this);
     isGrinded = true;
-    haptics->Light();
+    haptics_->Light();
     DissapearAsync().Forget();
 }
 

@@ -44,7 +44,7 @@ private:
     float timeToDissapear = 0;
     Rigidbody* rb = nullptr;
     MeshRenderer* render = nullptr;
-    Haptics* haptics = nullptr;
+    Haptics* haptics_ = nullptr;
     Subscription onSetMaterial_;
 };
 

@@ -29,11 +29,11 @@ void GrinderWithRotator::Reflect(Fields& f) {
     f("rotatingSpeed", rotatingSpeed);
     f("moveSpeed", moveSpeed);
     f("timeToFlyIn", timeToFlyIn);
-    f("steerResponseTime", steerResponseTime);
-    f("chipFlySpeed", chipFlySpeed);
-    f("chipLiftSpeed", chipLiftSpeed);
-    f("spinFeedback", spinFeedback);
-    f("biteFeedback", biteFeedback);
+    f("steerResponseTime", steerResponseTime_);
+    f("chipFlySpeed", chipFlySpeed_);
+    f("chipLiftSpeed", chipLiftSpeed_);
+    f("spinFeedback", spinFeedback_);
+    f("biteFeedback", biteFeedback_);
 }
 
 void GrinderWithRotator::OnCreate() {
@@ -47,8 +47,8 @@ Task<> GrinderWithRotator::MoveToSpotOnTableAsync() {
     if (rb)
         rb->useGravity = true;
     ReadyToUse = true;
-    if (spinFeedback)
-        spinFeedback->Play();
+    if (spinFeedback_)
+        spinFeedback_->Play();
 }
 
 Task<> GrinderWithRotator::MoveToStartSpot() {
@@ -59,9 +59,9 @@ Task<> GrinderWithRotator::MoveToStartSpot() {
         rb->SetVelocity(Vec3(0));
     }
     ReadyToUse = false;
-    driveVelocity = Vec3(0);
-    if (spinFeedback)
-        spinFeedback->Stop();
+    driveVelocity_ = Vec3(0);
+    if (spinFeedback_)
+        spinFeedback_->Stop();
     const Tween flight = engine().RequireSystem<TweenSystem>().Move(
         transform(), spot->transform().position(), timeToFlyIn);
     co_await flight.Await(DestroyToken());
@@ -85,11 +85,11 @@ void GrinderWithRotator::FixedUpdate() {
     if (v != 0 || h != 0) {
         // The drive eases towards the stick's velocity: a push or a turn takes a moment.
         const Vec3 wanted = Vec3(h, 0, v) * moveSpeed;
-        const float share = steerResponseTime > 0 ? std::min(1.0f, dt / steerResponseTime) : 1;
-        driveVelocity += (wanted - driveVelocity) * share;
-        rb->MovePosition(rb->position() + driveVelocity * dt);
+        const float share = steerResponseTime_ > 0 ? std::min(1.0f, dt / steerResponseTime_) : 1;
+        driveVelocity_ += (wanted - driveVelocity_) * share;
+        rb->MovePosition(rb->position() + driveVelocity_ * dt);
     } else {
-        driveVelocity = Vec3(0);
+        driveVelocity_ = Vec3(0);
         rb->SetVelocity(Vec3(0));
     }
 }
@@ -112,9 +112,9 @@ void GrinderWithRotator::Bite(Grindeable& piece, Vec3 away, Vec3 point) {
     if (auto* body = piece.gameObject().GetComponent<Rigidbody>()) {
         const float length = glm::length(away);
         away = length > 1e-4f ? away / length : Vec3(0);
-        body->SetVelocity(away * chipFlySpeed + Vec3(0, chipLiftSpeed, 0));
+        body->SetVelocity(away * chipFlySpeed_ + Vec3(0, chipLiftSpeed_, 0));
     }
-    if (FeedbackPlayer* bite = biteFeedback.Get()) {
+    if (FeedbackPlayer* bite = biteFeedback_.Get()) {
         bite->transform().SetPosition(point);
         bite->Play();
     }

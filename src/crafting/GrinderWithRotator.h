@@ -49,12 +49,12 @@ private:
     float rotatingSpeed = 0;
     float moveSpeed = 0;
     float timeToFlyIn = 0;
-    float steerResponseTime = 0;
-    float chipFlySpeed = 0;
-    float chipLiftSpeed = 0;
-    Ref<FeedbackPlayer> spinFeedback;
-    Ref<FeedbackPlayer> biteFeedback;
-    Vec3 driveVelocity{0};
+    float steerResponseTime_ = 0;
+    float chipFlySpeed_ = 0;
+    float chipLiftSpeed_ = 0;
+    Ref<FeedbackPlayer> spinFeedback_;
+    Ref<FeedbackPlayer> biteFeedback_;
+    Vec3 driveVelocity_{0};
     Rigidbody* rb = nullptr;
     DataHolder* data = nullptr;
     FloatingJoystick* joystick = nullptr;

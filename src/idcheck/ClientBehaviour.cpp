@@ -30,22 +30,22 @@ void ClientBehaviour::Reflect(Fields& f) {
     f("coorectIDMaterial", coorectIDMaterial);
     f("fakeIDMaterials", fakeIDMaterials);
     f("idTemplates", idTemplates);
-    f("coorectIDLesson", coorectIDLesson);
-    f("fakeIDLessons", fakeIDLessons);
-    f("fakeIDFlaws", fakeIDFlaws);
+    f("coorectIDLesson", coorectIDLesson_);
+    f("fakeIDLessons", fakeIDLessons_);
+    f("fakeIDFlaws", fakeIDFlaws_);
 }
 
 Asset<Sprite> ClientBehaviour::ShownIDLesson() const {
     if (shownFake_ < 0)
-        return coorectIDLesson;
-    return shownFake_ < static_cast<int>(fakeIDLessons.size()) ? fakeIDLessons[shownFake_]
-                                                               : Asset<Sprite>{};
+        return coorectIDLesson_;
+    return shownFake_ < static_cast<int>(fakeIDLessons_.size()) ? fakeIDLessons_[shownFake_]
+                                                                : Asset<Sprite>{};
 }
 
 std::string ClientBehaviour::ShownIDFlaw() const {
-    if (shownFake_ < 0 || shownFake_ >= static_cast<int>(fakeIDFlaws.size()))
+    if (shownFake_ < 0 || shownFake_ >= static_cast<int>(fakeIDFlaws_.size()))
         return {};
-    return fakeIDFlaws[shownFake_];
+    return fakeIDFlaws_[shownFake_];
 }
 
 void ClientBehaviour::Validate(FieldErrors& errors) const {
@@ -67,9 +67,9 @@ void ClientBehaviour::Validate(FieldErrors& errors) const {
         errors.Add("fakeIDMaterials",
                    "needs at least one material when chanceOfShowingFakeID is above 0");
     // A lesson belongs to the fake material at the same place in its list.
-    if (!fakeIDLessons.empty() && fakeIDLessons.size() != fakeIDMaterials.size())
+    if (!fakeIDLessons_.empty() && fakeIDLessons_.size() != fakeIDMaterials.size())
         errors.Add("fakeIDLessons", "needs one lesson per fake material");
-    if (!fakeIDFlaws.empty() && fakeIDFlaws.size() != fakeIDMaterials.size())
+    if (!fakeIDFlaws_.empty() && fakeIDFlaws_.size() != fakeIDMaterials.size())
         errors.Add("fakeIDFlaws", "needs one flaw per fake material");
 }
 

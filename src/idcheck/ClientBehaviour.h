@@ -85,9 +85,9 @@ private:
     Asset<Material> coorectIDMaterial;
     std::vector<Asset<Material>> fakeIDMaterials;
     std::vector<Ref<GameObject>> idTemplates;
-    Asset<Sprite> coorectIDLesson;
-    std::vector<Asset<Sprite>> fakeIDLessons;
-    std::vector<std::string> fakeIDFlaws;
+    Asset<Sprite> coorectIDLesson_;
+    std::vector<Asset<Sprite>> fakeIDLessons_;
+    std::vector<std::string> fakeIDFlaws_;
     int shownFake_ = -1;  // the index of the fake material shown, -1 for the genuine one
     CancellationToken ct;
     NavMeshAgent* agent = nullptr;

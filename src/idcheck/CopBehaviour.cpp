@@ -20,8 +20,8 @@ void CopBehaviour::Construct(IDCheckStage& stage, DataHolder& dataHolder) {
 
 void CopBehaviour::Reflect(Fields& f) {
     f("playerScolded", playerScolded);
-    f("arriveSound", arriveSound);
-    f("arrestSound", arrestSound);
+    f("arriveSound", arriveSound_);
+    f("arrestSound", arrestSound_);
 }
 
 void CopBehaviour::ReflectAnimationEvents(AnimationEvents& e) {
@@ -38,7 +38,7 @@ Task<> CopBehaviour::CaptureCriminalAsync() {
     const Vec3 target = data->CopTargetPoint->transform().position();
     agent->SetDestination(target);
     animator->SetBool("IsWalking", true);
-    PlaySound(*this, arriveSound);
+    PlaySound(*this, arriveSound_);
     co_await WaitUntil([this, target] {
         const Vec3 p = transform().position();
         return p.x == target.x && p.z == target.z;
@@ -46,7 +46,7 @@ Task<> CopBehaviour::CaptureCriminalAsync() {
     ct.ThrowIfCancelled();
     animator->SetTrigger("Aim");
     animator->SetBool("IsWalking", false);
-    PlaySound(*this, arrestSound);
+    PlaySound(*this, arrestSound_);
     client->GetBusted();
 }
 
@@ -54,7 +54,7 @@ Task<> CopBehaviour::ScoldPlayerAsync() {
     const Vec3 target = data->MoveInPoints.back()->transform().position();
     agent->SetDestination(target);
     animator->SetBool("IsWalking", true);
-    PlaySound(*this, arriveSound);
+    PlaySound(*this, arriveSound_);
     co_await WaitUntil(
         [this, target] { return ClientBehaviour::HasReached(transform().position(), target); });
     LookAtPlayer().Forget();

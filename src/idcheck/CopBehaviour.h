@@ -34,8 +34,8 @@ protected:
 private:
     bool playerScolded = false;
     // Heard as the cop comes in, and as the armed one makes the arrest.
-    SoundClip arriveSound;
-    SoundClip arrestSound;
+    SoundClip arriveSound_;
+    SoundClip arrestSound_;
     Ref<ClientBehaviour> client;
     NavMeshAgent* agent = nullptr;
     Animator* animator = nullptr;

@@ -19,21 +19,21 @@ void DoorOpener::Reflect(Fields& f) {
     f("rightDoorOpenPositionX", rightDoorOpenPositionX);
     f("rightDoorClosedPositionX", rightDoorClosedPositionX);
     f("doorSpeed", doorSpeed);
-    f("openSound", openSound);
-    f("closeSound", closeSound);
+    f("openSound", openSound_);
+    f("closeSound", closeSound_);
 }
 
 void DoorOpener::OnTriggerEnter(Collider& other) {
     if (other.gameObject().GetComponent<ClientBehaviour>()) {
         SlideTo(leftDoorOpenPositionX, rightDoorOpenPositionX);
-        PlaySound(*this, openSound);
+        PlaySound(*this, openSound_);
     }
 }
 
 void DoorOpener::OnTriggerExit(Collider& other) {
     if (other.gameObject().GetComponent<ClientBehaviour>()) {
         SlideTo(leftDoorClosedPositionX, rightDoorClosedPositionX);
-        PlaySound(*this, closeSound);
+        PlaySound(*this, closeSound_);
     }
 }
 

@@ -28,8 +28,8 @@ private:
     float rightDoorOpenPositionX = 0;
     float rightDoorClosedPositionX = 0;
     float doorSpeed = 0;
-    SoundClip openSound;
-    SoundClip closeSound;
+    SoundClip openSound_;
+    SoundClip closeSound_;
 };
 
 }  // namespace teller

@@ -18,9 +18,9 @@ void IDCard::Reflect(Fields& f) {
     f("clientName", clientName);
     f("clientID", clientID);
     f("timeToMove", timeToMove);
-    f("numberPattern", numberPattern);
-    f("numberLabel", numberLabel);
-    f("numberLabelPrefix", numberLabelPrefix);
+    f("numberPattern", numberPattern_);
+    f("numberLabel", numberLabel_);
+    f("numberLabelPrefix", numberLabelPrefix_);
 }
 
 std::string IDCard::DrawNumber(const std::string& pattern, Random& random) {
@@ -33,11 +33,11 @@ std::string IDCard::DrawNumber(const std::string& pattern, Random& random) {
 
 void IDCard::OnCreate() {
     ct = DestroyToken();
-    if (numberPattern.empty())
+    if (numberPattern_.empty())
         return;
-    clientID = DrawNumber(numberPattern, engine().random());
-    if (numberLabel)
-        numberLabel->SetText(numberLabelPrefix + clientID);
+    clientID = DrawNumber(numberPattern_, engine().random());
+    if (numberLabel_)
+        numberLabel_->SetText(numberLabelPrefix_ + clientID);
 }
 
 Task<> IDCard::FlyToCameraAsync() {

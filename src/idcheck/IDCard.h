@@ -37,9 +37,9 @@ protected:
 private:
     std::string clientName;
     std::string clientID;
-    std::string numberPattern;
-    Ref<TextMesh> numberLabel;
-    std::string numberLabelPrefix;
+    std::string numberPattern_;
+    Ref<TextMesh> numberLabel_;
+    std::string numberLabelPrefix_;
     float timeToMove = 1;
     DataHolder* data = nullptr;
     CancellationToken ct;

@@ -24,7 +24,7 @@ void StartUI::Construct(IDCheckStage& stage, RewardStageContract& reward,
                         AnalyticsService& analyticsService) {
     checkStage = &stage;
     rewardStage = &reward;
-    analytics = &analyticsService;
+    analytics_ = &analyticsService;
 }
 
 void StartUI::Reflect(Fields& f) {
@@ -42,7 +42,7 @@ Task<> StartUI::Emerge() {
     const Ref<Button> pressed = co_await WaitForInput(buttons);
     if (pressed == startButton) {
         checkStage->StartStageAsync().Forget();
-        analytics->ProgressionEvent(ProgressionStatus::Start, "");
+        analytics_->ProgressionEvent(ProgressionStatus::Start, "");
     }
 }
 
@@ -72,10 +72,10 @@ void OutcomeUI::Reflect(Fields& f) {
     f(buttonField_, button);
     f("textLabel", textLabel);
     f("moneyReward", moneyReward);
-    f("lessonImage", lessonImage);
-    f("lessonName", lessonName);
-    f("lessonFlaw", lessonFlaw);
-    f("shownSound", shownSound);
+    f("lessonImage", lessonImage_);
+    f("lessonName", lessonName_);
+    f("lessonFlaw", lessonFlaw_);
+    f("shownSound", shownSound_);
 }
 
 void OutcomeUI::Listen(IDCheckStage& stage, Wallet& playerWallet, Event<>& shownOn, Money money) {
@@ -97,20 +97,20 @@ void OutcomeUI::KeepLesson() {
 }
 
 void OutcomeUI::ShowLesson() {
-    if (lessonImage && lesson_)
-        lessonImage->sprite = lesson_;
-    if (lessonName)
-        lessonName->text = lessonClientName_;
+    if (lessonImage_ && lesson_)
+        lessonImage_->sprite = lesson_;
+    if (lessonName_)
+        lessonName_->text = lessonClientName_;
     // A genuine card has nothing wrong: the panel's own words stay.
-    if (lessonFlaw && !lessonFlawText_.empty())
-        lessonFlaw->text = lessonFlawText_;
+    if (lessonFlaw_ && !lessonFlawText_.empty())
+        lessonFlaw_->text = lessonFlawText_;
 }
 
 Task<> OutcomeUI::Emerge() {
     textLabel->text =
         money_ == Money::Spend ? fmt::format("-{}", moneyReward) : fmt::format("{}", moneyReward);
     ShowLesson();
-    PlaySound(*this, shownSound);
+    PlaySound(*this, shownSound_);
     co_await EmergeWithScale();
     if (money_ == Money::Spend)
         wallet->SpendMoney(moneyReward);

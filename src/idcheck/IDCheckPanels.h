@@ -34,7 +34,7 @@ private:
     Ref<ScaleShaker> shaker;
     IDCheckStage* checkStage = nullptr;
     RewardStageContract* rewardStage = nullptr;
-    AnalyticsService* analytics = nullptr;
+    AnalyticsService* analytics_ = nullptr;
 };
 
 class IDCheckUI : public UIHandlerBase {
@@ -70,11 +70,11 @@ protected:
     Ref<Button> button;
     Ref<Text> textLabel;
     int moneyReward = 0;
-    Ref<Image> lessonImage;
-    Ref<Text> lessonName;
-    Ref<Text> lessonFlaw;
+    Ref<Image> lessonImage_;
+    Ref<Text> lessonName_;
+    Ref<Text> lessonFlaw_;
     // A win or a loss sting as the panel comes up.
-    SoundClip shownSound;
+    SoundClip shownSound_;
 
 private:
     void KeepLesson();

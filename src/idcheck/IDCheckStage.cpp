@@ -19,7 +19,7 @@ TELLER_REGISTER_COMPONENT(IDCheckStage);
 
 void IDCheckStage::Construct(Spawner& spawnerService, ScreenFader& screenFader, CameraMover& mover,
                              LevelCounter& levelCounter, AnalyticsService& analyticsService) {
-    analytics = &analyticsService;
+    analytics_ = &analyticsService;
     spawner = &spawnerService;
     fader = &screenFader;
     cameraMover = &mover;
@@ -33,8 +33,8 @@ void IDCheckStage::Reflect(Fields& f) {
 }
 
 Task<> IDCheckStage::StartStageAsync() {
-    analytics->ProgressionEvent(ProgressionStatus::Start,
-                                fmt::format("{}", counter->CompletedLevels()));
+    analytics_->ProgressionEvent(ProgressionStatus::Start,
+                                 fmt::format("{}", counter->CompletedLevels()));
     if (!cameraMover->lookingAtRoom)
         co_await cameraMover->LookAtRoomAsync();
     ClientBehaviour* client = &spawner->SpawnClient();
@@ -62,7 +62,7 @@ void IDCheckStage::OnDenied() {
 }
 
 void IDCheckStage::ReportDesignEvent(const char* name, float fraction) {
-    analytics->DesignEvent(name, static_cast<float>(counter->CompletedLevels()) + fraction);
+    analytics_->DesignEvent(name, static_cast<float>(counter->CompletedLevels()) + fraction);
 }
 
 Task<> IDCheckStage::PrepareForNextStageAsync() {

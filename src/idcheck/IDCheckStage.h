@@ -49,7 +49,7 @@ private:
     CameraMover* cameraMover = nullptr;
     ScreenFader* fader = nullptr;
     LevelCounter* counter = nullptr;
-    AnalyticsService* analytics = nullptr;
+    AnalyticsService* analytics_ = nullptr;
 };
 
 }  // namespace teller

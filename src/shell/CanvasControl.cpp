@@ -17,10 +17,10 @@ void CanvasControl::Reflect(Fields& f) {
     f("_panelInGame", _panelInGame);
     f("_panelWin", _panelWin);
     f("_panelLost", _panelLost);
-    f("_buttonPlay", _buttonPlay);
-    f("_buttonNext", _buttonNext);
-    f("_buttonRetry", _buttonRetry);
-    f("_coinsPerWin", _coinsPerWin);
+    f("_buttonPlay", buttonPlay_);
+    f("_buttonNext", buttonNext_);
+    f("_buttonRetry", buttonRetry_);
+    f("_coinsPerWin", coinsPerWin_);
     f("ScInGameUi", ScInGameUi);
     f("CoinCount", CoinCount);
 }
@@ -41,14 +41,14 @@ void CanvasControl::OnStart() {
     startHandler_ = levelManager_->OnLevelStart.Add([this](LevelManager&) { OnLevelStarted(); });
     winHandler_ = levelManager_->OnLevelWin.Add([this](LevelManager&) { OnLevelWon(); });
     lostHandler_ = levelManager_->OnLevelLost.Add([this](LevelManager&) { OnLevelLostShown(); });
-    if (Button* b = _buttonPlay.Get())
+    if (Button* b = buttonPlay_.Get())
         playClick_ = b->onClick.Add([this] { LevelStart(); });
-    if (Button* b = _buttonNext.Get())
+    if (Button* b = buttonNext_.Get())
         nextClick_ = b->onClick.Add([this] {
-            CoinUp(_coinsPerWin);
+            CoinUp(coinsPerWin_);
             LoadNextLevel();
         });
-    if (Button* b = _buttonRetry.Get())
+    if (Button* b = buttonRetry_.Get())
         retryClick_ = b->onClick.Add([this] { levelManager_->RestartScene(); });
 }
 
@@ -83,8 +83,8 @@ void CanvasControl::OnLevelLostShown() {
 }
 
 void CanvasControl::CoinUp(int count) {
-    CoinCount = store_->GetInt(COIN_COUNT_KEY, 0) + count;
-    store_->SaveInt(COIN_COUNT_KEY, CoinCount);
+    CoinCount = store_->GetInt(kCoinCountKey, 0) + count;
+    store_->SaveInt(kCoinCountKey, CoinCount);
     if (InGameUI* ui = ScInGameUi.Get(); ui && ui->CoinCounter)
         ui->CoinCounter->text = std::to_string(CoinCount);
 }

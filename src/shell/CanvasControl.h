@@ -22,7 +22,7 @@ class LevelManager;
 class CanvasControl : public Component {
 public:
     TELLER_COMPONENT(CanvasControl)
-    static constexpr std::string_view COIN_COUNT_KEY = "CoinCount";
+    static constexpr std::string_view kCoinCountKey = "CoinCount";
 
     void Reflect(Fields& f) override;
     void Construct(Ref<LevelManager> levelManager, KeyValueStore& store);
@@ -51,10 +51,10 @@ private:
     Ref<GameObject> _panelInGame;
     Ref<GameObject> _panelWin;
     Ref<GameObject> _panelLost;
-    Ref<Button> _buttonPlay;
-    Ref<Button> _buttonNext;
-    Ref<Button> _buttonRetry;
-    int _coinsPerWin = 0;
+    Ref<Button> buttonPlay_;
+    Ref<Button> buttonNext_;
+    Ref<Button> buttonRetry_;
+    int coinsPerWin_ = 0;
 
     Subscription startHandler_, winHandler_, lostHandler_;
     Subscription playClick_, nextClick_, retryClick_;

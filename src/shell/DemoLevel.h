@@ -27,15 +27,15 @@ protected:
 private:
     void ShowProgress();
 
-    Ref<InGameUI> _inGameUi;
-    Ref<Wow> _wow;
-    Ref<GameObject> _target;
-    float _radius = 3;
-    float _degreesPerSecond = 30;
-    float _dragBoost = 20;
-    float _lapSeconds = 12;
-    float _barInterval = 0.5f;
-    std::string _radialBar = "simple";
+    Ref<InGameUI> inGameUi_;
+    Ref<Wow> wow_;
+    Ref<GameObject> target_;
+    float radius_ = 3;
+    float degreesPerSecond_ = 30;
+    float dragBoost_ = 20;
+    float lapSeconds_ = 12;
+    float barInterval_ = 0.5f;
+    std::string radialBar_ = "simple";
 
     Ref<EventData> drag_;
     float angle_ = 0;

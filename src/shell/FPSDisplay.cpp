@@ -31,7 +31,7 @@ void FPSDisplay::OnCreate() {
 const std::string& FPSDisplay::Label(int fps) const {
     if (fps < 0)
         return stringNumbers[0];
-    return fps < kNumbers ? stringNumbers[static_cast<std::size_t>(fps)] : beyondNumbers;
+    return fps < kNumbers ? stringNumbers[static_cast<std::size_t>(fps)] : beyondNumbers_;
 }
 
 ::teller::Color FPSDisplay::ColorFor(const std::vector<FPSColor>& bands, int fps,

@@ -50,7 +50,7 @@ private:
     Ref<Text> minimalText, averageText, maximalText;
     std::vector<FPSColor> fpsColors;
     std::array<std::string, kNumbers> stringNumbers;
-    std::string beyondNumbers = "299+";
+    std::string beyondNumbers_ = "299+";
     Ref<FPSCounter> fpsCounter;
 };
 

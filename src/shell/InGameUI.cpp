@@ -79,9 +79,9 @@ void InGameUI::Construct(const KeyValueStore& store) {
 
 void InGameUI::Set() {
     if (Text* t = CoinCounter.Get())
-        t->text = std::to_string(store_->GetInt(CanvasControl::COIN_COUNT_KEY, 0));
+        t->text = std::to_string(store_->GetInt(CanvasControl::kCoinCountKey, 0));
     if (Text* t = NumLevel.Get())
-        t->text = std::to_string(store_->GetInt(LevelLoader::NUM_LEVEL_KEY, 0));
+        t->text = std::to_string(store_->GetInt(LevelLoader::kNumLevelKey, 0));
 }
 
 void InGameUI::SetLinePBar(float all, float cur) {

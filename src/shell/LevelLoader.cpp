@@ -69,9 +69,9 @@ int LevelLoader::SceneIndexOfLevel(int level) const {
 }
 
 void LevelLoader::StartGame(Engine& engine, KeyValueStore& store) const {
-    int n = store.GetInt(NUM_LEVEL_KEY, 0);
+    int n = store.GetInt(kNumLevelKey, 0);
     if (n == 0) {
-        store.SaveInt(NUM_LEVEL_KEY, 1);
+        store.SaveInt(kNumLevelKey, 1);
         n = 1;
     }
     const int i = SceneIndexOfLevel(n);
@@ -80,9 +80,9 @@ void LevelLoader::StartGame(Engine& engine, KeyValueStore& store) const {
 }
 
 void LevelLoader::LoadNextLevel(Engine& engine, KeyValueStore& store) const {
-    const int n = store.GetInt(NUM_LEVEL_KEY, 0);
+    const int n = store.GetInt(kNumLevelKey, 0);
     engine.log().Debug(fmt::format("{}", n));
-    store.SaveInt(NUM_LEVEL_KEY, n + 1);
+    store.SaveInt(kNumLevelKey, n + 1);
     LoadScene(engine, SceneIndexOfLevel(n + 1));
 }
 

@@ -24,7 +24,7 @@ class KeyValueStore;
 class LevelLoader {
 public:
     static constexpr std::string_view kAssetKind = "levels";
-    static constexpr std::string_view NUM_LEVEL_KEY = "NumLevel";
+    static constexpr std::string_view kNumLevelKey = "NumLevel";
 
     std::vector<std::string> NameScene;
 

@@ -12,8 +12,8 @@ void LevelStarter::Construct(KeyValueStore& keyValueStore) {
 }
 
 void LevelStarter::OnStart() {
-    if (levelLoader)
-        levelLoader->StartGame(engine(), *store_);
+    if (levelLoader_)
+        levelLoader_->StartGame(engine(), *store_);
 }
 
 }  // namespace teller

@@ -13,14 +13,14 @@ class KeyValueStore;
 class LevelStarter : public Component {
 public:
     TELLER_COMPONENT(LevelStarter)
-    void Reflect(Fields& f) override { f("levelLoader", levelLoader); }
+    void Reflect(Fields& f) override { f("levelLoader", levelLoader_); }
     void Construct(KeyValueStore& store);
 
 protected:
     void OnStart() override;
 
 private:
-    Asset<LevelLoader> levelLoader;
+    Asset<LevelLoader> levelLoader_;
     KeyValueStore* store_ = nullptr;
 };
 

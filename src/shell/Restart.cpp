@@ -10,8 +10,8 @@ namespace teller {
 TELLER_REGISTER_COMPONENT(Restart);
 
 void Restart::Reflect(Fields& f) {
-    f("_buttonRestart", _buttonRestart);
-    f("_buttonClear", _buttonClear);
+    f("_buttonRestart", buttonRestart_);
+    f("_buttonClear", buttonClear_);
 }
 
 void Restart::Construct(KeyValueStore& store) {
@@ -19,9 +19,9 @@ void Restart::Construct(KeyValueStore& store) {
 }
 
 void Restart::OnEnable() {
-    if (Button* b = _buttonRestart.Get())
+    if (Button* b = buttonRestart_.Get())
         restartHandler_ = b->onClick.Add([this] { RestartScene(); });
-    if (Button* b = _buttonClear.Get())
+    if (Button* b = buttonClear_.Get())
         clearHandler_ = b->onClick.Add([this] { ClearPrefs(); });
 }
 

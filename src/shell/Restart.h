@@ -25,8 +25,8 @@ protected:
     void OnDisable() override;
 
 private:
-    Ref<Button> _buttonRestart;
-    Ref<Button> _buttonClear;
+    Ref<Button> buttonRestart_;
+    Ref<Button> buttonClear_;
     Subscription restartHandler_;
     Subscription clearHandler_;
     KeyValueStore* store_ = nullptr;

@@ -13,7 +13,7 @@ TELLER_REGISTER_COMPONENT(Tutorial);
 void Tutorial::Reflect(Fields& f) {
     f("_tutor1", _tutor1);
     f("_tutor2", _tutor2);
-    f("_tutorOnLevelStart", _tutorOnLevelStart);
+    f("_tutorOnLevelStart", tutorOnLevelStart_);
 }
 
 void Tutorial::Construct(Ref<LevelManager> levelManager, KeyValueStore& store) {
@@ -26,9 +26,9 @@ void Tutorial::OnStart() {
     LevelManager* m = levelManager_.Get();
     if (!m)
         return;
-    if (_tutorOnLevelStart != 0)
+    if (tutorOnLevelStart_ != 0)
         startHandler_ =
-            m->OnLevelStart.Add([this](LevelManager&) { ShowTutor(_tutorOnLevelStart); });
+            m->OnLevelStart.Add([this](LevelManager&) { ShowTutor(tutorOnLevelStart_); });
     winHandler_ = m->OnLevelWin.Add([this](LevelManager&) { FalseTutor(); });
     lostHandler_ = m->OnLevelLost.Add([this](LevelManager&) { FalseTutor(); });
 }
@@ -36,14 +36,14 @@ void Tutorial::OnStart() {
 void Tutorial::ShowTutor(int x) {
     FalseTutor();
     KeyValueStore& store = *store_;
-    if (x == 2 && store.GetInt(TUTOR2_KEY, 0) == 0) {
+    if (x == 2 && store.GetInt(kTutor2Key, 0) == 0) {
         if (GameObject* t = _tutor2.Get())
             t->SetActive(true);
-        store.SaveInt(TUTOR2_KEY, 1);
-    } else if (x == 1 && store.GetInt(TUTOR1_KEY, 0) == 0) {
+        store.SaveInt(kTutor2Key, 1);
+    } else if (x == 1 && store.GetInt(kTutor1Key, 0) == 0) {
         if (GameObject* t = _tutor1.Get())
             t->SetActive(true);
-        store.SaveInt(TUTOR1_KEY, 1);
+        store.SaveInt(kTutor1Key, 1);
     }
     HideLater().Forget();
 }

@@ -19,8 +19,8 @@ class LevelManager;
 class Tutorial : public Component {
 public:
     TELLER_COMPONENT(Tutorial)
-    static constexpr std::string_view TUTOR1_KEY = "_tutor1";
-    static constexpr std::string_view TUTOR2_KEY = "_tutor2";
+    static constexpr std::string_view kTutor1Key = "_tutor1";
+    static constexpr std::string_view kTutor2Key = "_tutor2";
     static constexpr float kShowSeconds = 5;
 
     void Reflect(Fields& f) override;
@@ -37,7 +37,7 @@ private:
 
     Ref<GameObject> _tutor1;
     Ref<GameObject> _tutor2;
-    int _tutorOnLevelStart = 0;
+    int tutorOnLevelStart_ = 0;
     Ref<LevelManager> levelManager_;
     KeyValueStore* store_ = nullptr;
     Subscription startHandler_, winHandler_, lostHandler_;

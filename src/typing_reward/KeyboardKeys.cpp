@@ -14,15 +14,15 @@ TELLER_REGISTER_COMPONENT(KeyboardEnterButton);
 TELLER_REGISTER_COMPONENT(KeyboardNumberButton);
 
 void KeyboardKey::Reflect(Fields& f) {
-    f("clickFeedback", clickFeedback);
+    f("clickFeedback", clickFeedback_);
 }
 
 void KeyboardKey::OnCreate() {
     button = Ref<Button>(gameObject().GetComponent<Button>());
     if (button)
         onClick_ = button->onClick.Add([this] {
-            if (clickFeedback)
-                clickFeedback->Play();
+            if (clickFeedback_)
+                clickFeedback_->Play();
             OnPressed();
         });
 }

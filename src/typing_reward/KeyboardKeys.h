@@ -31,7 +31,7 @@ protected:
     Ref<Button> button;
 
 private:
-    Ref<FeedbackPlayer> clickFeedback;
+    Ref<FeedbackPlayer> clickFeedback_;
     Subscription onClick_;
 };
 

@@ -30,9 +30,9 @@ void RewardUI::Reflect(Fields& f) {
     f("textLabel", textLabel);
     f("result", result);
     f("reward", reward);
-    f("gradeLabel", gradeLabel);
-    f("gradeColors", gradeColors);
-    f("stageStars", stageStars);
+    f("gradeLabel", gradeLabel_);
+    f("gradeColors", gradeColors_);
+    f("stageStars", stageStars_);
 }
 
 int RewardUI::Stars(int points, int best) {
@@ -58,17 +58,17 @@ Task<> RewardUI::EmergeAsync(int amount, Result grade) {
     if (textLabel)
         textLabel->text = std::to_string(reward);
     const auto shown = static_cast<std::size_t>(result);
-    if (gradeLabel && shown < EnumNames<Result>::Names().size()) {
-        gradeLabel->text = EnumNames<Result>::Names()[shown];
-        if (shown < gradeColors.size())
-            gradeLabel->color = gradeColors[shown];
+    if (gradeLabel_ && shown < EnumNames<Result>::Names().size()) {
+        gradeLabel_->text = EnumNames<Result>::Names()[shown];
+        if (shown < gradeColors_.size())
+            gradeLabel_->color = gradeColors_[shown];
     }
     const int stars[] = {Stars(pointCounter->grindingPoints(), pointCounter->bestGrindingPoints()),
                          Stars(pointCounter->paintPoints(), pointCounter->bestPaintPoints()),
                          Stars(pointCounter->namePoints(), pointCounter->bestNamePoints())};
-    for (std::size_t i = 0; i < stageStars.size() && i < std::size(stars); ++i)
-        if (stageStars[i])
-            stageStars[i]->text = StarLine(stars[i]);
+    for (std::size_t i = 0; i < stageStars_.size() && i < std::size(stars); ++i)
+        if (stageStars_[i])
+            stageStars_[i]->text = StarLine(stars[i]);
     co_await EmergeWithScale();
     co_await walletDisplayer->GiveReward(result, reward);
     DisappearWithScale().Forget();
@@ -90,23 +90,23 @@ void GradeLook::Reflect(Fields& f) {
 void LevelCompletedUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);
     f("button", button);
-    f("looks", looks);
-    f("titleLabel", titleLabel);
-    f("subtitleLabel", subtitleLabel);
-    f("banner", banner);
+    f("looks", looks_);
+    f("titleLabel", titleLabel_);
+    f("subtitleLabel", subtitleLabel_);
+    f("banner", banner_);
 }
 
 Task<> LevelCompletedUI::Emerge() {
     // The panel is only shown after a paid card, so the stage's grade is this level's.
     if (const auto grade = static_cast<std::size_t>(rewardStage->LastResult());
-        grade < looks.size()) {
-        const GradeLook& look = looks[grade];
-        if (titleLabel)
-            titleLabel->text = look.title;
-        if (subtitleLabel)
-            subtitleLabel->text = look.subtitle;
-        if (banner)
-            banner->color = look.color;
+        grade < looks_.size()) {
+        const GradeLook& look = looks_[grade];
+        if (titleLabel_)
+            titleLabel_->text = look.title;
+        if (subtitleLabel_)
+            subtitleLabel_->text = look.subtitle;
+        if (banner_)
+            banner_->color = look.color;
         PlaySound(*this, look.fanfare);
     }
     const bool pressed = co_await EmergeUntilPressed(button);
@@ -124,20 +124,20 @@ void PinCheckFailedUI::Construct(StageSwitcher& switcher, RewardStage& stage, Pi
 void PinCheckFailedUI::Reflect(Fields& f) {
     UIHandlerBase::Reflect(f);
     f("button", button);
-    f("askedLabel", askedLabel);
-    f("typedLabel", typedLabel);
-    f("nothingTyped", nothingTyped);
-    f("shownSound", shownSound);
+    f("askedLabel", askedLabel_);
+    f("typedLabel", typedLabel_);
+    f("nothingTyped", nothingTyped_);
+    f("shownSound", shownSound_);
 }
 
 Task<> PinCheckFailedUI::Emerge() {
-    if (askedLabel)
-        askedLabel->text = pinCheck->pin();
-    if (typedLabel) {
+    if (askedLabel_)
+        askedLabel_->text = pinCheck->pin();
+    if (typedLabel_) {
         const std::string typed = pinCheck->lastTypedPin();
-        typedLabel->text = typed.empty() ? nothingTyped : typed;
+        typedLabel_->text = typed.empty() ? nothingTyped_ : typed;
     }
-    PlaySound(*this, shownSound);
+    PlaySound(*this, shownSound_);
     const bool pressed = co_await EmergeUntilPressed(button);
     if (pressed)
         stageSwitcher->RestartGameAsync().Forget();

@@ -43,10 +43,10 @@ private:
     Result result = Result::NoResult;
     int reward = 0;
     // The grade word, coloured by grade (Bad, Medium, Good).
-    Ref<Text> gradeLabel;
-    std::vector<Color> gradeColors;
+    Ref<Text> gradeLabel_;
+    std::vector<Color> gradeColors_;
     // The stars of grinding, paint and name, in that order.
-    std::vector<Ref<Text>> stageStars;
+    std::vector<Ref<Text>> stageStars_;
     RewardStage* rewardStage = nullptr;
     WalletDisplayerUI* walletDisplayer = nullptr;
     PointCounter* pointCounter = nullptr;
@@ -71,10 +71,10 @@ public:
 private:
     Ref<TransitionButton> button;
     // Bad, Medium, Good: the title, the line under it and the banner's colour.
-    std::vector<GradeLook> looks;
-    Ref<Text> titleLabel;
-    Ref<Text> subtitleLabel;
-    Ref<Image> banner;
+    std::vector<GradeLook> looks_;
+    Ref<Text> titleLabel_;
+    Ref<Text> subtitleLabel_;
+    Ref<Image> banner_;
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
 };
@@ -89,10 +89,10 @@ public:
 
 private:
     Ref<Button> button;
-    Ref<Text> askedLabel;
-    Ref<Text> typedLabel;
-    std::string nothingTyped;  // shown when no digit was typed
-    SoundClip shownSound;      // the wrong-PIN buzz
+    Ref<Text> askedLabel_;
+    Ref<Text> typedLabel_;
+    std::string nothingTyped_;  // shown when no digit was typed
+    SoundClip shownSound_;      // the wrong-PIN buzz
     StageSwitcher* stageSwitcher = nullptr;
     RewardStage* rewardStage = nullptr;
     PinCheck* pinCheck = nullptr;

@@ -29,7 +29,7 @@ void RewardStage::Construct(CameraMover& mover, PointCounter& points, NumberKeyb
     rewardUI = &panel;
     textTyper = &typer;
     counter = &levels;
-    haptics = &device;
+    haptics_ = &device;
 }
 
 void RewardStage::Validate(FieldErrors& errors) const {
@@ -45,10 +45,10 @@ void RewardStage::Reflect(Fields& f) {
     f("rewardIfBad", rewardIfBad);
     f("rewardIfMedium", rewardIfMedium);
     f("rewardIfGood", rewardIfGood);
-    f("feedbackPause", feedbackPause);
-    f("afterRewardPause", afterRewardPause);
-    f("beforeReactionPause", beforeReactionPause);
-    f("afterClearPause", afterClearPause);
+    f("feedbackPause", feedbackPause_);
+    f("afterRewardPause", afterRewardPause_);
+    f("beforeReactionPause", beforeReactionPause_);
+    f("afterClearPause", afterClearPause_);
     f("client", client);
 }
 
@@ -63,10 +63,10 @@ Task<> RewardStage::StartRewardStageAsync(CreditCardContract& card, ClientContra
     co_await cameraMover->LookCloseAtATMAsync();
     const bool pinIsRight = co_await numberKeyboard->AwaitableEmerge();
     textTyper->ClearPin();
-    lastResult = Result::NoResult;
+    lastResult_ = Result::NoResult;
     if (pinIsRight) {
         const Result result = co_await GiveReward();
-        lastResult = result;
+        lastResult_ = result;
         StopFeedbacks();
         counter->CountCompletedLevels(false, result);
         co_await ClientReactionAsync(result);
@@ -97,28 +97,28 @@ Task<Result> RewardStage::GiveReward() {
         case Result::NoResult:
             throw std::logic_error("There is no result");
     }
-    co_await Delay(feedbackPause);
+    co_await Delay(feedbackPause_);
     co_await rewardUI->EmergeAsync(reward, result);
-    co_await Delay(afterRewardPause);
+    co_await Delay(afterRewardPause_);
     co_return result;
 }
 
 void RewardStage::BadResult() {
     if (atmFeedbacksBad)
         atmFeedbacksBad->Play();
-    haptics->Failure();
+    haptics_->Failure();
 }
 
 void RewardStage::MediumResult() {
     if (atmFeedbacksOkay)
         atmFeedbacksOkay->Play();
-    haptics->Success();
+    haptics_->Success();
 }
 
 void RewardStage::GoodResult() {
     if (atmFeedbacksGood)
         atmFeedbacksGood->Play();
-    haptics->Success();
+    haptics_->Success();
 }
 
 void RewardStage::StopFeedbacks() {
@@ -129,7 +129,7 @@ void RewardStage::StopFeedbacks() {
 
 Task<> RewardStage::ClientReactionAsync(Result result) {
     co_await cameraMover->LookAtClientAtEndAsync();
-    co_await Delay(beforeReactionPause);
+    co_await Delay(beforeReactionPause_);
     if (ClientBehaviour* reacting = client.Get()) {
         switch (result) {
             case Result::Good:
@@ -154,7 +154,7 @@ Task<> RewardStage::ClearStage() {
     pointCounter->Reset();
     StopFeedbacks();
     co_await cameraMover->LookAtRoomAsync();
-    co_await Delay(afterClearPause);
+    co_await Delay(afterClearPause_);
 }
 
 }  // namespace teller

@@ -34,7 +34,7 @@ public:
     Task<> ClearStage() override;
 
     // The grade of the last paid card; NoResult before the first and after a wrong PIN.
-    Result LastResult() const { return lastResult; }
+    Result LastResult() const { return lastResult_; }
 
     Event<> ShowLevelCompletedUIEvent;
     Event<> ShowPinCheckFailedUIEvent;
@@ -55,10 +55,10 @@ private:
     // The pauses of a paid level, in seconds of game time: after the cash machine's reaction,
     // after the reward panel, before the client reacts, and after the camera is back in the room
     // at a restart.
-    float feedbackPause = 2;
-    float afterRewardPause = 1;
-    float beforeReactionPause = 1;
-    float afterClearPause = 1;
+    float feedbackPause_ = 2;
+    float afterRewardPause_ = 1;
+    float beforeReactionPause_ = 1;
+    float afterClearPause_ = 1;
     Ref<CreditCardContract> creditCard;
     Ref<ClientBehaviour> client;
     CameraMover* cameraMover = nullptr;
@@ -67,8 +67,8 @@ private:
     RewardUI* rewardUI = nullptr;
     TextTyper* textTyper = nullptr;
     LevelCounter* counter = nullptr;
-    Haptics* haptics = nullptr;
-    Result lastResult = Result::NoResult;
+    Haptics* haptics_ = nullptr;
+    Result lastResult_ = Result::NoResult;
 };
 
 }  // namespace teller

@@ -24,7 +24,7 @@ void TextTyper::Construct(TypingStage& stage, SpawnFactory& spawnFactory, PointC
     factory = &spawnFactory;
     pointCounter = &points;
     pinCheck = &pin;
-    haptics = &device;
+    haptics_ = &device;
 }
 
 void TextTyper::Reflect(Fields& f) {
@@ -33,7 +33,7 @@ void TextTyper::Reflect(Fields& f) {
     f("numEnd", numEnd);
     f("typedLetterChars", typedLetterChars);
     f("typedNumberChars", typedNumberChars);
-    f("letterRiseSound", letterRiseSound);
+    f("letterRiseSound", letterRiseSound_);
 }
 
 CreditCardContract* TextTyper::CreditCard() const {
@@ -88,8 +88,8 @@ void TextTyper::TypeSymbol(EmergingSymbol& symbolTemplate) {
     }
     placed.Emerge();
     if (symbolTemplate.Type == SymbolType::Letter)
-        PlaySound(*this, letterRiseSound);
-    haptics->Medium();
+        PlaySound(*this, letterRiseSound_);
+    haptics_->Medium();
     row.symbols->push_back(Ref<EmergingSymbol>(&placed));
     row.chars->push_back(placed.SymbolName());
 }

@@ -50,7 +50,7 @@ public:
 
 private:
     // Each letter that rises onto the card.
-    SoundClip letterRiseSound;
+    SoundClip letterRiseSound_;
     struct Row {
         GameObject* anchor;
         GameObject* end;
@@ -71,7 +71,7 @@ private:
     SpawnFactory* factory = nullptr;
     PointCounter* pointCounter = nullptr;
     PinCheck* pinCheck = nullptr;
-    Haptics* haptics = nullptr;
+    Haptics* haptics_ = nullptr;
 };
 
 }  // namespace teller

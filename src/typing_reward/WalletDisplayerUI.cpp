@@ -38,7 +38,7 @@ void WalletDisplayerUI::Reflect(Fields& f) {
     f("loopsIfBad", loopsIfBad);
     f("loopsIfMedium", loopsIfMedium);
     f("loopsIfGood", loopsIfGood);
-    f("noteLandedFeedback", noteLandedFeedback);
+    f("noteLandedFeedback", noteLandedFeedback_);
 }
 
 void WalletDisplayerUI::OnCreate() {
@@ -91,8 +91,8 @@ Task<> WalletDisplayerUI::SpawnMoney(int amount, int reward) {
 
 void WalletDisplayerUI::ReciveMoney(int amount) {
     wallet->AddMoney(amount);
-    if (noteLandedFeedback)
-        noteLandedFeedback->Play();
+    if (noteLandedFeedback_)
+        noteLandedFeedback_->Play();
     // The previous note's shake ends first, back at rest: a shake ends on the scale it began at.
     shake_.Kill();
     transform().SetLocalScale(restScale_);

@@ -49,7 +49,7 @@ private:
     int loopsIfBad = 0;
     int loopsIfMedium = 0;
     int loopsIfGood = 0;
-    Ref<FeedbackPlayer> noteLandedFeedback;
+    Ref<FeedbackPlayer> noteLandedFeedback_;
     SpawnFactory* factory = nullptr;
     Wallet* wallet = nullptr;
     Subscription onMoneyChanged_;

@@ -187,7 +187,7 @@ TEST(ChipSnap, NearItsSlotTheChipSeatsClicksAndTheLineAndFingerGo) {
                   c.snaps ? 1 : 0);
         if (!c.snaps)
             continue;
-        const Vec3 slot = card.ChipSlot->transform().position();
+        const Vec3 slot = card.chipSlot->transform().position();
         EXPECT_NEAR(chip.transform().position().x, slot.x, 1e-3f);
         EXPECT_NEAR(chip.transform().position().z, slot.z, 1e-3f);
         EXPECT_FALSE(chip.movable());
@@ -204,7 +204,7 @@ TEST_F(ChipWorld, AChipNearItsSlotAfterTheStageEndedDoesNotSnap) {
     w.Seconds(1.6f);
     ChipBehaviour& chip = *stage->currentChip();
     stage->FinishStage();
-    chip.transform().SetPosition(card.ChipSlot->transform().position() + Vec3(0.02f, 0, 0));
+    chip.transform().SetPosition(card.chipSlot->transform().position() + Vec3(0.02f, 0, 0));
     w.Seconds(0.3f);
     EXPECT_FALSE(chip.isSnapped());
     EXPECT_TRUE(w.audio->played().empty());

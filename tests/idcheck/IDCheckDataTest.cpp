@@ -260,6 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                         ComponentOf(*o, "Camera")["fields"]["renderScale"] = 0;
                     },
                     "Camera.renderScale: must be from 0.25 to 1, found 0"},
+        BadDataCase{"a shadow map too big to allocate", "scenes/Game.scene.json",
+                    [](json& s) {
+                        json* o = ObjectWith(s["objects"], "DirectionalLight");
+                        ComponentOf(*o, "DirectionalLight")["fields"]["shadowMapSize"] = 100000;
+                    },
+                    "DirectionalLight.shadowMapSize: must be from 64 to 4096, found 100000"},
         BadDataCase{"a colour brighter than white", "scenes/Game.scene.json",
                     [](json& s) {
                         json* o = ObjectWith(s["objects"], "TextMesh");

@@ -152,9 +152,7 @@ Camera* InputSystem::SceneCamera(Engine& engine) {
         return camera_.Get();
     Camera* found = nullptr;
     if (Scene* scene = engine.activeScene())
-        if (const std::vector<Camera*> cameras = scene->EnabledComponents<Camera>();
-            !cameras.empty())
-            found = cameras.front();
+        found = scene->FirstEnabled<Camera>();
     camera_ = Ref<Camera>(found);
     return found;
 }

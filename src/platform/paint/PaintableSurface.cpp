@@ -169,9 +169,6 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
     int x0 = width, y0 = height, x1 = -1, y1 = -1;
     int count = 0;
     map().ForEachNear(a, b, brush.radius / scale, [&](std::uint32_t texel, float distance2) {
-        const float strength = brush.StrengthAtSquared(distance2 * worldPerLocal2);
-        if (strength <= 0)
-            return;
         std::uint8_t goal[4];
         if (picture) {
             const std::uint8_t* g = PictureAt(*picture, texel);
@@ -181,6 +178,12 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
             std::copy(plain, plain + 4, goal);
         }
         std::uint8_t* p = pixels + static_cast<std::size_t>(texel) * 4;
+        // Most of a stroke goes over texels it has painted already: nothing to weigh there.
+        if (std::equal(p, p + 4, goal))
+            return;
+        const float strength = brush.StrengthAtSquared(distance2 * worldPerLocal2);
+        if (strength <= 0)
+            return;
         bool any = false;
         for (int ch = 0; ch < 4; ++ch) {
             if (p[ch] == goal[ch])

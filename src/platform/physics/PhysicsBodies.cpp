@@ -189,8 +189,9 @@ std::unique_ptr<PhysicsActor> PhysicsWorld::Impl::MakeBody(PhysicsEntry& entry,
     if (!actor->solid)
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (body.isKinematic) {
+        // Awake until it has stood still a while: the world wakes and lays it to sleep (SyncIn),
+        // since Bullet leaves a body without mass out of its own sleeping rules.
         rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        rb->setActivationState(DISABLE_DEACTIVATION);
     } else {
         const Vec3 lf = body.linearFactor();
         const Vec3 af = body.angularFactor();
@@ -200,6 +201,10 @@ std::unique_ptr<PhysicsActor> PhysicsWorld::Impl::MakeBody(PhysicsEntry& entry,
         rb->setAngularVelocity(ToBt(body.pendingAngularVelocity_ * af));
     }
     world.addRigidBody(rb.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (body.isKinematic) {
+        rb->forceActivationState(ACTIVE_TAG);  // the world lays a body without mass to sleep
+        entry.kinematicStill = 0;
+    }
     rb->setGravity(ToBt(body.useGravity && !body.isKinematic ? gravity : Vec3(0)));
     body.body_ = rb.get();
     actor->object = std::move(rb);

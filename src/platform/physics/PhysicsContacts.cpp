@@ -82,9 +82,11 @@ void PhysicsWorld::Impl::GatherTouches() {
 }
 
 // Compares this step's touching pairs with the last step's.
-std::vector<PairEvent> PhysicsWorld::Impl::DiffPairs() {
-    std::vector<PairEvent> events;
-    std::vector<ContactPair> next;
+void PhysicsWorld::Impl::DiffPairs() {
+    std::vector<PairEvent>& events = pairEvents;
+    std::vector<ContactPair>& next = nextActive;
+    events.clear();
+    next.clear();
     next.reserve(touches.size());
     std::size_t i = 0;
     std::size_t j = 0;
@@ -120,8 +122,7 @@ std::vector<PairEvent> PhysicsWorld::Impl::DiffPairs() {
             ++j;
         }
     }
-    active = std::move(next);
-    return events;
+    active.swap(next);
 }
 
 ContactPair* PhysicsWorld::Impl::FindPair(std::uint64_t first, std::uint64_t second) {

@@ -31,6 +31,40 @@ void PhysicsWorld::Impl::Place(PhysicsEntry& entry) {
         PlaceLoose(*actor, pose);
 }
 
+namespace {
+
+// A pose read back through a parent differs from the one written by round-off alone: that is no
+// move, and taking it for one would wake the body, and whatever it touches, at every step.
+bool SamePose(Vec3 p, Vec3 q, const Quat& a, const Quat& b) {
+    constexpr float kPosition = 1e-5f;  // metres
+    constexpr float kRotation = 2e-6f;  // of a quaternion's components, about that in radians
+    const Quat same = glm::dot(a, b) < 0 ? -b : b;
+    const Vec4 turn = glm::abs(Vec4(a.x - same.x, a.y - same.y, a.z - same.z, a.w - same.w));
+    return glm::all(glm::lessThanEqual(glm::abs(p - q), Vec3(kPosition))) &&
+           glm::all(glm::lessThanEqual(turn, Vec4(kRotation)));
+}
+
+// Bullet's own time for a body at rest to fall asleep.
+constexpr float kKinematicSleepSeconds = 2;
+
+}  // namespace
+
+void PhysicsWorld::Impl::KeepKinematicAwake(PhysicsEntry& entry, bool moved, float dt) {
+    btRigidBody* rb = entry.bodyActor ? entry.bodyActor->rigidBody() : nullptr;
+    if (!rb || !rb->isKinematicObject())
+        return;
+    if (moved) {
+        entry.kinematicStill = 0;
+        if (rb->getActivationState() != ACTIVE_TAG)
+            rb->forceActivationState(ACTIVE_TAG);
+        return;
+    }
+    entry.kinematicStill += dt;
+    if (entry.kinematicStill > kKinematicSleepSeconds &&
+        rb->getActivationState() != ISLAND_SLEEPING)
+        rb->forceActivationState(ISLAND_SLEEPING);
+}
+
 void PhysicsWorld::Impl::SyncIn(float dt) {
     if (refilter) {
         refilter = false;
@@ -68,18 +102,22 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
         }
         const bool rebuild = scale != entry.scale || CollidersChanged(entry) ||
                              (entry.body && entry.body->isKinematic != entry.builtBody.isKinematic);
+        bool moved = rebuild;
         if (rebuild) {
             Rebuild(entry);
         } else {
             if (entry.body && !(SnapshotOf(*entry.body) == entry.builtBody))
                 ApplyBodyFields(entry);
-            if (position != entry.position || rotation != entry.rotation) {
+            if (!SamePose(position, entry.position, rotation, entry.rotation)) {
                 entry.position = position;
                 entry.rotation = rotation;
                 Place(entry);
+                moved = true;
             }
         }
+        moved |= entry.body && entry.body->moveTarget_.has_value();
         ApplyMoveTarget(entry, dt);
+        KeepKinematicAwake(entry, moved, dt);
     }
 }
 

@@ -13,7 +13,9 @@ void PhysicsWorld::Impl::Step(float dt) {
     world.stepSimulation(dt, 0, dt);
     SyncOut();
     GatherTouches();
-    Dispatch(DiffPairs());
+    DiffPairs();
+    Dispatch(pairEvents);
+    pairEvents.clear();  // lets go of the colliders' handles
 }
 
 // ---- RaycastHit ---------------------------------------------------------------------------

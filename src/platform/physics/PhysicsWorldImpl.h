@@ -133,6 +133,9 @@ struct PhysicsEntry {
     Vec3 drive{0};
     bool driven = false;
     bool kinematicMoved = false;
+    // A kinematic body's time without a move by code: it sleeps after a while (an awake one
+    // wakes every body it touches at every step), and wakes at its next move.
+    float kinematicStill = 0;
     std::size_t index = 0;  // in Impl::entries
 };
 
@@ -265,13 +268,14 @@ struct PhysicsWorld::Impl {
     void ApplyMoveTarget(PhysicsEntry& entry, float dt);
     void WriteBack(PhysicsEntry& entry, const btTransform& pose);
     void SyncOut();
+    void KeepKinematicAwake(PhysicsEntry& entry, bool moved, float dt);
 
     // ---- contact and trigger pairs and their dispatch (PhysicsContacts.cpp) ---------------------
     std::vector<ContactPair> TakePairsOf(std::uint64_t id);
     void GatherTouches();
 
-    // Compares this step's touching pairs with the last step's.
-    std::vector<PairEvent> DiffPairs();
+    // Compares this step's touching pairs with the last step's, into pairEvents.
+    void DiffPairs();
     ContactPair* FindPair(std::uint64_t first, std::uint64_t second);
     void Dispatch(const std::vector<PairEvent>& events);
     void Deliver(const PairEvent& e, Collider& self, Collider& other, Vec3 normalTowardSelf);
@@ -298,6 +302,10 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextColliderId = 1;
     std::vector<ContactPair> active;  // sorted by serial numbers
     std::vector<Touch> touches;
+    // Each step's new list of pairs and its events, kept with their room: a step allocates
+    // nothing once they have grown.
+    std::vector<ContactPair> nextActive;
+    std::vector<PairEvent> pairEvents;
     struct PendingLeave {
         Ref<Collider> stays;
         Ref<Collider> left;

@@ -61,7 +61,7 @@ std::optional<long long> AutoPlayTurn::Integer(const std::string& path) const {
     return std::nullopt;
 }
 
-GameObject* AutoPlayTurn::Ready(const std::string& path) const {
+GameObject* AutoPlayTurn::Ready(std::string_view path) const {
     try {
         GameObject* object = ObjectAtPlayPath(engine_, scenes_, path, &bot_.paths_);
         return object && IsReadyForTap(*object) ? object : nullptr;
@@ -70,7 +70,7 @@ GameObject* AutoPlayTurn::Ready(const std::string& path) const {
     }
 }
 
-bool AutoPlayTurn::Tap(const std::string& path) {
+bool AutoPlayTurn::Tap(std::string_view path) {
     GameObject* object = Ready(path);
     return object && TapElement(input_, *object);
 }
@@ -209,6 +209,7 @@ void AutoPlayer::OnUpdate(Engine& engine) {
         if (!strategy->Wants(turn))
             continue;
         idle_ = 0;
+        lastStrategy_ = strategy->name();
         strategy->Play(turn);
         return;
     }

@@ -71,10 +71,10 @@ public:
     Vec2 ScreenSize() const;
     std::optional<long long> Integer(const std::string& path) const;
     // The element a path names when it is shown and ready for a finger, else null.
-    GameObject* Ready(const std::string& path) const;
+    GameObject* Ready(std::string_view path) const;
 
     // Moves, as a finger would: each lands in the next frame's input phase.
-    bool Tap(const std::string& path);
+    bool Tap(std::string_view path);
     // Holds the joystick named by path at a deflection (-1 to 1) for `seconds`, then lets go.
     bool HoldJoystick(const std::string& path, float horizontal, float vertical, float seconds);
     // Drags from one screen point to another (pixels, origin bottom-left).
@@ -129,6 +129,8 @@ public:
     bool finished() const { return finished_; }
     bool failed() const { return !errors_.empty(); }
     int levelsEnded() const { return levels_; }
+    // The name of the strategy that played the last move; empty before the first.
+    std::string_view lastStrategy() const { return lastStrategy_; }
     // "autoplay: 10 levels (caught 4, missed 3, refused 3); money 80 (expected 80); errors 0;
     //  resident memory 40 MB -> 41 MB" and the first error, if any.
     std::string Summary() const;
@@ -149,6 +151,7 @@ private:
     std::map<std::string, int> outcomes_;
     std::vector<std::string> errors_;
     int levels_ = 0;
+    std::string_view lastStrategy_;
     long long expectedMoney_ = 0;
     bool moneyKnown_ = false;
     float idle_ = 0;  // game time with nothing to play

@@ -41,7 +41,6 @@ void PlayPathCache::Check(const Engine& engine, const SceneManager& scenes) {
         return;
     stamp_ = now;
     roots_.clear();
-    objects_.clear();
 }
 
 const InspectRoot* PlayPathCache::Root(const Engine& engine, const SceneManager& scenes,
@@ -54,16 +53,6 @@ const InspectRoot* PlayPathCache::Root(const Engine& engine, const SceneManager&
                           di::FindInspectRoot(scenes.sceneContainer(), engine.activeScene(), name))
                  .first;
     return it->second ? &*it->second : nullptr;
-}
-
-GameObject* PlayPathCache::Object(const Engine& engine, const SceneManager& scenes,
-                                  const std::string& path) {
-    Check(engine, scenes);
-    if (auto it = objects_.find(path); it != objects_.end())
-        return it->second;
-    GameObject* found = engine.activeScene() ? engine.activeScene()->FindObject(path) : nullptr;
-    objects_.emplace(path, found);
-    return found;
 }
 
 PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const std::string& path,
@@ -127,13 +116,29 @@ std::string ReadPlayText(const Engine& engine, const SceneManager& scenes, const
 }
 
 GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
-                             const std::string& path, PlayPathCache* cache) {
-    const PlayValue v = ReadPlayPath(engine, scenes, path, cache);
-    const auto* objectPath = std::get_if<std::string>(&v.value);
-    if (!objectPath || !engine.activeScene())
+                             std::string_view path, PlayPathCache* cache) {
+    if (path == "scene" || path == "timeScale" || path == "time" || !engine.activeScene())
         return nullptr;
-    return cache ? cache->Object(engine, scenes, *objectPath)
-                 : engine.activeScene()->FindObject(*objectPath);
+    // Straight to the object, not through its path's text: asked every frame by the bot.
+    const auto dot = path.find('.');
+    const std::string_view rootName = path.substr(0, dot);
+    const std::string_view rest =
+        dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    std::optional<InspectRoot> found;
+    const InspectRoot* root = nullptr;
+    if (cache) {
+        root = cache->Root(engine, scenes, rootName);
+    } else {
+        found = di::FindInspectRoot(scenes.sceneContainer(), engine.activeScene(), rootName);
+        root = found ? &*found : nullptr;
+    }
+    if (!root)
+        throw InspectError("nothing is called " + std::string(rootName));
+    if (rest.empty())
+        return root->object      ? root->object
+               : root->component ? &root->component->gameObject()
+                                 : nullptr;
+    return ObjectAt(*root, rest);
 }
 
 bool IsShown(const GameObject& object) {

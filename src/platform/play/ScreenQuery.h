@@ -21,7 +21,7 @@ class GameObject;
 class Scene;
 class SceneManager;
 
-// What the paths' first names and objects' paths were found to be, kept while the active scene,
+// What the paths' first names were found to be, kept while the active scene,
 // its structure (Scene::structureVersion) and the containers' instances stay as they were: a
 // bot or a script asking the same paths every frame finds them once. A rename is not seen.
 class PlayPathCache {
@@ -29,7 +29,6 @@ public:
     // The root of a path's first name, or null when nothing answers to it.
     const InspectRoot* Root(const Engine& engine, const SceneManager& scenes,
                             std::string_view name);
-    GameObject* Object(const Engine& engine, const SceneManager& scenes, const std::string& path);
 
 private:
     struct Stamp {
@@ -41,7 +40,6 @@ private:
     void Check(const Engine& engine, const SceneManager& scenes);
     Stamp stamp_;
     std::map<std::string, std::optional<InspectRoot>, std::less<>> roots_;
-    std::map<std::string, GameObject*, std::less<>> objects_;
 };
 
 // `scene` (the active scene's name), `timeScale` (the global time scale), or a type (or object
@@ -56,7 +54,7 @@ std::string ReadPlayText(const Engine& engine, const SceneManager& scenes, const
                          PlayPathCache* cache = nullptr);
 // The object a path names (a button, a panel), or null.
 GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
-                             const std::string& path, PlayPathCache* cache = nullptr);
+                             std::string_view path, PlayPathCache* cache = nullptr);
 
 // Shown to the player: active and not scaled away, up to the canvas; a 3D object with a
 // collider (something to tap in the scene) while it is active.

@@ -1,6 +1,7 @@
 #include "platform/render/DirectionalLight.h"
 
 #include "platform/di/ComponentRegistry.h"
+#include "platform/reflect/FieldErrors.h"
 
 namespace teller {
 
@@ -14,6 +15,11 @@ void DirectionalLight::Reflect(Fields& f) {
     f("shadows", shadows);
     f("shadowStrength", shadowStrength);
     f("shadowDistance", shadowDistance);
+    f("shadowMapSize", shadowMapSize);
+}
+
+void DirectionalLight::Validate(FieldErrors& errors) const {
+    errors.RequireWithin("shadowMapSize", shadowMapSize, 64, 4096);
 }
 
 }  // namespace teller

@@ -22,8 +22,12 @@ public:
     bool shadows = true;
     float shadowStrength = 0.6f;  // 1: shadowed surfaces get ambient light only
     float shadowDistance = 25;
+    // Texels on a side of the shadow map. Software GL pays for every texel drawn each time a
+    // caster moves, so a map about as fine as the 3D view's pixels is enough.
+    int shadowMapSize = 1024;
 
     void Reflect(Fields& f) override;
+    void Validate(FieldErrors& errors) const override;
 };
 
 }  // namespace teller

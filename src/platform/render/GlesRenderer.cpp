@@ -79,8 +79,7 @@ struct ScreenVertex {
 // Uniform locations of the mesh program, looked up once.
 struct MeshUniforms {
     GLint model, viewProjection, normalMatrix, shadowMatrix, normalOffset, color, texture,
-        shadowMap, shadowTexel, shadowStrength, lit, distanceField, toLight, lightColor, sky,
-        ground, emission;
+        shadowMap, shadowStrength, lit, distanceField, toLight, lightColor, sky, ground, emission;
 };
 
 Vec3 Rgb(Color c, float k = 1) {
@@ -100,8 +99,9 @@ struct GlesRenderer::Impl {
     std::array<Program, kVariants> meshPrograms;
     std::array<MeshUniforms, kVariants> meshUniforms{};
     int activeVariant = -1;
-    Program depth, quad;
-    GLint depthModelLight = -1, quadViewProjection = -1, quadTexture = -1;
+    Program depth, quad, stretch;
+    GLint depthModelLight = -1, quadViewProjection = -1, quadTexture = -1, stretchTexture = -1;
+    GLuint stretchVao = 0;
     // The interface's programs, one per kind of quad.
     enum ScreenKind { kSquare, kRounded, kText, kImage, kFill, kScreenKinds };
     std::array<Program, kScreenKinds> screenPrograms;
@@ -114,6 +114,7 @@ struct GlesRenderer::Impl {
     int sweepCountdown = 0;
 
     GLuint shadowFbo = 0, shadowDepth = 0;
+    int shadowSize = 1024;
     // What the shadow map was last drawn from; it is drawn again only when this changes.
     Mat4 shadowDrawnFor{0};
     std::vector<std::pair<const void*, Mat4>> shadowDrawnCasters;
@@ -121,12 +122,15 @@ struct GlesRenderer::Impl {
     bool shadowReuse = true;
 
     // The 3D view is drawn at its own size into `msaa` (when anti-aliased), which is resolved
-    // into the window, or, for a scaled view, into `scaled`, which is stretched into the window
-    // (without anti-aliasing a scaled view is drawn into `scaled` directly). The interface is
-    // then drawn into the window at full size.
+    // into the window, or, for a scaled view, into the texture of `scaled`, which one textured
+    // triangle stretches over the window (without anti-aliasing a scaled view is drawn into
+    // `scaled` directly). A draw stretches cheaper than a scaling blit on software GL, which
+    // runs the blit through a slower general path. The interface is then drawn into the window
+    // at full size.
     struct Target {
-        GLuint fbo = 0, color = 0, depth = 0;
+        GLuint fbo = 0, color = 0, depth = 0, texture = 0;
         int width = 0, height = 0, samples = 0;
+        bool hasDepth = false;
     };
     Target msaa, scaled;
     int msaaSamples = 0, windowSamples = 0;
@@ -160,6 +164,9 @@ struct GlesRenderer::Impl {
             meshUniforms[v] = UniformsOf(meshPrograms[v]);
         depth = Program(gles::kDepthVertex, gles::kDepthFragment, "depth");
         quad = Program(gles::kQuadVertex, gles::kQuadFragment, "quad");
+        stretch = Program(gles::kStretchVertex, gles::kStretchFragment, "stretch");
+        stretchTexture = stretch["uTexture"];
+        glGenVertexArrays(1, &stretchVao);
         const char* kinds[kScreenKinds] = {"SQUARE", "ROUNDED", "TEXT", "IMAGE", "FILL"};
         for (int k = 0; k < kScreenKinds; ++k) {
             const std::string fragment = gles::WithDefine(gles::kScreenFragment, kinds[k]);
@@ -174,8 +181,7 @@ struct GlesRenderer::Impl {
         // The shadow map: a depth texture read with hardware comparison and filtering.
         glGenTextures(1, &shadowDepth);
         glBindTexture(GL_TEXTURE_2D, shadowDepth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize,
-                     options.shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        SizeShadowMap(shadowSize);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -251,15 +257,18 @@ struct GlesRenderer::Impl {
         if (t.fbo)
             glDeleteFramebuffers(1, &t.fbo);
         const GLuint buffers[] = {t.color, t.depth};
-        if (t.color)
-            glDeleteRenderbuffers(2, buffers);
+        glDeleteRenderbuffers(2, buffers);
+        if (t.texture)
+            glDeleteTextures(1, &t.texture);
         t = {};
     }
 
     // Makes or remakes the target at this size; false (and nothing made) when the driver
-    // refuses it.
-    bool EnsureTarget(Target& t, int w, int h, int samples) const {
-        if (t.fbo && t.width == w && t.height == h && t.samples == samples)
+    // refuses it. A single-sample target's colour is a texture, to be stretched by a draw; it
+    // has a depth buffer only when the view is drawn into it directly.
+    bool EnsureTarget(Target& t, int w, int h, int samples, bool withDepth = true) const {
+        if (t.fbo && t.width == w && t.height == h && t.samples == samples &&
+            t.hasDepth == withDepth)
             return true;
         ReleaseTarget(t);
         auto storage = [&](GLuint& buffer, GLenum format) {
@@ -270,12 +279,27 @@ struct GlesRenderer::Impl {
             else
                 glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
         };
-        storage(t.color, colorFormat);
-        storage(t.depth, GL_DEPTH_COMPONENT24);
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (samples > 0) {
+            storage(t.color, colorFormat);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      t.color);
+        } else {
+            glGenTextures(1, &t.texture);
+            glBindTexture(GL_TEXTURE_2D, t.texture);
+            glTexStorage2D(GL_TEXTURE_2D, 1, colorFormat, w, h);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture,
+                                   0);
+        }
+        if (withDepth) {
+            storage(t.depth, GL_DEPTH_COMPONENT24);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depth);
+        }
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
@@ -285,6 +309,7 @@ struct GlesRenderer::Impl {
         t.width = w;
         t.height = h;
         t.samples = samples;
+        t.hasDepth = withDepth;
         return true;
     }
 
@@ -294,7 +319,7 @@ struct GlesRenderer::Impl {
     GLuint SceneTarget(float scale) {
         sceneWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
         sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
-        if (scaledView() && !EnsureTarget(scaled, sceneWidth, sceneHeight, 0)) {
+        if (scaledView() && !EnsureTarget(scaled, sceneWidth, sceneHeight, 0, msaaSamples == 0)) {
             sceneWidth = width;
             sceneHeight = height;
         }
@@ -328,20 +353,41 @@ struct GlesRenderer::Impl {
                 return;
             }
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, scaled.fbo);
-        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+        if (scaled.hasDepth) {
+            glBindFramebuffer(GL_FRAMEBUFFER, scaled.fbo);
+            glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachments[1]);
+        }
+        // One triangle over the whole window, the view's texture stretched on it.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        stretch.Use();
+        glUniform1i(stretchTexture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scaled.texture);
+        // A view a whole number of times smaller than the window is stretched by repeating its
+        // pixels: as sharp, and far cheaper on software GL than filtering.
+        const bool whole = width % sceneWidth == 0 && height % sceneHeight == 0 &&
+                           width / sceneWidth == height / sceneHeight;
+        const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glBindVertexArray(stretchVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
     }
 
     // Whether the shadow map must be drawn again: a caster moved, came or went, or the sun's
     // view of the scene changed.
     bool ShadowsChanged(const RenderList& list) {
         const auto& casters = list.shadowCasters;
-        bool same = shadowValid && shadowDrawnFor == list.light.shadowMatrix &&
+        bool same = shadowValid && shadowSize == list.light.shadowMapSize &&
+                    shadowDrawnFor == list.light.shadowMatrix &&
                     shadowDrawnCasters.size() == casters.size();
         for (std::size_t i = 0; same && i < casters.size(); ++i)
             same = shadowDrawnCasters[i].first == casters[i].meshData.get() &&
@@ -367,22 +413,27 @@ struct GlesRenderer::Impl {
         glDeleteTextures(1, &shadowDepth);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteVertexArrays(1, &screenVao);
+        glDeleteVertexArrays(1, &stretchVao);
         GLuint buffers[] = {quadVbo, quadIbo, screenVbo};
         glDeleteBuffers(3, buffers);
         for (Program& p : meshPrograms)
             p.Release();
         depth.Release();
         quad.Release();
+        stretch.Release();
         for (Program& p : screenPrograms)
             p.Release();
     }
 
     static MeshUniforms UniformsOf(const Program& p) {
-        return {p["uModel"],        p["uViewProjection"], p["uNormalMatrix"], p["uShadowMatrix"],
-                p["uNormalOffset"], p["uColor"],          p["uTexture"],      p["uShadowMap"],
-                p["uShadowTexel"],  p["uShadowStrength"], p["uLit"],          p["uDistanceField"],
-                p["uToLight"],      p["uLightColor"],     p["uSky"],          p["uGround"],
-                p["uEmission"]};
+        return {p["uModel"],          p["uViewProjection"],
+                p["uNormalMatrix"],   p["uShadowMatrix"],
+                p["uNormalOffset"],   p["uColor"],
+                p["uTexture"],        p["uShadowMap"],
+                p["uShadowStrength"], p["uLit"],
+                p["uDistanceField"],  p["uToLight"],
+                p["uLightColor"],     p["uSky"],
+                p["uGround"],         p["uEmission"]};
     }
 
     static void ReleaseMesh(MeshGpu& m) {
@@ -539,9 +590,20 @@ struct GlesRenderer::Impl {
         return TextureOf(std::static_pointer_cast<void>(tex));
     }
 
+    // (Re)makes the shadow map's storage; the bound texture is the map.
+    void SizeShadowMap(int size) {
+        shadowSize = size;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+    }
+
     void ShadowPass(const RenderList& list) {
+        if (list.light.shadowMapSize != shadowSize) {
+            glBindTexture(GL_TEXTURE_2D, shadowDepth);
+            SizeShadowMap(list.light.shadowMapSize);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
+        glViewport(0, 0, shadowSize, shadowSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -589,8 +651,7 @@ struct GlesRenderer::Impl {
         glUniformMatrix4fv(mu.shadowMatrix, 1, GL_FALSE, glm::value_ptr(light.shadowMatrix));
         glUniform1i(mu.texture, 0);
         glUniform1i(mu.shadowMap, 1);
-        const float texel = 1.0f / static_cast<float>(options.shadowMapSize);
-        glUniform2f(mu.shadowTexel, texel, texel);
+        const float texel = 1.0f / static_cast<float>(shadowSize);
         // World size of a shadow texel, to push lookups off the surface they lie on.
         const Vec3 row(light.shadowMatrix[0][0], light.shadowMatrix[1][0],
                        light.shadowMatrix[2][0]);
@@ -821,16 +882,18 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
         gl.ShadowPass(list);
     clock.Mark(times.shadow);
 
-    const GLuint target = list.hasCamera ? gl.SceneTarget(list.view.renderScale) : 0;
+    // A view with nothing in it (a boot screen) is its background: the window is cleared to it
+    // without the multisampled frame, its resolve and its stretch.
+    const bool scene = list.hasCamera && (!list.opaque.empty() || !list.blended.empty());
+    const GLuint target = scene ? gl.SceneTarget(list.view.renderScale) : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, list.hasCamera ? gl.sceneWidth : gl.width,
-               list.hasCamera ? gl.sceneHeight : gl.height);
+    glViewport(0, 0, scene ? gl.sceneWidth : gl.width, scene ? gl.sceneHeight : gl.height);
     const Color bg = list.hasCamera ? list.view.background : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     clock.Mark(times.clear);
-    if (list.hasCamera) {
+    if (scene) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         // The view's z mirror turns outward-facing triangles clockwise on screen.

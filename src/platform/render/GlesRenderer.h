@@ -2,17 +2,16 @@
 // GlesRenderer: draws the scene with OpenGL ES 3.0 into the current context's default
 // framebuffer, at the engine's screen size.
 //
-// Per frame: a shadow map from the sun (depth only, and only when a caster moved or the sun's
-// view changed), the opaque meshes front to back (each with the cheapest program its material
-// allows), the blended meshes, sprites and particles back to front, then the interface's screen
-// lists on top. The 3D view is anti-aliased by multisampling: drawn into a multisampled
-// framebuffer at the camera's render scale of the screen, then resolved (and stretched) into the
-// window, which has one sample (a multisampled window costs far more to clear and show on
-// software GL). The interface is drawn into the window at full size, its edges smoothed by its
-// own shader. `msaaSamples` 0 turns multisampling off.
-// GPU copies of meshes and textures are made on first use and dropped when their asset goes;
-// a texture whose version moves on is uploaded again. Meshes are treated as immutable: give a
-// MeshFilter a new mesh to change its shape.
+// Per frame: a shadow map from the sun (depth only, at the light's size, and only when a caster
+// moved or the sun's view changed), the opaque meshes front to back (each with the cheapest program
+// its material allows), the blended meshes, sprites and particles back to front, then the
+// interface's screen lists on top. The 3D view is anti-aliased by multisampling: drawn into a
+// multisampled framebuffer at the camera's render scale of the screen, then resolved (and
+// stretched) into the window, which has one sample (a multisampled window costs far more to clear
+// and show on software GL). The interface is drawn into the window at full size, its edges smoothed
+// by its own shader. `msaaSamples` 0 turns multisampling off. GPU copies of meshes and textures are
+// made on first use and dropped when their asset goes; a texture whose version moves on is uploaded
+// again. Meshes are treated as immutable: give a MeshFilter a new mesh to change its shape.
 //
 // It needs a current GLES 3 context for its whole life (the device makes one): destroy the
 // engine, and with it the renderer, before the device.
@@ -25,7 +24,6 @@
 namespace teller {
 
 struct GlesRendererOptions {
-    int shadowMapSize = 1024;
     int msaaSamples = 4;  // clamped to what the driver offers; 0: no anti-aliasing
 };
 

@@ -16,8 +16,12 @@ inline std::string WithDefine(std::string_view source, std::string_view name) {
 // Lit or unlit meshes: flat normals, hemisphere ambient, one sun with a soft shadow map.
 // Compiled as the blended form (every choice made per draw) and as opaque forms with the
 // choices made at compile time: OPAQUE (no discard, so early depth rejection works) with
-// UNLIT, or lit without or with SHADOWED lookups, each TEXTURED or not.
+// UNLIT, or lit without or with SHADOWED lookups, each TEXTURED or not. The opaque lit forms
+// light each vertex and leave the pixel only the shadow lookup: software GL pays per pixel.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
+#if defined(OPAQUE) && !defined(UNLIT)
+#define VERTEX_LIT 1
+#endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -26,13 +30,27 @@ uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
+uniform vec3 uToLight;
+uniform vec3 uSky;
+uniform vec3 uGround;
+#ifdef VERTEX_LIT
+out vec3 vAmbient;
+out float vFacing;
+#else
 out vec3 vNormal;
+#endif
 out vec2 vUv;
 out vec3 vShadow;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
+#ifdef VERTEX_LIT
+    // The faces are flat, so lighting at the corners is lighting everywhere on them.
+    vAmbient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vFacing = dot(n, uToLight);
+#else
     vNormal = n;
+#endif
     vUv = aUv;
 #if !defined(OPAQUE) || defined(SHADOWED)
     vec4 s = uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0);
@@ -45,15 +63,22 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(#version 300 es
+#if defined(OPAQUE) && !defined(UNLIT)
+#define VERTEX_LIT 1
+#endif
 precision highp float;
 precision highp sampler2DShadow;
+#ifdef VERTEX_LIT
+in vec3 vAmbient;
+in float vFacing;
+#else
 in vec3 vNormal;
+#endif
 in vec2 vUv;
 in vec3 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
 uniform float uShadowStrength;
 uniform float uLit;
 uniform float uDistanceField;
@@ -64,22 +89,29 @@ uniform vec3 uGround;
 uniform vec3 uEmission;
 out vec4 fragColor;
 
+// One lookup: the hardware compares the four texels around it and blends the results, which
+// softens the edge by a texel. Four lookups cost the opaque pass about a third more on software
+// GL, where nearly every pixel of the bank receives shadow.
 float Shadow() {
     if (uShadowStrength <= 0.0 || vShadow.z >= 1.0) return 1.0;
-    vec2 o = uShadowTexel * 0.8;
-    float lit = texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x, -o.y), vShadow.z))
-              + texture(uShadowMap, vec3(vShadow.xy + vec2( o.x, -o.y), vShadow.z))
-              + texture(uShadowMap, vec3(vShadow.xy + vec2(-o.x,  o.y), vShadow.z))
-              + texture(uShadowMap, vec3(vShadow.xy + vec2( o.x,  o.y), vShadow.z));
-    return 1.0 - uShadowStrength * (1.0 - lit * 0.25);
+    return 1.0 - uShadowStrength * (1.0 - texture(uShadowMap, vShadow));
 }
 
+#ifdef VERTEX_LIT
+// The back of a double-sided face has the opposite normal: its sky and ground weights swap.
+vec3 Lit(vec3 albedo, float shadow) {
+    float facing = max(gl_FrontFacing ? vFacing : -vFacing, 0.0);
+    vec3 ambient = gl_FrontFacing ? vAmbient : uSky + uGround - vAmbient;
+    return albedo * (ambient + uLightColor * facing * shadow);
+}
+#else
 vec3 Lit(vec3 albedo, float shadow) {
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     float facing = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     return albedo * (ambient + uLightColor * facing * shadow);
 }
+#endif
 
 void main() {
 #ifdef OPAQUE
@@ -149,6 +181,24 @@ void main() {
     if (c.a < 0.004) discard;
     fragColor = c;
 }
+)";
+
+// The scaled 3D view stretched over the window: one triangle that covers it, no vertex data.
+inline constexpr const char* kStretchVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+    vUv = p * 0.5;
+    gl_Position = vec4(p - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(#version 300 es
+precision highp float;  // a half float cannot tell the rows of a tall view apart
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv); }
 )";
 
 // The interface: rounded rectangles, images with fill amounts, distance-field text. Compiled

@@ -108,6 +108,7 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
         out.light.ambientGround = light->ambientGround;
         out.light.shadows = light->shadows && light->shadowStrength > 0;
         out.light.shadowStrength = light->shadowStrength;
+        out.light.shadowMapSize = std::clamp(light->shadowMapSize, 64, 4096);
     }
 
     bool haveShadowArea = false;
@@ -157,6 +158,8 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
             b.mesh = std::move(draw);
             out.blended.push_back(std::move(b));
         } else {
+            draw.farDepth =
+                depthOf(world.center()) + glm::dot(glm::abs(v.forward), world.extents());
             out.opaque.push_back(std::move(draw));
         }
     }
@@ -218,9 +221,8 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
         out.blended.push_back(std::move(b));
     }
 
-    std::sort(out.opaque.begin(), out.opaque.end(), [&](const MeshDraw& a, const MeshDraw& b) {
-        return depthOf(Vec3(a.model[3])) < depthOf(Vec3(b.model[3]));
-    });
+    std::sort(out.opaque.begin(), out.opaque.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.farDepth < b.farDepth; });
     std::stable_sort(out.blended.begin(), out.blended.end(),
                      [](const BlendedDraw& a, const BlendedDraw& b) {
                          if (a.sortingOrder != b.sortingOrder)

@@ -37,7 +37,8 @@ struct RenderLight {
     Color ambientSky{0.6f, 0.6f, 0.6f, 1}, ambientGround{0.4f, 0.4f, 0.4f, 1};
     bool shadows = false;
     float shadowStrength = 0;
-    Mat4 shadowMatrix{1};  // world to the shadow map's clip space
+    int shadowMapSize = 1024;  // texels on a side
+    Mat4 shadowMatrix{1};      // world to the shadow map's clip space
 };
 
 struct MeshDraw {
@@ -48,6 +49,10 @@ struct MeshDraw {
     Mat4 model{1};
     bool castShadows = true;
     bool receiveShadows = true;
+    // The depth of the mesh's farthest point from the camera: opaque meshes are drawn nearest
+    // first by it, so a floor or wall that reaches far behind everything comes after what
+    // stands on it and its hidden pixels are never shaded.
+    float farDepth = 0;
 };
 
 struct QuadVertex {

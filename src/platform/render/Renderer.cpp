@@ -15,10 +15,12 @@ void Renderer::OnRender(Engine& engine) {
     if (scene && collects()) {
         collector_.Build(*scene, engine.screen().width, engine.screen().height, list_);
     } else {
+        std::vector<const ScreenDrawList*> screens = std::move(list_.screens);
         list_ = {};
+        list_.screens = std::move(screens);  // keeps its room: a frame allocates nothing
         interface_.Clear();
     }
-    list_.screens = {&interface_, &screen_};
+    list_.screens.assign({&interface_, &screen_});
     list_.stats.screenQuads = static_cast<int>(interface_.quads().size() + screen_.quads().size());
     Draw(engine, list_);
     if (overlay_)

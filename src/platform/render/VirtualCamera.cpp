@@ -27,15 +27,15 @@ void VirtualCamera::Reflect(Fields& f) {
 }
 
 Camera* FindRenderCamera(const Scene& scene) {
-    const std::vector<Camera*> cameras = scene.EnabledComponents<Camera>();
-    return cameras.empty() ? nullptr : cameras.front();
+    return scene.FirstEnabled<Camera>();
 }
 
 VirtualCamera* FindLiveVirtualCamera(const Scene& scene) {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : scene.EnabledComponents<VirtualCamera>())
-        if (!best || v->priority > best->priority)
-            best = v;
+    scene.ForEachEnabled<VirtualCamera>([&](VirtualCamera& v) {
+        if (!best || v.priority > best->priority)
+            best = &v;
+    });
     return best;
 }
 

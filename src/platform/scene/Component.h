@@ -73,6 +73,8 @@ protected:
     virtual void LateUpdate() { emptyHooks_ |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Its object was put under another parent (or became a root), whether it is live or not.
+    virtual void OnParentChanged() {}
 
 private:
     friend class ComponentIndex;

@@ -67,6 +67,7 @@ std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject& child) {
     tc.erase(std::remove(tc.begin(), tc.end(), &child.transform_), tc.end());
     child.transform_.parent_ = nullptr;
     child.UpdateActiveInHierarchy();
+    child.NotifyParentChanged();
     return owned;
 }
 
@@ -78,6 +79,12 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     adopted.UpdateActiveInHierarchy();
     if (scene_)
         scene_->TreeChanged();
+    adopted.NotifyParentChanged();
+}
+
+void GameObject::NotifyParentChanged() {
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        components_[i]->OnParentChanged();
 }
 
 void GameObject::Reparent(GameObject* newParent, bool keepWorld) {

@@ -99,6 +99,8 @@ public:
     // Detaches a child from this object, handing its ownership to the caller.
     std::unique_ptr<GameObject> ReleaseChild(GameObject& child);
     void AdoptChild(std::unique_ptr<GameObject> child);
+    // Tells its components they stand under another parent now.
+    void NotifyParentChanged();
 
     // Where this object stands in its scene's tree, parents before children (Scene keeps it).
     std::uint64_t treeOrder() const { return treeOrder_; }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -71,6 +72,26 @@ std::string PathOf(Object* target) {
     return "?";
 }
 
+// The first field of that name (or, with `spelling`, of which the name is the property's
+// spelling), without a list of every field: paths are read every frame.
+std::optional<FieldRef> FindField(const std::function<void(Fields&)>& reflect,
+                                  std::string_view name, bool spelling) {
+    struct Finder : FieldVisitor {
+        std::string_view name;
+        bool spelling;
+        std::optional<FieldRef> found;
+        void Visit(std::string_view field, FieldRef ref) override {
+            if (!found && (spelling ? IsPropertySpelling(name, field) : field == name))
+                found = std::move(ref);
+        }
+    } finder;
+    finder.name = name;
+    finder.spelling = spelling;
+    Fields fields(finder);
+    reflect(fields);
+    return std::move(finder.found);
+}
+
 class Walker {
 public:
     explicit Walker(std::string_view path) : path_(path) {}
@@ -125,15 +146,12 @@ private:
             Overloaded{
                 [&](const FieldsNode& n) -> Node {
                     if (n.reflect) {
-                        const std::vector<NamedField> fields = CollectFields(n.reflect);
-                        for (const NamedField& f : fields)
-                            if (f.name == name)
-                                return ValueNode{f.field};
+                        if (std::optional<FieldRef> f = FindField(n.reflect, name, false))
+                            return ValueNode{std::move(*f)};
                         // A property's spelling reaches the field behind it: ClientName reads
                         // clientName.
-                        for (const NamedField& f : fields)
-                            if (IsPropertySpelling(name, f.name))
-                                return ValueNode{f.field};
+                        if (std::optional<FieldRef> f = FindField(n.reflect, name, true))
+                            return ValueNode{std::move(*f)};
                     }
                     if (Component* c = n.component) {
                         if (name == "enabled")
@@ -190,10 +208,7 @@ private:
                             [&](Vec3* v) -> Node { return Part(&v->x, 3, "xyz", name); },
                             [&](Vec4* v) -> Node { return Part(&v->x, 4, "xyzw", name); },
                             [&](Color* c) -> Node { return Part(&c->r, 4, "rgba", name); },
-                            [&](const PropertyField&) -> Node {
-                                Fail("\"" + std::string(name) +
-                                     "\": a computed value is read and set whole");
-                            },
+                            [&](const PropertyField& p) -> Node { return PropertyPart(p, name); },
                             [&](const auto&) -> Node {
                                 Fail("\"" + std::string(name) +
                                      "\": the value before it has no fields");
@@ -220,6 +235,40 @@ private:
                 if (letters[static_cast<std::size_t>(i)] == name[0])
                     return ValueNode{MakeFieldRef(first[i])};
         Fail("no part \"" + std::string(name) + "\" (parts: " + std::string(letters) + ")");
+    }
+
+    // A part of a computed vector or colour: read through the getter, written back whole
+    // through the setter.
+    Node PropertyPart(const PropertyField& p, std::string_view name) {
+        const auto partOf = [](const FieldRef& whole, std::string_view letter) -> float* {
+            const auto pick = [&](float* first, std::string_view letters) -> float* {
+                const auto at = letters.find(letter);
+                return letter.size() == 1 && at != std::string_view::npos ? first + at : nullptr;
+            };
+            return std::visit(Overloaded{
+                                  [&](Vec2* v) { return pick(&v->x, "xy"); },
+                                  [&](Vec3* v) { return pick(&v->x, "xyz"); },
+                                  [&](Vec4* v) { return pick(&v->x, "xyzw"); },
+                                  [&](Color* c) { return pick(&c->r, "rgba"); },
+                                  [](const auto&) -> float* { return nullptr; },
+                              },
+                              whole.value);
+        };
+        if (!partOf(p.get(), name))
+            Fail("\"" + std::string(name) + "\": no such part of a computed value");
+        auto buffer = std::make_shared<float>();
+        const std::string letter(name);
+        PropertyField part;
+        part.get = [p, buffer, letter, partOf] {
+            *buffer = *partOf(p.get(), letter);
+            return MakeFieldRef(*buffer);
+        };
+        if (p.set)
+            part.set = [p, buffer, letter, partOf] {
+                *partOf(p.get(), letter) = *buffer;
+                p.set();
+            };
+        return ValueNode{FieldRef{std::move(part)}};
     }
 
     Node Index(const Node& node, std::size_t index) {
@@ -416,6 +465,30 @@ InspectValue Read(const InspectRoot& root, std::string_view path) {
             },
         },
         node);
+}
+
+GameObject* ObjectAt(const InspectRoot& root, std::string_view path) {
+    Walker walker(path);
+    const Node node = walker.Walk(RootNode(root));
+    const auto objectOf = [](Object* target) -> GameObject* {
+        if (auto* o = dynamic_cast<GameObject*>(target))
+            return o;
+        if (auto* c = dynamic_cast<Component*>(target))
+            return &c->gameObject();
+        return nullptr;
+    };
+    return std::visit(Overloaded{
+                          [](const ObjectNode& n) -> GameObject* { return n.object; },
+                          [](const FieldsNode& n) -> GameObject* {
+                              return n.component ? &n.component->gameObject() : nullptr;
+                          },
+                          [&](const ValueNode& n) -> GameObject* {
+                              const auto* r = std::get_if<RefField>(&n.field.value);
+                              return r ? objectOf(r->get(r->ref)) : nullptr;
+                          },
+                          [](const auto&) -> GameObject* { return nullptr; },
+                      },
+                      node);
 }
 
 void Write(const InspectRoot& root, std::string_view path, const InspectValue& value) {

@@ -58,6 +58,9 @@ struct InspectRoot {
 };
 
 InspectValue Read(const InspectRoot& root, std::string_view path);
+// The object a path names: an object, a component's object, or the target of a reference
+// (null when it is empty or the path names a value).
+GameObject* ObjectAt(const InspectRoot& root, std::string_view path);
 void Write(const InspectRoot& root, std::string_view path, const InspectValue& value);
 
 }  // namespace teller

@@ -65,6 +65,14 @@ public:
                 out.push_back(static_cast<T*>(e.as));
         return out;
     }
+    // The same without a list of its own: `visit(T&)` for each. It must not add or remove
+    // components of that type.
+    template <class T, class F>
+    void ForEachComponent(F&& visit, bool includeInactive = true) const {
+        for (const ComponentIndex::Entry& e : OrderedAll<T>().all)
+            if (includeInactive || e.component->gameObject().activeInHierarchy())
+                visit(*static_cast<T*>(e.as));
+    }
     // The components whose hooks run now (Component::isActiveAndEnabled), in tree order: what a
     // system works on each frame. A copy, so the caller may enable, disable and add as it goes.
     template <class T>
@@ -76,6 +84,31 @@ public:
         for (const ComponentIndex::Entry& e : list.enabled)
             out.push_back(static_cast<T*>(e.as));
         return out;
+    }
+    // The first of them, or null; and each of them, without a list of its own. `visit(T&)` must
+    // not enable, disable, add or remove components of that type.
+    template <class T>
+    T* FirstEnabled() const {
+        ComponentIndex::List& list = index_.ListOf<T>();
+        index_.Order(list.enabled, list.enabledOrdered, list.enabledEpoch, TreeEpoch());
+        return list.enabled.empty() ? nullptr : static_cast<T*>(list.enabled.front().as);
+    }
+    template <class T, class F>
+    void ForEachEnabled(F&& visit) const {
+        ComponentIndex::List& list = index_.ListOf<T>();
+        index_.Order(list.enabled, list.enabledOrdered, list.enabledEpoch, TreeEpoch());
+        for (const ComponentIndex::Entry& e : list.enabled)
+            visit(*static_cast<T*>(e.as));
+    }
+    // The same into a list the caller keeps, so that a system asking every frame allocates
+    // nothing once the list has grown.
+    template <class T>
+    void EnabledComponents(std::vector<T*>& out) const {
+        ComponentIndex::List& list = index_.ListOf<T>();
+        index_.Order(list.enabled, list.enabledOrdered, list.enabledEpoch, TreeEpoch());
+        out.clear();
+        for (const ComponentIndex::Entry& e : list.enabled)
+            out.push_back(static_cast<T*>(e.as));
     }
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
 

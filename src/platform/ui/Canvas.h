@@ -42,6 +42,15 @@ public:
 
     // Puts its object where the screen is. Called by the layout; cheap when nothing changed.
     void Refresh() const;
+
+private:
+    friend class RectTransform;
+    friend class UiSystem;
+    // Layout pass book-keeping: an element under it wants laying out; the area it was last laid
+    // out in (all of it is laid out again when that changes).
+    bool belowDirty_ = false;
+    bool laidOut_ = false;
+    Rect laidOutRect_;
 };
 
 // The root canvas above (or on) an object, or null.

@@ -41,11 +41,77 @@ std::optional<Vec2> Inverse2D(const Mat4& m, Vec2 p) {
 }  // namespace
 
 void RectTransform::Reflect(Fields& f) {
-    f("anchorMin", anchorMin_);
-    f("anchorMax", anchorMax_);
-    f("pivot", pivot_);
-    f("anchoredPosition", anchoredPosition_);
-    f("sizeDelta", sizeDelta_);
+    // Properties, so that a write from a file, a script or the inspector asks for a layout.
+    f.Property<Vec2>(
+        "anchorMin", [this] { return anchorMin_; }, [this](Vec2 v) { SetAnchorMin(v); });
+    f.Property<Vec2>(
+        "anchorMax", [this] { return anchorMax_; }, [this](Vec2 v) { SetAnchorMax(v); });
+    f.Property<Vec2>(
+        "pivot", [this] { return pivot_; }, [this](Vec2 v) { SetPivot(v); });
+    // Read as laid out, a move through the Transform taken in; an element never laid out (a
+    // template) is left as it is.
+    f.Property<Vec2>(
+        "anchoredPosition",
+        [this] {
+            if (laidOut_)
+                Refresh();
+            return anchoredPosition_;
+        },
+        [this](Vec2 v) {
+            anchoredPosition_ = v;
+            MarkLayoutDirty();
+        });
+    f.Property<Vec2>(
+        "sizeDelta", [this] { return sizeDelta_; }, [this](Vec2 v) { SetSizeDelta(v); });
+}
+
+void RectTransform::SetAnchorMin(Vec2 v) {
+    anchorMin_ = v;
+    MarkLayoutDirty();
+}
+
+void RectTransform::SetAnchorMax(Vec2 v) {
+    anchorMax_ = v;
+    MarkLayoutDirty();
+}
+
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin_ = min, anchorMax_ = max;
+    MarkLayoutDirty();
+}
+
+void RectTransform::SetPivot(Vec2 v) {
+    pivot_ = v;
+    MarkLayoutDirty();
+}
+
+void RectTransform::SetSizeDelta(Vec2 v) {
+    sizeDelta_ = v;
+    MarkLayoutDirty();
+}
+
+void RectTransform::MarkLayoutDirty() {
+    layoutDirty_ = true;
+    // Up to the root canvas; an element already marked has its whole chain marked.
+    for (GameObject* o = gameObject().parent(); o; o = o->parent()) {
+        if (Canvas* c = o->GetComponent<Canvas>(); c && c->isRoot()) {
+            c->belowDirty_ = true;
+            return;
+        }
+        if (RectTransform* rt = o->GetComponent<RectTransform>()) {
+            if (rt->belowDirty_)
+                return;
+            rt->belowDirty_ = true;
+        }
+    }
+}
+
+void RectTransform::OnEnable() {
+    MarkLayoutDirty();
+}
+
+void RectTransform::OnParentChanged() {
+    MarkLayoutDirty();
 }
 
 void RectTransform::Refresh() const {
@@ -90,6 +156,7 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
     Refresh();  // take in any move made through the Transform first
     anchoredPosition_ = v;
     Refresh();
+    MarkLayoutDirty();
 }
 
 void RectTransform::Place(Vec2 anchor, Vec2 size, Vec2 anchoredPosition, Vec2 pivot) {
@@ -174,6 +241,7 @@ void RectTransform::SetScreenPosition(Vec2 pixels) {
         return;
     anchoredPosition_ = *local - lastAnchorPoint_;
     Refresh();
+    MarkLayoutDirty();
 }
 
 }  // namespace teller

@@ -17,9 +17,14 @@
 // spawned at a place) wins over the authored anchoredPosition, as does a change of parent.
 //
 // Layout is lazy: every query brings the element and its parents up to date, and the interface
-// system lays out every canvas once per frame, before drawing.
+// system's layout pass, once per frame before drawing, lays out only what changed: an element
+// whose size, anchors, pivot or position was set (by code or through its fields), that was
+// enabled or moved to another parent, with everything under it; every element of a canvas whose
+// size changed. A move through the Transform (a tween) needs no pass: the element's rectangle and
+// its children's places do not depend on it, and the next layout or query takes it in.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "platform/base/Math.h"
@@ -40,11 +45,11 @@ public:
     Vec2 pivot() const { return pivot_; }
     Vec2 sizeDelta() const { return sizeDelta_; }
     Vec2 anchoredPosition() const;
-    void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
-    void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
-    void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min, anchorMax_ = max; }
-    void SetPivot(Vec2 v) { pivot_ = v; }
-    void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+    void SetAnchorMin(Vec2 v);
+    void SetAnchorMax(Vec2 v);
+    void SetAnchors(Vec2 min, Vec2 max);
+    void SetPivot(Vec2 v);
+    void SetSizeDelta(Vec2 v);
     void SetAnchoredPosition(Vec2 v);
     // Shorthand for a pinned element: both anchors at `anchor`, this size, this place.
     void Place(Vec2 anchor, Vec2 size, Vec2 anchoredPosition, Vec2 pivot = {0.5f, 0.5f});
@@ -81,7 +86,17 @@ public:
     void RefreshIn(const Rect& parent) const;
     const Rect& laidOutRect() const { return rect_; }
 
+    // Asks the next layout pass to lay out this element and everything under it.
+    void MarkLayoutDirty();
+    // How many times the layout pass has laid this element out, to check what a change costs.
+    std::uint64_t layoutPasses() const { return layoutPasses_; }
+
+protected:
+    void OnEnable() override;
+    void OnParentChanged() override;
+
 private:
+    friend class UiSystem;
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
@@ -94,6 +109,12 @@ private:
     mutable const Transform* lastParent_ = nullptr;
     mutable bool laidOut_ = false;
     mutable Rect rect_;
+
+    // Layout pass book-keeping: this element's subtree wants laying out; some element below it
+    // does (set on every element above a marked one, up to the canvas).
+    bool layoutDirty_ = true;
+    bool belowDirty_ = false;
+    std::uint64_t layoutPasses_ = 0;
 };
 
 }  // namespace teller

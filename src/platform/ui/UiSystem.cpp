@@ -65,27 +65,46 @@ std::optional<UiSystem::Hit> UiSystem::Pick(const Scene& scene, Vec2 point) {
 }
 
 void UiSystem::LayoutAll(const Scene& scene) {
-    // Down each tree with the parent's rectangle in hand, so each element is laid out once.
+    // Down each tree with the parent's rectangle in hand, into the subtrees that changed only.
     struct Walk {
-        static void Children(const GameObject& object, const Rect& rect) {
+        // `all`: the parent was laid out, so everything under it is.
+        static void Children(const GameObject& object, const Rect& rect, bool all) {
             for (const auto& child : object.children()) {
-                Rect own{};
-                if (const RectTransform* rt = child->GetComponent<RectTransform>()) {
-                    rt->RefreshIn(rect);
-                    own = rt->laidOutRect();
+                RectTransform* rt = child->GetComponent<RectTransform>();
+                if (!rt) {
+                    // A plain object between elements: its elements see an empty parent.
+                    Children(*child, Rect{}, all);
+                    continue;
                 }
-                Children(*child, own);
+                const bool self = all || rt->layoutDirty_;
+                const bool below = rt->belowDirty_;
+                rt->layoutDirty_ = rt->belowDirty_ = false;
+                if (self) {
+                    rt->RefreshIn(rect);
+                    ++rt->layoutPasses_;
+                }
+                if (self || below)
+                    Children(*child, rt->laidOutRect(), self);
             }
         }
     };
-    for (Canvas* c : scene.FindComponents<Canvas>(true)) {
-        if (!c->isRoot())
-            continue;
-        c->Refresh();
-        if (const RectTransform* rt = c->gameObject().GetComponent<RectTransform>())
+    scene.ForEachComponent<Canvas>([](Canvas& c) {
+        if (!c.isRoot())
+            return;
+        c.Refresh();
+        const Rect area = c.localRect();
+        const bool all = !c.laidOut_ || area != c.laidOutRect_;
+        if (!all && !c.belowDirty_)
+            return;
+        c.laidOut_ = true;
+        c.laidOutRect_ = area;
+        c.belowDirty_ = false;
+        if (RectTransform* rt = c.gameObject().GetComponent<RectTransform>()) {
             rt->Refresh();
-        Walk::Children(c->gameObject(), c->localRect());
-    }
+            rt->layoutDirty_ = rt->belowDirty_ = false;
+        }
+        Walk::Children(c.gameObject(), area, all);
+    });
 }
 
 bool UiSystem::HandlePointer(Engine& engine, const PointerEvent& event) {

@@ -17,8 +17,9 @@
 //
 // Keys click the topmost interactable button bound to them (Button::key) that a tap at its
 // centre would reach, so a covered, hidden or scaled-away key does nothing.
-// Each frame, after LateUpdate, every canvas is laid out; in the render phase every graphic
-// draws itself into the renderer's interface list (InterfaceDrawing.h).
+// Each frame, after LateUpdate, the canvases are laid out where something in them changed
+// (RectTransform.h); in the render phase every graphic draws itself into the renderer's
+// interface list (InterfaceDrawing.h).
 
 #include <optional>
 #include <vector>
@@ -47,7 +48,8 @@ public:
 
     // What a press at a screen point would land on; empty where the interface lets it through.
     static std::optional<Hit> Pick(const Scene& scene, Vec2 screenPosition);
-    // Lays out every canvas of the scene (RectTransforms and their Transforms).
+    // Lays out the canvases of the scene (RectTransforms and their Transforms): the elements
+    // marked since the last pass and everything under them, a whole canvas whose size changed.
     static void LayoutAll(const Scene& scene);
 
     bool HandlePointer(Engine& engine, const PointerEvent& event) override;

@@ -121,13 +121,18 @@ TEST_F(HotReloading, AMaterialFileIsReplacedInPlaceForEveryHolder) {
     EXPECT_NE(reload->lastReport().find("keeps its last good data"), std::string::npos);
 }
 
-// A shelf placed twice: the second instance has a value of its own.
+// A shelf placed twice: the second instance has a value of its own. Each holds a tin, a template
+// of its own.
 constexpr const char* kShelf = R"({
   "children": [
     { "name": "Box", "position": [0, 1, 0],
-      "components": [{ "type": "DataTarget", "fields": { "value": 1 } }] }
+      "components": [{ "type": "DataTarget", "fields": { "value": 1 } }] },
+    { "instance": "Tin" }
   ]
 })";
+
+constexpr const char* kTin =
+    R"({ "components": [{ "type": "DataTarget", "fields": { "value": 10 } }] })";
 
 constexpr const char* kShop = R"({
   "objects": [
@@ -141,6 +146,7 @@ class HotReloadingTemplates : public HotReloading {
 protected:
     void SetUp() override {
         temp.Write("templates/Shelf.template.json", kShelf);
+        temp.Write("templates/Tin.template.json", kTin);
         temp.Write("scenes/Shop.scene.json", kShop);
         HotReloading::SetUp();
         scenes.LoadScene("Shop");
@@ -161,6 +167,13 @@ TEST_F(HotReloadingTemplates, APlacedTemplatesEditReachesEveryInstanceButWhatOne
     EXPECT_NE(reload->lastReport().find("assets/templates/Shelf.template.json: 3 value(s) applied"),
               std::string::npos)
         << reload->lastReport();
+
+    // A template placed inside the placed one: its edit reaches both shelves' tins.
+    Edit("templates/Tin.template.json", Replace(kTin, R"("value": 10)", R"("value": 11)"));
+    for (const char* shelf : {"Shelf", "Tall"})
+        EXPECT_EQ(Object(shelf).transform().Find("Tin")->gameObject().GetComponent<Target>()->value,
+                  11)
+            << shelf;
 
     // The scene's override, edited, reaches its instance alone.
     Edit("scenes/Shop.scene.json", Replace(kShop, R"("value": 3)", R"("value": 4)"));

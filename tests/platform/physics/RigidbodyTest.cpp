@@ -1,5 +1,8 @@
 #include "platform/physics/PhysicsFixture.h"
 
+#include <string>
+#include <vector>
+
 namespace teller::testing {
 namespace {
 
@@ -18,6 +21,57 @@ TEST_F(RigidbodyTest, FallsOnlyOnceGravityIsTurnedOnEvenAfterFallingAsleep) {
     // Half a second of free fall is about 1.2 m.
     EXPECT_LT(ball.transform().position().y, 4.0f);
     EXPECT_LT(body.velocity().y, -4.0f);
+}
+
+// Pieces held on a card as the card blank's are (frozen, without gravity, scaled flat, side by
+// side) under a card that stands turned and off its origin, a kinematic chip lying on one. When
+// nothing moves they all fall asleep (an awake kinematic body wakes whatever it touches at every
+// step, and their poses read back through the card differ by round-off alone); a move of the
+// card wakes them, and the chip moved by code wakes and pushes what it meets.
+TEST_F(RigidbodyTest, FrozenPiecesAndAKinematicChipUnderAStillCardFallAsleep) {
+    GameObject& card = scene->CreateObject("Card");
+    card.transform().SetPosition({0.37f, 1.1f, -2.3f});
+    card.transform().SetEulerAngles({12, 33, -7});
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 3; ++i) {
+        auto piece = Make("Piece" + std::to_string(i), {0, 0, 0}, Motion::Dynamic);
+        auto& body = *piece->GetComponent<Rigidbody>();
+        body.useGravity = false;
+        body.freezePositionX = body.freezePositionY = body.freezePositionZ = true;
+        body.freezeRotationX = body.freezeRotationY = body.freezeRotationZ = true;
+        GameObject& placed = Place(std::move(piece), &card);
+        placed.transform().SetLocalPosition({-0.2571f + 0.0851f * i, 0, -0.213f});
+        placed.transform().SetLocalScale({0.0851f, 0.0172f, 0.054f});
+        bodies.push_back(placed.GetComponent<Rigidbody>());
+    }
+    GameObject& chip = Place(Make("Chip", {0, 0, 0}, Motion::Kinematic), &card);
+    chip.transform().SetLocalPosition({-0.2571f, 0.015f, -0.213f});
+    chip.transform().SetLocalScale({0.03f, 0.02f, 0.03f});
+    bodies.push_back(chip.GetComponent<Rigidbody>());
+    Run(300);  // two quiet seconds for the chip, two more for what it touches
+    for (const Rigidbody* b : bodies)
+        EXPECT_TRUE(b->isSleeping()) << b->gameObject().name();
+
+    card.transform().SetPosition({0.37f, 1.2f, -2.3f});
+    Run(3);
+    for (const Rigidbody* b : bodies)
+        EXPECT_FALSE(b->isSleeping()) << b->gameObject().name() << ": the card's move wakes it";
+
+    // Asleep again, then the chip alone is moved into a loose ball.
+    Run(300);
+    ASSERT_TRUE(bodies[3]->isSleeping());
+    GameObject& ball = Place(Make("Ball", {0, 3, 0}, Motion::Dynamic, Vec3(1), 0.2f));
+    ball.GetComponent<Rigidbody>()->useGravity = false;
+    Run(300);
+    ASSERT_TRUE(ball.GetComponent<Rigidbody>()->isSleeping());
+    chip.transform().SetParent(nullptr);
+    chip.transform().SetPosition({0, 2.5f, 0});
+    chip.transform().SetLocalScale(Vec3(0.5f));
+    for (int i = 0; i < 20; ++i) {
+        chip.transform().SetPosition(chip.transform().position() + Vec3(0, 0.05f, 0));
+        Run(1);
+    }
+    EXPECT_GT(ball.transform().position().y, 3.05f) << "the moving chip pushed the ball";
 }
 
 struct FreezeCase {

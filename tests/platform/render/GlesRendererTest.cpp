@@ -5,6 +5,7 @@
 
 #include "platform/device/SdlDevice.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/GlesRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/scene/Scene.h"
@@ -118,6 +119,10 @@ TEST_F(GlesRender, ObjectsShadeTheFloorUnderThem) {
     const Color under = PixelAt(frame, *camera_, {0, 0, 0});
     const Color open = PixelAt(frame, *camera_, {0, 0, -2});
     EXPECT_LT(under.r, open.r - 0.2f) << "in shadow " << under.r << ", in light " << open.r;
+    sun.shadowMapSize = 256;  // remade and drawn again at its new size, though nothing moved
+    const PixelImage smaller = Frame();
+    EXPECT_LT(PixelAt(smaller, *camera_, {0, 0, 0}).r,
+              PixelAt(smaller, *camera_, {0, 0, -2}).r - 0.2f);
     sun.shadows = false;
     const Color unshaded = PixelAt(Frame(), *camera_, {0, 0, 0});
     EXPECT_NEAR(unshaded.r, open.r, 0.02f);
@@ -178,6 +183,69 @@ TEST_F(GlesRender, AScaledViewFillsTheWindowUnderAFullSizeInterface) {
     EXPECT_GT(frame.At(101, y).g, 0.95f) << "a line one window pixel wide";
     EXPECT_LT(frame.At(100, y).g, 0.05f);
     EXPECT_LT(frame.At(102, y).g, 0.05f);
+}
+
+// The view at scales the window divides evenly and unevenly, anti-aliased or not, fills the
+// window and keeps its depth: a far box drawn after a near one stays behind it.
+TEST_F(GlesRender, AScaledViewKeepsItsDepthAndFillsTheWindowAtAnyScaleAndSampling) {
+    auto* gles = dynamic_cast<GlesRenderer*>(renderer_);
+    ASSERT_NE(gles, nullptr);
+    Solid(*scene_, Primitives::Box({1, 1, 1}), {1, 0, 0, 1}, {0, 0, 3}, Vec3(0), false);
+    Solid(*scene_, Primitives::Box({4, 4, 1}), {0, 1, 0, 1}, {0, 0, 6}, Vec3(0), false);
+    const struct {
+        float scale;
+        int samples;
+    } cases[] = {{0.5f, 4}, {0.5f, 0}, {0.75f, 4}, {0.75f, 0}, {1, 0}};
+    for (const auto& c : cases) {
+        camera_->renderScale = c.scale;
+        gles->SetAntiAliasing(c.samples);
+        const PixelImage frame = Frame();
+        const Color centre = PixelAt(frame, *camera_, {0, 0, 3});
+        const Color behind = PixelAt(frame, *camera_, {1.5f, 0, 5.5f});
+        const Color corner = frame.At(1, 1);
+        EXPECT_GT(centre.r, 0.95f) << c.scale << " " << c.samples;
+        EXPECT_LT(centre.g, 0.05f) << c.scale << " " << c.samples << ": the near box in front";
+        EXPECT_GT(behind.g, 0.95f) << c.scale << " " << c.samples;
+        EXPECT_GT(corner.b, 0.95f) << c.scale << " " << c.samples << ": the background's edge";
+    }
+}
+
+// Lighting is worked out at the corners of a face; the back of a double-sided face is lit with
+// its normal turned round, from the sky and the sun above as a face looking up would be.
+TEST_F(GlesRender, TheBackOfADoubleSidedFaceIsLitLikeAFaceLookingThatWay) {
+    camera_->transform().SetPosition({0, 3, -3});
+    camera_->transform().LookAt({0, 0, 0});
+    DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.transform().SetEulerAngles({60, 0, 0});
+    sun.shadows = false;
+    sun.intensity = 0.4f;
+    sun.ambientSky = {0.5f, 0.5f, 0.5f, 1};
+    sun.ambientGround = Color::Black();
+    const Color grey{0.8f, 0.8f, 0.8f, 1};
+    Solid(*scene_, Primitives::Plane({1, 1}), grey, {-0.7f, 0, 0});  // up, its front seen
+    GameObject& under = Solid(*scene_, Primitives::Plane({1, 1}), grey, {0.7f, 0, 0}, {180, 0, 0});
+    under.GetComponent<MeshRenderer>()->UniqueMaterial().doubleSided = true;
+    const PixelImage frame = Frame();
+    const Color front = PixelAt(frame, *camera_, {-0.7f, 0, 0});
+    const Color back = PixelAt(frame, *camera_, {0.7f, 0, 0});
+    EXPECT_GT(front.r, 0.5f) << "sky and sun on a face looking up";
+    EXPECT_NEAR(back.r, front.r, 0.02f) << "the back of a face looking down";
+}
+
+// A view with nothing in it shows its background alone; one that gains and loses a mesh shows
+// it only while it is there.
+TEST_F(GlesRender, AnEmptyViewShowsItsBackgroundAndAMeshShowsOnlyWhileThere) {
+    camera_->renderScale = 0.5f;
+    GameObject& box =
+        Solid(*scene_, Primitives::Box({1, 1, 1}), {1, 0, 0, 1}, {0, 0, 3}, Vec3(0), false);
+    for (const bool shown : {false, true, false}) {
+        box.SetActive(shown);
+        const PixelImage frame = Frame();
+        const Color centre = PixelAt(frame, *camera_, {0, 0, 3});
+        EXPECT_EQ(centre.r > 0.95f, shown) << shown;
+        EXPECT_EQ(centre.b > 0.95f, !shown) << shown;
+        EXPECT_GT(frame.At(1, 1).b, 0.95f) << shown;
+    }
 }
 
 TEST_F(GlesRender, ScreenListDrawsRoundedPanelsFillsAndText) {

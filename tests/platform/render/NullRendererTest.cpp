@@ -83,6 +83,21 @@ TEST_F(HeadlessScene, GathersWhatTheCameraSeesAndSortsBlendedBackToFront) {
     EXPECT_EQ(frame.quadVertices.size(), 4u);
 }
 
+// Opaque meshes go nearest first by their farthest point: a floor that starts under the camera
+// but reaches far away comes after what stands on it, so its hidden pixels are rejected by depth.
+TEST_F(HeadlessScene, OpaqueMeshesThatReachFarAwayComeAfterWhatStandsInFrontOfThem) {
+    // Its middle is nearer than either box.
+    Box("Floor", {0, -1, 2}).transform().SetLocalScale({10, 0.1f, 30});
+    Box("Far", {0, 0, 12});
+    Box("Near", {0, 0, 4});
+    device.RunFrames(engine, 1);
+    const RenderList& frame = renderer->lastFrame();
+    ASSERT_EQ(frame.opaque.size(), 3u);
+    EXPECT_EQ(frame.opaque[0].model[3].z, 4);
+    EXPECT_EQ(frame.opaque[1].model[3].z, 12);
+    EXPECT_EQ(frame.opaque[2].model[3].z, 2) << "the floor, though its middle is nearest";
+}
+
 TEST_F(HeadlessScene, TheCameraTakesTheLiveVirtualCameraPoseAfterLateUpdate) {
     GameObject& low = scene->CreateObject("Low");
     low.AddComponent<VirtualCamera>().priority = 1;

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Inspector.h"
+
 #include "platform/ui/UiFixture.h"
 
 namespace teller {
@@ -103,6 +112,134 @@ TEST_F(RectLayout, ScaleGrowsAroundThePivot) {
     ExpectNear(r.min, canvas.size() * 0.5f - Vec2(100, 50), "pivot stays");
     ExpectNear(r.size, {100, 50}, "half size");
     ExpectNear(e.scaleOnScreen(), {0.5f, 0.5f}, "scale on screen");
+}
+
+// The layout pass lays out what changed and what stands under it, nothing else. The tree:
+// A (with A1 stretched over it and A2 at its upper-right corner), B with B1, and P1 under a
+// plain object P; the cases change it in turn. After each change, laying every element out
+// again by its own query must move nothing: the pass left the places a full layout gives.
+class LayoutPass : public UiFixture {
+protected:
+    LayoutPass() {
+        add("A", Element("A", nullptr, {-200, 300}, {400, 400}));
+        RectTransform& a1 = Element("A1", &at("A").gameObject(), {0, 0});
+        a1.Stretch();
+        add("A1", a1);
+        add("A2", Element("A2", &at("A").gameObject(), {-20, -20}, {40, 40}, {1, 1}));
+        add("B", Element("B", nullptr, {200, -300}, {300, 200}, {0.5f, 0}));
+        add("B1", Element("B1", &at("B").gameObject(), {0, 10}, {100, 50}, {0.5f, 0}));
+        GameObject& plain = scene.CreateObject("P", &canvasObject);
+        plain.transform().SetLocalPosition({0, -600, 0});
+        add("P1", Element("P1", &plain, {30, 0}, {60, 60}));
+        Frame(2);
+    }
+    void add(const std::string& name, RectTransform& rt) { elements_.emplace_back(name, &rt); }
+    RectTransform& at(const std::string& name) {
+        for (auto& [n, rt] : elements_)
+            if (n == name)
+                return *rt;
+        throw std::logic_error("no element " + name);
+    }
+    std::map<std::string, std::uint64_t> passes() const {
+        std::map<std::string, std::uint64_t> out;
+        for (const auto& [n, rt] : elements_)
+            out[n] = rt->layoutPasses();
+        return out;
+    }
+    std::vector<std::pair<std::string, RectTransform*>> elements_;
+};
+
+TEST_F(LayoutPass, LaysOutWhatChangedAndWhatIsUnderIt) {
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        std::set<std::string> laidOut;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {}},
+        {"a panel's size",
+         [this] {
+             at("A").SetSizeDelta({500, 300});
+         },
+         {"A", "A1", "A2"}},
+        {"a leaf's anchors",
+         [this] {
+             at("A2").SetAnchors({0, 0}, {0, 0});
+         },
+         {"A2"}},
+        {"a pivot",
+         [this] {
+             at("B").SetPivot({0, 0});
+         },
+         {"B", "B1"}},
+        {"an anchored position",
+         [this] {
+             at("B1").SetAnchoredPosition({40, 40});
+         },
+         {"B1"}},
+        {"a field set by name, as a script does",
+         [this] { Write(InspectRoot::Of(at("B")), "sizeDelta.x", 123.0); },
+         {"B", "B1"}},
+        {"hidden and shown",
+         [this] {
+             at("B").gameObject().SetActive(false);
+             at("B").gameObject().SetActive(true);
+         },
+         {"B", "B1"}},
+        {"a parent",
+         [this] { at("B1").transform().SetParent(&at("A").transform(), false); },
+         {"B1"}},
+        {"an element under a plain object",
+         [this] {
+             at("P1").SetSizeDelta({10, 10});
+         },
+         {"P1"}},
+        {"a new element",
+         [this] {
+             add("A3", Element("A3", &at("A").gameObject(), {0, 0}));
+         },
+         {"A3"}},
+        // A screen of the same shape scales the canvas and moves nothing in it.
+        {"the screen's size, same shape", [this] { SetScreen(540, 960); }, {}},
+        {"the canvas's size (a taller screen)",
+         [this] { SetScreen(1080, 2400); },
+         {"A", "A1", "A2", "A3", "B", "B1", "P1"}},
+        {"a move through the Transform, as by a tween",
+         [this] {
+             at("A").transform().SetLocalPosition({10, 20, 0});
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        const auto before = passes();
+        c.make();
+        UiSystem::LayoutAll(scene);
+        std::set<std::string> laidOut;
+        for (const auto& [name, count] : passes()) {
+            const auto it = before.find(name);
+            if (count > (it == before.end() ? 0 : it->second))
+                laidOut.insert(name);
+        }
+        EXPECT_EQ(laidOut, c.laidOut) << c.change;
+        for (auto& [name, rt] : elements_) {
+            const Vec3 placed = rt->transform().localPosition();
+            const Rect rect = rt->laidOutRect();
+            rt->Refresh();
+            EXPECT_EQ(rt->transform().localPosition(), placed) << c.change << ": " << name;
+            EXPECT_EQ(rt->laidOutRect(), rect) << c.change << ": " << name;
+        }
+    }
+}
+
+// A panel moved by a tween and then resized with its parent keeps its distance from its anchor,
+// though no pass laid it out for the move.
+TEST_F(LayoutPass, AMoveTakenInByTheNextLayout) {
+    at("A2").transform().SetLocalPosition({100, 100, 0});
+    Frame();
+    at("A").SetSizeDelta({600, 600});
+    Frame();
+    EXPECT_EQ(at("A2").transform().localPosition(), Vec3(200, 200, 0));
+    EXPECT_EQ(at("A2").anchoredPosition(), Vec2(-100, -100));
 }
 
 }  // namespace
