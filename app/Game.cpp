@@ -55,8 +55,10 @@
 #include "platform/services/SocialNetwork.h"
 #include "platform/services/StoredAnalytics.h"
 #include "platform/store/DataDirectory.h"
+#include "platform/store/Database.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/SaveStatus.h"
+#include "platform/store/SaveWriter.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/UiAssets.h"
 #include "platform/ui/UiSystem.h"
@@ -95,6 +97,9 @@ struct GameSession::Parts {
         saveStatus.SetErrorWriter([&log](const std::string& line) { log.Error(line); });
         analytics.SetFailureReport([&log](const std::string& line) { log.Warning(line); });
         store.SetSaveStatus(&saveStatus);
+        // The frame never waits for the disk: every commit runs on the writer's thread.
+        store.CommitOn(writer);
+        analytics.CommitOn(writer);
         if (store.foundEmpty())
             saveStatus.Warn("save file '" + store.file().string() +
                             "' was empty (0 bytes); it starts as a new save");
@@ -246,6 +251,8 @@ struct GameSession::Parts {
         });
     }
 
+    // Goes after the store and the analytics, which wait for their commits on it as they go.
+    SaveWriter writer;
     DataDirectory data;
     // Held to the end: a second copy of the game on this folder would split the wallet.
     DataDirectoryLock dataLock;
@@ -318,11 +325,26 @@ const SaveStatus& GameSession::saveStatus() const {
 bool GameSession::Frame() {
     if (parts_->device->RunFrames(parts_->engine, 1) == 0)
         return false;
+    // What the writer has committed or failed to reaches the game between frames.
+    parts_->writer.Deliver();
+    // A commit that waits for a file another program has locked waits as long in game time as a
+    // player would see: headless frames keep the pace of real time meanwhile.
+    if (!parts_->device->hasWindow() && Database::SomeoneWaitsForALock())
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
     // Headless frames take no real time; a scene read on another thread does. Waiting for the
     // read keeps a load from looking slow in game time, however slow the machine.
     if (!parts_->device->hasWindow())
         parts_->scenes->FinishReading();
     return true;
+}
+
+void GameSession::FlushSaves() {
+    parts_->writer.Flush();
+    // What failed before gets one more try: the run may have outlived the problem.
+    if (parts_->saveStatus.hasProblem()) {
+        parts_->saveStatus.Retry();
+        parts_->writer.Flush();
+    }
 }
 
 void GameSession::CaptureNextFrame(const std::string& file) {
@@ -626,11 +648,15 @@ int RunGame(const Options& given) {
             if (!session.Frame())
                 break;
         }
-        // Every change is committed as it is made, so leaving now keeps all of it; the shell's
+        // Whatever way the run ends, everything written is committed first. The shell's
         // convention for a run ended by a signal is 128 + its number.
+        session.FlushSaves();
         if (const int signal = stopSignal) {
-            std::cerr << "teller: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM")
-                      << "; progress is saved\n";
+            std::cerr << "teller: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM");
+            if (session.saveStatus().hasProblem())
+                std::cerr << "; " << session.saveStatus().message() << "\n";
+            else
+                std::cerr << "; progress is saved\n";
             return 128 + signal;
         }
         // Stopped early (a script that ended, a closed window): the shot is of one more frame.

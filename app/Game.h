@@ -48,6 +48,8 @@ public:
 
     // Runs one frame; false when the device stopped.
     bool Frame();
+    // Returns once every save written so far is committed (or has failed, in saveStatus()).
+    void FlushSaves();
     // Writes the next frame to a PNG (a window only); failures show in screenshotFailed.
     void CaptureNextFrame(const std::string& file);
     bool screenshotFailed() const;

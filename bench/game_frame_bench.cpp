@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TempFolder.h"
 #include "app/Game.h"
 #include "idcheck/IDCheckPanels.h"
 #include "platform/play/PlayRunner.h"
@@ -30,23 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "teller-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::TempFolder;
 
 // A fresh save, a fixed seed, headless; with a script, the play runner drives it.
 struct Game {

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "app/Game.h"
 #include "idcheck/IDCheckPanels.h"
 #include "platform/play/AutoPlayer.h"
@@ -138,23 +139,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "teller-headless-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::TempFolder;
 
 struct Game {
     Game(const std::string& script, int botLevels) {

@@ -41,7 +41,11 @@ Task<> SaveProblemUI::WatchAsync() {
         isUIEnabled = true;
         std::vector<Ref<Button>> buttons{retryButton_};
         co_await AsyncUtils::WaitForButtonPressedAsync(engine(), token, buttons);
-        if (status_->Retry()) {
+        status_->Retry();
+        // A retry on the writer's thread answers in a later frame.
+        co_await WaitUntil(
+            engine().scheduler(), [this] { return !status_->retrying(); }, token);
+        if (!status_->hasProblem()) {
             panel_->SetActive(false);
             isUIEnabled = false;
         }

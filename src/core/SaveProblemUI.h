@@ -3,8 +3,9 @@
 //
 // It watches SaveStatus every frame from an object that stays active. When a save fails, it
 // shows `panel` over everything with the status message in `messageLabel`; `retryButton` tries
-// every pending save again and hides the panel once they have all landed. Play goes on behind
-// it: the money shown stays what the file holds.
+// every pending save again and hides the panel once they have all landed (a save committed on
+// the writer's thread answers its retry some frames later; the panel waits for that answer). Play
+// goes on behind it: the money shown stays what the file holds.
 
 #include "platform/runtime/SequenceComponent.h"
 #include "platform/runtime/Task.h"

@@ -21,9 +21,13 @@ int Saturate(long long value) {
 }
 }  // namespace
 
+Wallet::Wallet(KeyValueStore& store, SaveStatus* status) : store_(store), status_(status) {
+    commits_ = store_.CommitStateChanged.Add([this] { FollowCommits(); });
+}
+
 Wallet::Wallet(di::Container& container)
-    : store_(container.Resolve<KeyValueStore>(kTypeName)),
-      status_(&container.Resolve<SaveStatus>(kTypeName)) {}
+    : Wallet(container.Resolve<KeyValueStore>(kTypeName),
+             &container.Resolve<SaveStatus>(kTypeName)) {}
 
 bool Wallet::EnsureLoaded() {
     if (isLoaded)
@@ -102,9 +106,30 @@ bool Wallet::Commit() {
         });
         return false;
     }
+    // Queued behind a failed commit: shown once it lands.
+    if (store_.failing())
+        return false;
     money = target;
     unsaved_.reset();
     return true;
+}
+
+void Wallet::FollowCommits() {
+    if (!isLoaded)
+        return;
+    if (store_.failing()) {
+        const int held = std::max(0, store_.DurableInt(std::string(MONEY), 0));
+        if (!unsaved_ && held == money)
+            return;
+        if (!unsaved_)
+            unsaved_ = money;
+        money = held;
+    } else {
+        if (!unsaved_)
+            return;
+        money = *std::exchange(unsaved_, std::nullopt);
+    }
+    MoneyAmountChangedEvent.Raise(money);
 }
 
 void Wallet::Reflect(Fields& f) {

@@ -10,6 +10,11 @@
 // the unsaved target and reported to SaveStatus with a retry; later changes build on that target,
 // and the retry commits it, announces it and makes it the money. So a failed save never shows or
 // keeps less money than the file holds, and never loses a change the player made.
+//
+// When the store commits on a writer thread, a change is the money at once and its failure comes
+// frames later: the wallet then goes back to what the file holds, keeps the change as the unsaved
+// target and announces the amount, and the first commit that lands after it makes the target
+// the money again.
 
 #include <optional>
 #include <string_view>
@@ -31,8 +36,7 @@ public:
     static constexpr std::string_view MONEY = "MONEY";
 
     // Without a SaveStatus a failed write throws StoreError to the caller.
-    explicit Wallet(KeyValueStore& store, SaveStatus* status = nullptr)
-        : store_(store), status_(status) {}
+    explicit Wallet(KeyValueStore& store, SaveStatus* status = nullptr);
     explicit Wallet(di::Container& container);
 
     int Money();
@@ -53,12 +57,15 @@ private:
     int Target() const { return unsaved_.value_or(money); }
     // Writes the target; true when it landed.
     bool Commit();
+    // A background commit failed, or one landed after a failure.
+    void FollowCommits();
 
     KeyValueStore& store_;
     SaveStatus* status_;
     int money = 0;
     bool isLoaded = false;
     std::optional<int> unsaved_;
+    Subscription commits_;
 };
 
 }  // namespace teller

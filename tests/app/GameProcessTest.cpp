@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -122,8 +123,9 @@ TEST(GameProcess, SigtermAndSigintEndARunWithItsProgressSaved) {
     }
 }
 
-// Another program holds the save file's write lock for a while: the catch's payment cannot be
-// written, the player is told so and retries, and the money lands once the file is free.
+// Another program holds the save file's write lock: the catch's payment cannot be written, the
+// player is told so and retries, and the money lands once the file is free. The lock is let go
+// when the game says it could not save, whatever time that took.
 TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
     testing::TempFolder folder;
     const auto file = folder / "data" / "teller.db";
@@ -133,20 +135,6 @@ TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
         KeyValueStore store(file);
         StoredAnalytics analytics(file);
     }
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
-        Database other(file);
-        Transaction lock(other);
-        if (write(ready[1], "x", 1) != 1)
-            _exit(2);
-        // Longer than one busy wait (the failed payment), shorter than two (the retry).
-        std::this_thread::sleep_for(std::chrono::milliseconds(7500));
-        _exit(0);
-    }
-    char signal = 0;
-    ASSERT_EQ(read(ready[0], &signal, 1), 1);
     testing::WriteFile(folder / "save.play",
                        "set ClientBehaviour.chanceOfShowingFakeID = 1\n"
                        "tap StartUI.startButton\n"
@@ -160,14 +148,65 @@ TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
                        "expect Wallet.Money == 40\n"
                        "tap CopsGrabCriminalUI.nextLevelButton\n"
                        "until IDCheckUI.isUIEnabled == true\n");
-    const ProcessRun run = Teller("--data-dir " + (folder / "data").string() + " --play " +
-                                  (folder / "save.play").string());
-    int status = 0;
-    waitpid(holder, &status, 0);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("Progress cannot be saved: save file '" + file.string() +
-                                      "' is in use by another program"));
+    auto other = std::make_unique<Database>(file);
+    auto lock = std::make_unique<Transaction>(*other);
+    testing::RunningTeller game({"--headless", "--data-dir", (folder / "data").string(), "--play",
+                                 (folder / "save.play").string()});
+    const std::string message =
+        "Progress cannot be saved: save file '" + file.string() + "' is in use by another program";
+    EXPECT_TRUE(game.WaitFor(message)) << game.output();
+    // Free while the retry waits for the lock, or before it starts: it lands either way.
+    lock.reset();
+    other.reset();
+    EXPECT_EQ(game.Wait(), 0) << game.output();
+    EXPECT_THAT(game.output(), HasSubstr("play: ok"));
     EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), 40);
+}
+
+// A run that ends while a commit waits for the file waits for it, and says whether it landed.
+TEST(GameProcess, AnEndedRunWaitsForItsLastCommitAndSaysIfItFailed) {
+    const struct {
+        bool freeTheFile;
+        const char* says;
+        int money;
+    } cases[] = {
+        {true, "teller: stopped by SIGTERM; progress is saved", 40},
+        {false, "teller: stopped by SIGTERM; Progress cannot be saved: ", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        testing::TempFolder folder;
+        const auto file = folder / "data" / "teller.db";
+        std::filesystem::create_directories(folder / "data");
+        {
+            KeyValueStore store(file);
+            StoredAnalytics analytics(file);
+        }
+        // The catch pays, and the script waits on while the payment waits for the file.
+        testing::WriteFile(folder / "pay.play",
+                           "set ClientBehaviour.chanceOfShowingFakeID = 1\n"
+                           "tap StartUI.startButton\n"
+                           "until IDCheckUI.isUIEnabled == true\n"
+                           "tap IDCheckUI.denyButton\n"
+                           "until CopsGrabCriminalUI.isUIEnabled == true\n"
+                           "print Wallet.Money\n"
+                           "wait 3000\n");
+        auto other = std::make_unique<Database>(file);
+        auto lock = std::make_unique<Transaction>(*other);
+        testing::RunningTeller game({"--headless", "--data-dir", (folder / "data").string(),
+                                     "--play", (folder / "pay.play").string()});
+        ASSERT_TRUE(game.WaitFor("Wallet.Money = 40\n")) << game.output();
+        game.Signal(SIGTERM);
+        if (c.freeTheFile) {
+            lock.reset();
+            other.reset();
+        }
+        EXPECT_EQ(game.Wait(), 143) << game.output();
+        EXPECT_THAT(game.output(), HasSubstr(c.says));
+        lock.reset();
+        other.reset();
+        EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), c.money);
+    }
 }
 
 TEST(GameProcess, TheBotPlaysLevelsThroughThePanelsAndKeepsTheBooks) {

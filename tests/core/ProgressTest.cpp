@@ -8,6 +8,7 @@
 #include "core/Wallet.h"
 #include "platform/scene/Inspector.h"
 #include "platform/store/SaveStatus.h"
+#include "platform/store/SaveWriter.h"
 
 namespace teller {
 namespace {
@@ -131,33 +132,47 @@ TEST(Wallet, AFailedSaveKeepsTheCommittedMoneyUntilTheRetryLandsIt) {
          },
          90},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameFixture f;
-        f.store.SetInt("MONEY", 100);
-        SaveStatus status;
-        Wallet wallet(f.store, &status);
-        std::vector<int> announced;
-        const Subscription announcing =
-            wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
-        EXPECT_EQ(wallet.Money(), 100);
+    // Committed at once, and on the writer's thread, where the failure comes frames later.
+    for (const bool background : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (background ? ", in the background" : ""));
+            SaveWriter writer;
+            GameFixture f;
+            f.store.SetInt("MONEY", 100);
+            SaveStatus status;
+            f.store.SetSaveStatus(&status);
+            if (background)
+                f.store.CommitOn(writer);
+            Wallet wallet(f.store, &status);
+            std::vector<int> announced;
+            const Subscription announcing =
+                wallet.MoneyAmountChangedEvent.Add([&](int m) { announced.push_back(m); });
+            EXPECT_EQ(wallet.Money(), 100);
+            const auto inFile = [&] {
+                return KeyValueStore(f.folder / "teller.db").GetInt("MONEY");
+            };
 
-        FailingWrites full(f.folder / "teller.db");
-        EXPECT_NO_THROW(c.change(wallet)) << "the sequence that saves goes on";
-        EXPECT_EQ(wallet.Money(), 100) << "the money shown is what the file holds";
-        EXPECT_EQ(f.store.GetInt("MONEY"), 100);
-        ASSERT_TRUE(status.hasProblem());
-        EXPECT_THAT(status.message(), ::testing::StartsWith("Progress cannot be saved: "));
-        EXPECT_THAT(status.message(), ::testing::HasSubstr("disk is full"));
-        EXPECT_FALSE(status.Retry()) << "still full";
+            FailingWrites full(f.folder / "teller.db");
+            EXPECT_NO_THROW(c.change(wallet)) << "the sequence that saves goes on";
+            writer.Flush();
+            EXPECT_EQ(wallet.Money(), 100) << "the money shown is what the file holds";
+            EXPECT_EQ(announced.back(), 100);
+            EXPECT_EQ(inFile(), 100);
+            ASSERT_TRUE(status.hasProblem());
+            EXPECT_THAT(status.message(), ::testing::StartsWith("Progress cannot be saved: "));
+            EXPECT_THAT(status.message(), ::testing::HasSubstr("disk is full"));
+            status.Retry();
+            writer.Flush();
+            EXPECT_TRUE(status.hasProblem()) << "still full";
 
-        full.Clear();
-        EXPECT_TRUE(status.Retry());
-        EXPECT_FALSE(status.hasProblem());
-        EXPECT_EQ(wallet.Money(), c.landed);
-        EXPECT_EQ(f.store.GetInt("MONEY"), c.landed);
-        EXPECT_EQ(announced.back(), c.landed);
-    }
+            full.Clear();
+            status.Retry();
+            writer.Flush();
+            EXPECT_FALSE(status.hasProblem());
+            EXPECT_EQ(wallet.Money(), c.landed);
+            EXPECT_EQ(inFile(), c.landed);
+            EXPECT_EQ(announced.back(), c.landed);
+        }
 }
 
 TEST(Wallet, StoredNegativeMoneyReadsAsZeroWithAWarningNamingTheFile) {

@@ -27,6 +27,31 @@ PlayValue FromInspect(const InspectValue& v) {
     return std::visit(Visitor{}, v);
 }
 
+struct RootAndRest {
+    const InspectRoot* root;
+    std::string_view rest;  // after the root's name and its dot; empty for the root itself
+};
+
+// The root a path starts with, from the cache when there is one; an uncached root lives in
+// `found`. Throws when nothing has the root's name.
+RootAndRest RootOf(const Engine& engine, const SceneManager& scenes, std::string_view path,
+                   PlayPathCache* cache, std::optional<InspectRoot>& found) {
+    const auto dot = path.find('.');
+    const std::string_view rootName = path.substr(0, dot);
+    const std::string_view rest =
+        dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    const InspectRoot* root = nullptr;
+    if (cache) {
+        root = cache->Root(engine, scenes, rootName);
+    } else {
+        found = di::FindInspectRoot(scenes.sceneContainer(), engine.activeScene(), rootName);
+        root = found ? &*found : nullptr;
+    }
+    if (!root)
+        throw InspectError("nothing is called " + std::string(rootName));
+    return {root, rest};
+}
+
 }  // namespace
 
 void PlayPathCache::Check(const Engine& engine, const SceneManager& scenes) {
@@ -41,6 +66,7 @@ void PlayPathCache::Check(const Engine& engine, const SceneManager& scenes) {
         return;
     stamp_ = now;
     roots_.clear();
+    references_.clear();
 }
 
 const InspectRoot* PlayPathCache::Root(const Engine& engine, const SceneManager& scenes,
@@ -55,6 +81,32 @@ const InspectRoot* PlayPathCache::Root(const Engine& engine, const SceneManager&
     return it->second ? &*it->second : nullptr;
 }
 
+const RefField* PlayPathCache::Reference(const Engine& engine, const SceneManager& scenes,
+                                         std::string_view path) {
+    Check(engine, scenes);
+    auto it = references_.find(path);
+    if (it == references_.end()) {
+        std::optional<RefField> found;
+        const auto dot = path.find('.');
+        const std::string_view rest =
+            dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+        const InspectRoot* root = rest.empty() || rest.find_first_of(".[") != std::string::npos
+                                      ? nullptr
+                                      : Root(engine, scenes, path.substr(0, dot));
+        if (root && root->component) {
+            try {
+                if (const std::optional<FieldRef> field = FieldAt(*root, rest))
+                    if (const auto* ref = std::get_if<RefField>(&field->value))
+                        found = *ref;
+            } catch (const InspectError&) {
+                // Not a field: the caller's own walk says what is wrong.
+            }
+        }
+        it = references_.emplace(std::string(path), found).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
 PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const std::string& path,
                        PlayPathCache* cache) {
     if (path == "scene")
@@ -63,20 +115,8 @@ PlayValue ReadPlayPath(const Engine& engine, const SceneManager& scenes, const s
         return {static_cast<double>(engine.time().timeScale())};
     if (path == "time")
         return {static_cast<double>(engine.time().time())};
-    const auto dot = path.find('.');
-    const std::string_view rootName = std::string_view(path).substr(0, dot);
-    const std::string_view rest =
-        dot == std::string::npos ? std::string_view() : std::string_view(path).substr(dot + 1);
     std::optional<InspectRoot> found;
-    const InspectRoot* root = nullptr;
-    if (cache) {
-        root = cache->Root(engine, scenes, rootName);
-    } else {
-        found = di::FindInspectRoot(scenes.sceneContainer(), engine.activeScene(), rootName);
-        root = found ? &*found : nullptr;
-    }
-    if (!root)
-        throw InspectError("nothing is called " + std::string(rootName));
+    const auto [root, rest] = RootOf(engine, scenes, path, cache, found);
     if (rest.empty()) {
         if (root->object)
             return {root->object->Path()};
@@ -119,21 +159,19 @@ GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
                              std::string_view path, PlayPathCache* cache) {
     if (path == "scene" || path == "timeScale" || path == "time" || !engine.activeScene())
         return nullptr;
-    // Straight to the object, not through its path's text: asked every frame by the bot.
-    const auto dot = path.find('.');
-    const std::string_view rootName = path.substr(0, dot);
-    const std::string_view rest =
-        dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
-    std::optional<InspectRoot> found;
-    const InspectRoot* root = nullptr;
     if (cache) {
-        root = cache->Root(engine, scenes, rootName);
-    } else {
-        found = di::FindInspectRoot(scenes.sceneContainer(), engine.activeScene(), rootName);
-        root = found ? &*found : nullptr;
+        if (const RefField* ref = cache->Reference(engine, scenes, path)) {
+            Object* target = ref->get(ref->ref);
+            if (auto* o = dynamic_cast<GameObject*>(target))
+                return o;
+            if (auto* c = dynamic_cast<Component*>(target))
+                return &c->gameObject();
+            return nullptr;
+        }
     }
-    if (!root)
-        throw InspectError("nothing is called " + std::string(rootName));
+    // Straight to the object, not through its path's text: asked every frame by the bot.
+    std::optional<InspectRoot> found;
+    const auto [root, rest] = RootOf(engine, scenes, path, cache, found);
     if (rest.empty())
         return root->object      ? root->object
                : root->component ? &root->component->gameObject()

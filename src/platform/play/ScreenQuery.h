@@ -29,6 +29,11 @@ public:
     // The root of a path's first name, or null when nothing answers to it.
     const InspectRoot* Root(const Engine& engine, const SceneManager& scenes,
                             std::string_view name);
+    // The reference field a one-step path (`Panel.button`) names, or null when it names
+    // something else. The field lives in its component, which outlives what is kept here; its
+    // target is read live, so a reference set again is followed.
+    const RefField* Reference(const Engine& engine, const SceneManager& scenes,
+                              std::string_view path);
 
 private:
     struct Stamp {
@@ -40,6 +45,7 @@ private:
     void Check(const Engine& engine, const SceneManager& scenes);
     Stamp stamp_;
     std::map<std::string, std::optional<InspectRoot>, std::less<>> roots_;
+    std::map<std::string, std::optional<RefField>, std::less<>> references_;
 };
 
 // `scene` (the active scene's name), `timeScale` (the global time scale), or a type (or object

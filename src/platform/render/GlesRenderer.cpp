@@ -547,7 +547,7 @@ struct GlesRenderer::Impl {
                                     tex->pixels().data() + first);
                     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
                     if (tex->mipmaps)
-                        glGenerateMipmap(GL_TEXTURE_2D);
+                        UploadMipmaps(*tex);
                 }
                 t.version = tex->version();
                 return t.id;
@@ -571,7 +571,7 @@ struct GlesRenderer::Impl {
         const bool point = tex->filter == TextureFilter::Point;
         const GLint wrap = tex->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         if (tex->mipmaps)
-            glGenerateMipmap(GL_TEXTURE_2D);
+            UploadMipmaps(*tex);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         tex->mipmaps ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
                                      : (point ? GL_NEAREST : GL_LINEAR));
@@ -586,6 +586,39 @@ struct GlesRenderer::Impl {
         t.wrap = tex->wrap;
         return t.id;
     }
+    // The bound texture's smaller levels, each the average of 2 x 2 texels of the one above,
+    // made here rather than by glGenerateMipmap: software GL builds shaders for each new shape
+    // of texture it makes levels of, some 50 ms in the frame that first draws it.
+    std::array<std::vector<std::uint8_t>, 2> mipLevels;
+    void UploadMipmaps(const Texture& tex) {
+        int w = tex.width(), h = tex.height();
+        const std::uint8_t* src = tex.pixels().data();
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            std::vector<std::uint8_t>& dst = mipLevels[level & 1];
+            dst.resize(static_cast<std::size_t>(nw) * nh * 4);
+            for (int y = 0; y < nh; ++y) {
+                const std::size_t r0 = static_cast<std::size_t>(std::min(2 * y, h - 1)) * w;
+                const std::size_t r1 = static_cast<std::size_t>(std::min(2 * y + 1, h - 1)) * w;
+                std::uint8_t* out = &dst[static_cast<std::size_t>(y) * nw * 4];
+                for (int x = 0; x < nw; ++x) {
+                    const std::size_t c0 = static_cast<std::size_t>(std::min(2 * x, w - 1));
+                    const std::size_t c1 = static_cast<std::size_t>(std::min(2 * x + 1, w - 1));
+                    for (int c = 0; c < 4; ++c)
+                        *out++ = static_cast<std::uint8_t>(
+                            (src[(r0 + c0) * 4 + c] + src[(r0 + c1) * 4 + c] +
+                             src[(r1 + c0) * 4 + c] + src[(r1 + c1) * 4 + c] + 2) /
+                            4);
+                }
+            }
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         dst.data());
+            src = dst.data();
+            w = nw;
+            h = nh;
+        }
+    }
+
     GLuint TextureOf(const std::shared_ptr<Texture>& tex) {
         return TextureOf(std::static_pointer_cast<void>(tex));
     }

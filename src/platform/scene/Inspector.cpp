@@ -491,6 +491,14 @@ GameObject* ObjectAt(const InspectRoot& root, std::string_view path) {
                       node);
 }
 
+std::optional<FieldRef> FieldAt(const InspectRoot& root, std::string_view path) {
+    Walker walker(path);
+    const Node node = walker.Walk(RootNode(root));
+    if (const auto* v = std::get_if<ValueNode>(&node))
+        return v->field;
+    return std::nullopt;
+}
+
 void Write(const InspectRoot& root, std::string_view path, const InspectValue& value) {
     Walker walker(path);
     const Node node = walker.Walk(RootNode(root));

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ InspectValue Read(const InspectRoot& root, std::string_view path);
 // The object a path names: an object, a component's object, or the target of a reference
 // (null when it is empty or the path names a value).
 GameObject* ObjectAt(const InspectRoot& root, std::string_view path);
+// The field a path ends at, or empty when it ends at an object, a component or a pseudo-field.
+std::optional<FieldRef> FieldAt(const InspectRoot& root, std::string_view path);
 void Write(const InspectRoot& root, std::string_view path, const InspectValue& value);
 
 }  // namespace teller

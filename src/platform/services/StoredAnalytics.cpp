@@ -1,6 +1,9 @@
 #include "platform/services/StoredAnalytics.h"
 
+#include <utility>
+
 #include "platform/store/SaveFile.h"
+#include "platform/store/SaveWriter.h"
 
 namespace teller {
 
@@ -23,30 +26,87 @@ StoredAnalytics::StoredAnalytics(std::filesystem::path databaseFile, FailureRepo
     database_.SetBusyTimeout(kBusyTimeoutMs);
 }
 
-void StoredAnalytics::Insert(const std::function<void(Statement&)>& bind) {
-    try {
-        database_.Write([&] {
+StoredAnalytics::~StoredAnalytics() {
+    if (writer_)
+        writer_->Forget(this);
+}
+
+void StoredAnalytics::CommitOn(SaveWriter& writer) {
+    writer_ = &writer;
+}
+
+void StoredAnalytics::InsertNow(const std::vector<Row>& rows) {
+    database_.Write([&] {
+        std::optional<Transaction> transaction;
+        if (rows.size() > 1)
+            transaction.emplace(database_);
+        for (const Row& row : rows) {
             const Statement::Scope scope(insert_);
-            bind(insert_);
+            insert_.BindText(1, row.kind);
+            if (row.status)
+                insert_.BindText(2, *row.status);
+            else
+                insert_.BindNull(2);
+            insert_.BindText(3, row.name);
+            if (row.value)
+                insert_.BindReal(4, *row.value);
+            else
+                insert_.BindNull(4);
             insert_.Run();
-        });
+        }
+        if (transaction)
+            transaction->Commit();
+    });
+}
+
+void StoredAnalytics::Dropped(int count, const std::string& why) {
+    dropped_ += count;
+    // Logged once: a full disk would otherwise repeat the line for every event.
+    if (!std::exchange(reported_, true) && onFailure_)
+        onFailure_("analytics events are not being stored: " + why);
+}
+
+void StoredAnalytics::Insert(Row row) {
+    if (writer_) {
+        bool post = false;
+        {
+            const std::lock_guard lock(pendingMutex_);
+            pending_.push_back(std::move(row));
+            post = !std::exchange(scheduled_, true);
+        }
+        if (post)
+            writer_->Post(this, [this] { CommitPending(); });
+        return;
+    }
+    try {
+        InsertNow({row});
     } catch (const StoreError& e) {
-        // Logged once: a full disk would otherwise repeat the line for every event.
-        if (dropped_++ == 0 && onFailure_)
-            onFailure_("analytics events are not being stored: " + std::string(e.what()));
+        Dropped(1, e.what());
+    }
+}
+
+void StoredAnalytics::CommitPending() {
+    std::vector<Row> rows;
+    {
+        const std::lock_guard lock(pendingMutex_);
+        rows.swap(pending_);
+        scheduled_ = false;
+    }
+    try {
+        InsertNow(rows);
+    } catch (const StoreError& e) {
+        // Best effort: the events are dropped, not kept for later.
+        writer_->Reply(this, [this, count = static_cast<int>(rows.size()),
+                              why = std::string(e.what())] { Dropped(count, why); });
     }
 }
 
 void StoredAnalytics::ProgressionEvent(ProgressionStatus status, std::string_view name) {
-    Insert([&](Statement& s) {
-        s.BindText(1, "progression").BindText(2, ToString(status)).BindText(3, name).BindNull(4);
-    });
+    Insert({"progression", std::string(ToString(status)), std::string(name), std::nullopt});
 }
 
 void StoredAnalytics::DesignEvent(std::string_view name, float value) {
-    Insert([&](Statement& s) {
-        s.BindText(1, "design").BindNull(2).BindText(3, name).BindReal(4, value);
-    });
+    Insert({"design", std::nullopt, std::string(name), static_cast<double>(value)});
 }
 
 }  // namespace teller

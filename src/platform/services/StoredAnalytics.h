@@ -9,15 +9,24 @@
 // longer than its short busy timeout) is dropped, the first such failure is reported through
 // `onFailure` once, and play goes on. Opening the file still throws StoreError: a save file that
 // cannot be used at all stops the game before it starts.
+//
+// With CommitOn the events are committed on the save writer's thread instead, those that came
+// in meanwhile in one transaction; a failure is reported on the main thread (at
+// SaveWriter::Deliver), once, as before.
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/services/Analytics.h"
 #include "platform/store/Database.h"
 
 namespace teller {
+
+class SaveWriter;
 
 class StoredAnalytics : public AnalyticsService {
 public:
@@ -25,6 +34,14 @@ public:
     static constexpr int kBusyTimeoutMs = 100;
 
     explicit StoredAnalytics(std::filesystem::path databaseFile, FailureReport onFailure = {});
+    // Waits for its commits on a writer.
+    ~StoredAnalytics() override;
+    StoredAnalytics(const StoredAnalytics&) = delete;
+    StoredAnalytics& operator=(const StoredAnalytics&) = delete;
+
+    // From now on the events are committed on `writer`'s thread (main thread; `writer` outlives
+    // this service).
+    void CommitOn(SaveWriter& writer);
 
     void Initialize() override { initialized_ = true; }
     bool isInitialized() const override { return initialized_; }
@@ -36,13 +53,27 @@ public:
     int droppedEvents() const { return dropped_; }
 
 private:
-    void Insert(const std::function<void(Statement&)>& bind);
+    struct Row {
+        std::string kind;
+        std::optional<std::string> status;
+        std::string name;
+        std::optional<double> value;
+    };
+    void Insert(Row row);
+    void InsertNow(const std::vector<Row>& rows);
+    void Dropped(int count, const std::string& why);
+    void CommitPending();  // on the writer's thread
 
     Database database_;
     Statement insert_;
     FailureReport onFailure_;
     int dropped_ = 0;
+    bool reported_ = false;
     bool initialized_ = false;
+    SaveWriter* writer_ = nullptr;
+    std::mutex pendingMutex_;
+    std::vector<Row> pending_;
+    bool scheduled_ = false;
 };
 
 }  // namespace teller

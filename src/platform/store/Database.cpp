@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "platform/store/SaveFile.h"
@@ -15,6 +18,9 @@
 namespace teller {
 
 namespace {
+
+// When a connection last found the file locked and waited, in steady-clock ticks.
+std::atomic<std::int64_t> lastLockWait{0};
 
 // The SQL text holds no values (they are bound), so it is safe and useful in a message.
 std::string Doing(std::string_view verb, std::string_view sql) {
@@ -149,7 +155,7 @@ Database::Database(std::filesystem::path file, const std::function<void(Database
         throw error;
     }
     sqlite3_extended_result_codes(connection_, 1);
-    sqlite3_busy_timeout(connection_, busyTimeoutMs);
+    sqlite3_busy_handler(connection_, &Database::BusyWait, this);
     try {
         // SQLite opens lazily; reading the schema reads the header and finds a foreign file now,
         // before anything is written to it.
@@ -279,7 +285,30 @@ void Database::TightenModes() const {
 }
 
 void Database::SetBusyTimeout(int milliseconds) {
-    sqlite3_busy_timeout(connection_, milliseconds);
+    busyTimeoutMs_ = milliseconds;
+}
+
+int Database::BusyWait(void* database, int attempts) {
+    // SQLite's own timed wait, but one that says it is waiting: a headless run keeps real time
+    // meanwhile, so that the wait is as long in game time as a player would see it.
+    auto& self = *static_cast<Database*>(database);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0)
+        self.busySince_ = now;
+    const auto left = std::chrono::milliseconds(self.busyTimeoutMs_) - (now - self.busySince_);
+    if (left <= std::chrono::steady_clock::duration::zero())
+        return 0;
+    lastLockWait = now.time_since_epoch().count();
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(25)));
+    return 1;
+}
+
+bool Database::SomeoneWaitsForALock() {
+    const std::int64_t last = lastLockWait.load();
+    return last != 0 && std::chrono::steady_clock::now().time_since_epoch() -
+                                std::chrono::steady_clock::duration(last) <
+                            std::chrono::milliseconds(50);
 }
 
 std::int64_t Database::IntPragma(std::string_view name) {

@@ -34,6 +34,7 @@
 // the game runs throws SaveFileChangedError, and nothing is written into a file the game did not
 // open.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -123,6 +124,9 @@ public:
     // How long a write waits for another connection's lock before it fails (busyTimeoutMs at
     // first).
     void SetBusyTimeout(int milliseconds);
+    // Whether a connection of this process is waiting for another's lock right now (it checks
+    // at least every 25 ms while it waits).
+    static bool SomeoneWaitsForALock();
 
     // The one way to change the file's data: checks that the path still names the open file
     // (throws SaveFileChangedError when it does not), then runs `write`.
@@ -148,6 +152,7 @@ private:
     void CheckCanOpen();
     void CheckHeader() const;
     void TightenModes() const;
+    static int BusyWait(void* database, int attempts);
 
     std::filesystem::path file_;
     sqlite3* connection_ = nullptr;
@@ -155,6 +160,8 @@ private:
     bool foundEmpty_ = false;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
+    int busyTimeoutMs_ = busyTimeoutMs;
+    std::chrono::steady_clock::time_point busySince_{};
 };
 
 // BEGIN IMMEDIATE: takes the write lock at once (waiting up to the busy timeout), so a

@@ -12,6 +12,7 @@
 
 #include "platform/store/SaveFile.h"
 #include "platform/store/SaveStatus.h"
+#include "platform/store/SaveWriter.h"
 
 namespace teller {
 
@@ -87,6 +88,9 @@ void SetUp(Database& database) {
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
 }
 
+// The save panel's entry for every background write: one problem, one retry.
+constexpr std::string_view kBackgroundName = "progress";
+
 int ClampToInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
@@ -102,7 +106,19 @@ KeyValueStore::KeyValueStore(std::filesystem::path databaseFile)
                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value")),
       deleteAll_(database_.Prepare("DELETE FROM prefs")) {}
 
+KeyValueStore::~KeyValueStore() {
+    if (writer_)
+        writer_->Forget(this);
+}
+
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+    if (writer_) {
+        if (notIntegers_.contains(key))
+            throw database_.Error(
+                fmt::format("holds a value under key \"{}\" that is not an integer", key));
+        const auto it = values_.find(key);
+        return it == values_.end() ? defaultValue : it->second;
+    }
     const Statement::Scope reset(select_);
     select_.BindText(1, key);
     if (!select_.Step())
@@ -114,12 +130,16 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
+    if (writer_)
+        return values_.contains(key) || notIntegers_.contains(key);
     const Statement::Scope reset(select_);
     select_.BindText(1, key);
     return select_.Step();
 }
 
 std::map<std::string, int> KeyValueStore::Entries() const {
+    if (writer_)
+        return {values_.begin(), values_.end()};
     const Statement::Scope reset(entries_);
     std::map<std::string, int> entries;
     while (entries_.Step())
@@ -129,6 +149,14 @@ std::map<std::string, int> KeyValueStore::Entries() const {
 }
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
+    if (writer_) {
+        values_.insert_or_assign(std::string(key), value);
+        notIntegers_.erase(std::string(key));
+        Batch write;
+        write.values.emplace(key, value);
+        Queue(std::move(write));
+        return;
+    }
     database_.Write([&] {
         const Statement::Scope reset(upsert_);
         upsert_.BindText(1, key).BindInt(2, value).Run();
@@ -136,11 +164,140 @@ void KeyValueStore::SetInt(std::string_view key, int value) {
 }
 
 void KeyValueStore::DeleteAll() {
+    if (writer_) {
+        values_.clear();
+        notIntegers_.clear();
+        Batch write;
+        write.deleteAll = true;
+        Queue(std::move(write));
+        return;
+    }
     database_.Write([&] { deleteAll_.Run(); });
 }
 
+int KeyValueStore::DurableInt(std::string_view key, int defaultValue) const {
+    if (!writer_)
+        return GetInt(key, defaultValue);
+    const auto it = durable_.find(key);
+    return it == durable_.end() ? defaultValue : it->second;
+}
+
+void KeyValueStore::CommitOn(SaveWriter& writer) {
+    Statement all = database_.Prepare("SELECT key, value FROM prefs");
+    const Statement::Scope reset(all);
+    while (all.Step()) {
+        if (all.ColumnValueType(1) == ValueType::Integer)
+            values_[all.ColumnText(0)] = ClampToInt(all.ColumnInt(1));
+        else
+            notIntegers_.insert(all.ColumnText(0));
+    }
+    durable_ = values_;
+    writer_ = &writer;
+}
+
+void KeyValueStore::Batch::Then(Batch&& later) {
+    if (later.deleteAll) {
+        deleteAll = true;
+        values.clear();
+    }
+    for (auto& [key, value] : later.values)
+        values.insert_or_assign(key, value);
+    upTo = std::max(upTo, later.upTo);
+}
+
+void KeyValueStore::Queue(Batch&& writes) {
+    writes.upTo = ++queued_;
+    bool post = false;
+    {
+        const std::lock_guard lock(pendingMutex_);
+        pending_.Then(std::move(writes));
+        post = !std::exchange(scheduled_, true);
+    }
+    if (post)
+        writer_->Post(this, [this] { CommitPending(); });
+}
+
+void KeyValueStore::RetryInBackground() {
+    bool post = false;
+    {
+        const std::lock_guard lock(pendingMutex_);
+        post = !std::exchange(scheduled_, true);
+    }
+    if (post)
+        writer_->Post(this, [this] { CommitPending(); });
+}
+
+void KeyValueStore::Apply(const Batch& batch) {
+    if (batch.deleteAll)
+        deleteAll_.Run();
+    for (const auto& [key, value] : batch.values) {
+        const Statement::Scope reset(upsert_);
+        upsert_.BindText(1, key).BindInt(2, value).Run();
+    }
+}
+
+void KeyValueStore::CommitPending() {
+    Batch batch;
+    {
+        const std::lock_guard lock(pendingMutex_);
+        batch = std::exchange(pending_, Batch{});
+        scheduled_ = false;
+    }
+    // A retry asked for while the commit that carries everything is still running.
+    if (batch.empty())
+        return;
+    try {
+        database_.Write([&] {
+            Transaction transaction(database_);
+            Apply(batch);
+            transaction.Commit();
+        });
+    } catch (const StoreError& e) {
+        const bool fileChanged = dynamic_cast<const SaveFileChangedError*>(&e) != nullptr;
+        {
+            // Kept under what came in meanwhile: the next commit carries both.
+            const std::lock_guard lock(pendingMutex_);
+            batch.Then(std::exchange(pending_, Batch{}));
+            pending_ = std::move(batch);
+        }
+        writer_->Reply(this, [this, what = std::string(e.what()), fileChanged] {
+            CommitFailed(what, fileChanged);
+        });
+        return;
+    }
+    writer_->Reply(this, [this, landed = std::move(batch)] { Landed(landed); });
+}
+
+void KeyValueStore::Landed(const Batch& batch) {
+    if (batch.deleteAll)
+        durable_.clear();
+    for (const auto& [key, value] : batch.values)
+        durable_.insert_or_assign(key, value);
+    confirmed_ = std::max(confirmed_, batch.upTo);
+    if (!failing_)
+        return;
+    // Every commit after a failure carries what failed.
+    failing_ = false;
+    if (status_)
+        status_->Landed(kBackgroundName);
+    CommitStateChanged.Raise();
+}
+
+void KeyValueStore::CommitFailed(const std::string& what, bool fileChanged) {
+    const bool was = std::exchange(failing_, true);
+    if (status_) {
+        const auto retry = [this] { RetryInBackground(); };
+        if (fileChanged)
+            status_->FailedInBackground(kBackgroundName, SaveFileChangedError(what), retry);
+        else
+            status_->FailedInBackground(kBackgroundName, StoreError(what), retry);
+    }
+    if (!was)
+        CommitStateChanged.Raise();
+}
+
 bool KeyValueStore::SaveInt(std::string_view key, int value) {
-    if (!status_) {
+    if (!status_ || writer_) {
         SetInt(key, value);
         return true;
     }
@@ -148,7 +305,7 @@ bool KeyValueStore::SaveInt(std::string_view key, int value) {
 }
 
 bool KeyValueStore::SaveDeleteAll() {
-    if (!status_) {
+    if (!status_ || writer_) {
         DeleteAll();
         return true;
     }

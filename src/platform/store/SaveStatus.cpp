@@ -32,11 +32,31 @@ bool SaveStatus::Save(std::string_view name, const std::function<void()>& write)
 
 void SaveStatus::Failed(std::string_view name, const StoreError& error,
                         std::function<void()> retry) {
+    Report(name, error, std::move(retry), false);
+}
+
+void SaveStatus::FailedInBackground(std::string_view name, const StoreError& error,
+                                    std::function<void()> retry) {
+    Report(name, error, std::move(retry), true);
+}
+
+void SaveStatus::Landed(std::string_view name) {
+    std::erase_if(pending_, [&](const Pending& p) { return p.name == name; });
+}
+
+bool SaveStatus::retrying() const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [](const Pending& p) { return p.retrying; });
+}
+
+void SaveStatus::Report(std::string_view name, const StoreError& error, std::function<void()> retry,
+                        bool background) {
     ++failures_;
     const bool known = std::any_of(pending_.begin(), pending_.end(),
                                    [&](const Pending& p) { return p.name == name; });
     std::erase_if(pending_, [&](const Pending& p) { return p.name == name; });
-    pending_.push_back({std::string(name), error.what(), std::move(retry), IsFileChanged(error)});
+    pending_.push_back(
+        {std::string(name), error.what(), std::move(retry), IsFileChanged(error), background});
     // Once per problem, not once per money note.
     if (!known && error_)
         error_(Line(error.what(), IsFileChanged(error)));
@@ -62,6 +82,14 @@ bool SaveStatus::Retry() {
     std::vector<Pending> tried;
     tried.swap(pending_);
     for (Pending& p : tried) {
+        if (p.background) {
+            // Answered later; a failure that arrives meanwhile replaces this entry.
+            p.retrying = true;
+            auto retry = p.retry;
+            pending_.push_back(std::move(p));
+            retry();
+            continue;
+        }
         try {
             p.retry();
         } catch (const StoreError& e) {

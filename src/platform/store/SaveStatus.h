@@ -12,6 +12,11 @@
 // it stays pending then. A new failure under the same name replaces the older retry, since it
 // carries the newer value.
 //
+// A write committed on a writer thread (KeyValueStore::CommitOn) fails later, on that thread;
+// the store reports it here on the main thread with FailedInBackground. Its retry only asks the
+// writer to try again and returns at once: the entry stays pending, `retrying()`, until the
+// writer's answer arrives as Landed (then it is gone) or as another failure.
+//
 // A write refused because the save file was changed by another program (SaveFileChangedError)
 // shows "The save file was changed by another program" instead; its retry writes again only once
 // the path names the opened file again.
@@ -36,13 +41,20 @@ public:
     bool Save(std::string_view name, const std::function<void()>& write);
 
     void Failed(std::string_view name, const StoreError& error, std::function<void()> retry);
+    void FailedInBackground(std::string_view name, const StoreError& error,
+                            std::function<void()> retry);
+    // The writes reported under `name` are on disk now.
+    void Landed(std::string_view name);
     bool hasProblem() const { return !pending_.empty(); }
+    // A retry asked a writer thread to try again and its answer has not arrived yet.
+    bool retrying() const;
     // A pending failure is that the save file was changed by another program: no retry helps
     // until the file is back, so a run with nobody there stops.
     bool fileChanged() const;
     // "Progress cannot be saved: <the first pending failure>", or empty.
     std::string message() const;
-    // Runs every pending retry; true when nothing is pending any more.
+    // Runs every pending retry; true when nothing is pending any more (a background retry stays
+    // pending until its answer arrives).
     bool Retry();
     // Failures reported since start, retried or not.
     int failures() const { return failures_; }
@@ -57,7 +69,11 @@ private:
         std::string what;
         std::function<void()> retry;
         bool fileChanged = false;
+        bool background = false;
+        bool retrying = false;
     };
+    void Report(std::string_view name, const StoreError& error, std::function<void()> retry,
+                bool background);
     std::vector<Pending> pending_;
     Writer warn_;
     Writer error_;

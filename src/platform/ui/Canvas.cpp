@@ -6,6 +6,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/RectTransform.h"
 
 namespace teller {
 
@@ -64,6 +65,14 @@ void Canvas::Refresh() const {
         t.SetLocalScale(scale);
     if (t.localRotation() != math::kIdentity)
         t.SetLocalRotation(math::kIdentity);
+}
+
+void Canvas::OnParentChanged() {
+    laidOut_ = false;
+    gameObject().ForEachInTree([](GameObject& o) {
+        if (RectTransform* rt = o.GetComponent<RectTransform>())
+            rt->MarkLayoutDirty();
+    });
 }
 
 Canvas* RootCanvasOf(const GameObject& object) {

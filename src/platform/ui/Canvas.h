@@ -43,6 +43,10 @@ public:
     // Puts its object where the screen is. Called by the layout; cheap when nothing changed.
     void Refresh() const;
 
+protected:
+    // Put into another canvas or out of one: everything in it is laid out at the next pass.
+    void OnParentChanged() override;
+
 private:
     friend class RectTransform;
     friend class UiSystem;

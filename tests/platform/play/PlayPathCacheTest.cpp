@@ -35,5 +35,30 @@ TEST(PlayPathCache, ReadsLiveValuesAndFindsAgainOnceTheSceneChanged) {
     EXPECT_NE(ObjectAtPlayPath(run.engine, run.scenes, "Late", &cache), nullptr);
 }
 
+// A button found through a panel's field is read live from the field: set to another button, or
+// emptied, with nothing else in the scene changed, the path follows.
+TEST(PlayPathCache, AReferenceFoundOnceFollowsItsField) {
+    PlayWorld run;
+    run.Start("wait 10\n");
+    run.Frame();
+    Scene& scene = *run.engine.activeScene();
+    PlayProbe& probe = *scene.FindComponent<PlayProbe>();
+    GameObject& first = scene.CreateObject("First");
+    GameObject& second = scene.CreateObject("Second");
+    probe.window = Ref<GameObject>(first);
+    PlayPathCache cache;
+    auto window = [&] {
+        return ObjectAtPlayPath(run.engine, run.scenes, "PlayProbe.window", &cache);
+    };
+    EXPECT_EQ(window(), &first);
+    probe.window = Ref<GameObject>(second);
+    EXPECT_EQ(window(), &second);
+    probe.window.Reset();
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_THROW(ObjectAtPlayPath(run.engine, run.scenes, "PlayProbe.nothing", &cache),
+                 InspectError)
+        << "a path that names no field fails as it did";
+}
+
 }  // namespace
 }  // namespace teller

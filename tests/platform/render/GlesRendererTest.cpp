@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/device/SdlDevice.h"
 #include "platform/render/DirectionalLight.h"
@@ -246,6 +248,26 @@ TEST_F(GlesRender, AnEmptyViewShowsItsBackgroundAndAMeshShowsOnlyWhileThere) {
         EXPECT_EQ(centre.b > 0.95f, !shown) << shown;
         EXPECT_GT(frame.At(1, 1).b, 0.95f) << shown;
     }
+}
+
+// A texture seen from far away is drawn from its smaller levels: a checkerboard of single
+// black and white texels blends to grey rather than showing one or the other.
+TEST_F(GlesRender, AFarTextureShowsItsSmallerLevels) {
+    const int n = 64;
+    std::vector<std::uint8_t> checker(static_cast<std::size_t>(n) * n * 4, 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if ((x + y) % 2)
+                std::fill_n(&checker[(static_cast<std::size_t>(y) * n + x) * 4], 3, 0);
+    auto material = std::make_shared<Material>();
+    material->lit = false;
+    material->texture = Asset<Texture>::Of(std::make_shared<Texture>(n, n, std::move(checker)));
+    GameObject& plane =
+        Solid(*scene_, Primitives::Plane({1, 1}), Color::White(), {0, 0, 40}, {-90, 0, 0}, false);
+    plane.GetComponent<MeshRenderer>()->material = Asset<Material>::Of(material);
+    const Color far = PixelAt(Frame(), *camera_, {0, 0, 40});
+    EXPECT_NEAR(far.r, 0.5f, 0.15f);
+    EXPECT_NEAR(far.g, far.r, 0.02f);
 }
 
 TEST_F(GlesRender, ScreenListDrawsRoundedPanelsFillsAndText) {

@@ -115,9 +115,10 @@ TEST_F(RectLayout, ScaleGrowsAroundThePivot) {
 }
 
 // The layout pass lays out what changed and what stands under it, nothing else. The tree:
-// A (with A1 stretched over it and A2 at its upper-right corner), B with B1, and P1 under a
-// plain object P; the cases change it in turn. After each change, laying every element out
-// again by its own query must move nothing: the pass left the places a full layout gives.
+// A (with A1 stretched over it and A2 at its upper-right corner), B with B1, P1 under a
+// plain object P, and C1 on a canvas of its own; the cases change it in turn. After each change,
+// laying every element out again by its own query must move nothing: the pass left the places a
+// full layout gives.
 class LayoutPass : public UiFixture {
 protected:
     LayoutPass() {
@@ -131,6 +132,10 @@ protected:
         GameObject& plain = scene.CreateObject("P", &canvasObject);
         plain.transform().SetLocalPosition({0, -600, 0});
         add("P1", Element("P1", &plain, {30, 0}, {60, 60}));
+        // A second canvas of its own, with one element.
+        GameObject& inner = scene.CreateObject("Inner");
+        inner.AddComponent<Canvas>();
+        add("C1", Element("C1", &inner, {10, 10}, {50, 50}, {0, 0}));
         Frame(2);
     }
     void add(const std::string& name, RectTransform& rt) { elements_.emplace_back(name, &rt); }
@@ -203,7 +208,10 @@ TEST_F(LayoutPass, LaysOutWhatChangedAndWhatIsUnderIt) {
         {"the screen's size, same shape", [this] { SetScreen(540, 960); }, {}},
         {"the canvas's size (a taller screen)",
          [this] { SetScreen(1080, 2400); },
-         {"A", "A1", "A2", "A3", "B", "B1", "P1"}},
+         {"A", "A1", "A2", "A3", "B", "B1", "C1", "P1"}},
+        {"a canvas put under an element",
+         [this] { scene.FindObject("Inner")->transform().SetParent(&at("A").transform(), false); },
+         {"C1"}},
         {"a move through the Transform, as by a tween",
          [this] {
              at("A").transform().SetLocalPosition({10, 20, 0});
