@@ -119,8 +119,13 @@ struct GameSession::Parts {
         auto sceneManager = std::make_unique<SceneManager>(engine, root);
         RegisterAssetKinds(sceneManager->assets(), root);
         const bool readAhead = !options.record && !options.replay && !options.scene;
-        if (readAhead)
+        // Its pictures are most of that read: a few more threads decode them meanwhile, until
+        // the end of this set-up at the latest.
+        std::vector<std::jthread> warmers;
+        if (readAhead) {
             sceneManager->Prefetch("Game");
+            warmers = LoadMaterialsAhead(sceneManager->assets(), root);
+        }
 
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;

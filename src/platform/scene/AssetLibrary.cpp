@@ -64,7 +64,7 @@ std::shared_ptr<void> AssetLibrary::Load(std::string_view kind, const std::type_
     const std::string shown = "asset \"" + std::string(path) + "\"";
     if (!IsSafeAssetPath(path))
         throw DataError({}, shown + ": not a path under the asset root");
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     auto k = kinds_.find(kind);
     if (k == kinds_.end())
         throw DataError({}, shown + ": no loader for asset kind \"" + std::string(kind) + "\"");
@@ -74,22 +74,43 @@ std::shared_ptr<void> AssetLibrary::Load(std::string_view kind, const std::type_
     auto key = std::make_pair(std::string(kind), std::string(path));
     if (auto it = loaded_.find(key); it != loaded_.end())
         return it->second;
+    if (auto it = loading_.find(key); it != loading_.end()) {
+        const auto result = it->second;
+        lock.unlock();
+        return result.get();  // the other thread's value, or its error
+    }
+    std::promise<std::shared_ptr<void>> promise;
+    loading_.emplace(key, promise.get_future().share());
+    const Loader load = k->second.load;
+    lock.unlock();
 
-    const AssetSource source{*this, std::string(path)};
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(source.file(), ec))
-        throw DataError({}, "missing " + shown + " (no file " + source.displayFile() + ")");
     std::shared_ptr<void> value;
     try {
-        value = k->second.load(source);
-    } catch (const DataError& e) {
-        throw DataError({}, "cannot load " + shown + ": " + e.what());
-    } catch (const std::exception& e) {
-        throw DataError({}, "cannot load " + shown + ": " + source.displayFile() + ": " + e.what());
+        const AssetSource source{*this, std::string(path)};
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(source.file(), ec))
+            throw DataError({}, "missing " + shown + " (no file " + source.displayFile() + ")");
+        try {
+            value = load(source);
+        } catch (const DataError& e) {
+            throw DataError({}, "cannot load " + shown + ": " + e.what());
+        } catch (const std::exception& e) {
+            throw DataError({},
+                            "cannot load " + shown + ": " + source.displayFile() + ": " + e.what());
+        }
+        if (!value)
+            throw DataError({}, "cannot load " + shown + ": the loader made nothing");
+    } catch (...) {
+        // Not kept: the next asker tries again and gets its own error.
+        lock.lock();
+        loading_.erase(key);
+        promise.set_exception(std::current_exception());
+        throw;
     }
-    if (!value)
-        throw DataError({}, "cannot load " + shown + ": the loader made nothing");
-    loaded_.emplace(std::move(key), value);
+    lock.lock();
+    loaded_.emplace(key, value);
+    loading_.erase(key);
+    promise.set_value(value);
     return value;
 }
 

@@ -12,9 +12,11 @@
 //
 // Scene and template loading calls Load for every Asset<T> field; it runs on the loading thread,
 // so a loader must only read files and build its object: no engine state, no GPU calls (upload
-// on first use instead). The library is safe to use from several threads.
+// on first use instead). The library is safe to use from several threads, and threads load
+// different assets at the same time (the same asset is loaded once, the others wait for it).
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -141,6 +143,10 @@ private:
     mutable std::recursive_mutex mutex_;
     std::map<std::string, Kind, std::less<>> kinds_;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> loaded_;
+    // Loads under way on some thread; a second asker waits for the first one's result. Loaders
+    // run outside the lock, so that threads decode different assets at once.
+    std::map<std::pair<std::string, std::string>, std::shared_future<std::shared_ptr<void>>>
+        loading_;
 };
 
 }  // namespace teller
