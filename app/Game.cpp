@@ -327,9 +327,11 @@ bool GameSession::Frame() {
         return false;
     // What the writer has committed or failed to reaches the game between frames.
     parts_->writer.Deliver();
-    // A commit that waits for a file another program has locked waits as long in game time as a
-    // player would see: headless frames keep the pace of real time meanwhile.
-    if (!parts_->device->hasWindow() && Database::SomeoneWaitsForALock())
+    // A commit that waits for a file another program has locked, or a retry the save panel
+    // waits on, takes as long in game time as a player would see: headless frames keep the pace
+    // of real time meanwhile. A slow disk makes a retry's commit take longer than many frames.
+    if (!parts_->device->hasWindow() &&
+        (Database::SomeoneWaitsForALock() || parts_->saveStatus.retrying()))
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
     // Headless frames take no real time; a scene read on another thread does. Waiting for the
     // read keeps a load from looking slow in game time, however slow the machine.

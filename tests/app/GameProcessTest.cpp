@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/TellerProcess.h"
 #include "platform/services/StoredAnalytics.h"
@@ -125,42 +127,60 @@ TEST(GameProcess, SigtermAndSigintEndARunWithItsProgressSaved) {
 
 // Another program holds the save file's write lock: the catch's payment cannot be written, the
 // player is told so and retries, and the money lands once the file is free. The lock is let go
-// when the game says it could not save, whatever time that took.
+// when the game says it could not save, whatever time that took. On a disk slow to sync, the
+// retry's commit outlasts many headless frames; the panel still waits for its answer.
 TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
-    testing::TempFolder folder;
-    const auto file = folder / "data" / "teller.db";
-    std::filesystem::create_directories(folder / "data");
-    {
-        // Set up already: opening it takes no write lock.
-        KeyValueStore store(file);
-        StoredAnalytics analytics(file);
+    const struct {
+        const char* disk;
+        std::vector<std::string> launcher;
+    } cases[] = {
+        {"as it is", {}},
+        {"a quarter of a second per sync",
+         {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync", "-e",
+          "inject=fsync,fdatasync:delay_exit=250000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disk);
+        if (!c.launcher.empty() && std::system("strace -qq -o /dev/null true") != 0) {
+            ADD_FAILURE() << "strace cannot trace here; scripts/deps installs it";
+            continue;
+        }
+        testing::TempFolder folder;
+        const auto file = folder / "data" / "teller.db";
+        std::filesystem::create_directories(folder / "data");
+        {
+            // Set up already: opening it takes no write lock.
+            KeyValueStore store(file);
+            StoredAnalytics analytics(file);
+        }
+        testing::WriteFile(folder / "save.play",
+                           "set ClientBehaviour.chanceOfShowingFakeID = 1\n"
+                           "tap StartUI.startButton\n"
+                           "until IDCheckUI.isUIEnabled == true\n"
+                           "tap IDCheckUI.denyButton\n"
+                           "until SaveProblemUI.isUIEnabled == true\n"
+                           "expect Wallet.Money == 0\n"
+                           "expect CopsGrabCriminalUI.isUIEnabled == true\n"
+                           "tap SaveProblemUI.retryButton\n"
+                           "until SaveProblemUI.isUIEnabled == false\n"
+                           "expect Wallet.Money == 40\n"
+                           "tap CopsGrabCriminalUI.nextLevelButton\n"
+                           "until IDCheckUI.isUIEnabled == true\n");
+        auto other = std::make_unique<Database>(file);
+        auto lock = std::make_unique<Transaction>(*other);
+        testing::RunningTeller game({"--headless", "--data-dir", (folder / "data").string(),
+                                     "--play", (folder / "save.play").string()},
+                                    c.launcher);
+        const std::string message = "Progress cannot be saved: save file '" + file.string() +
+                                    "' is in use by another program";
+        EXPECT_TRUE(game.WaitFor(message)) << game.output();
+        // Free while the retry waits for the lock, or before it starts: it lands either way.
+        lock.reset();
+        other.reset();
+        EXPECT_EQ(game.Wait(), 0) << game.output();
+        EXPECT_THAT(game.output(), HasSubstr("play: ok"));
+        EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), 40);
     }
-    testing::WriteFile(folder / "save.play",
-                       "set ClientBehaviour.chanceOfShowingFakeID = 1\n"
-                       "tap StartUI.startButton\n"
-                       "until IDCheckUI.isUIEnabled == true\n"
-                       "tap IDCheckUI.denyButton\n"
-                       "until SaveProblemUI.isUIEnabled == true\n"
-                       "expect Wallet.Money == 0\n"
-                       "expect CopsGrabCriminalUI.isUIEnabled == true\n"
-                       "tap SaveProblemUI.retryButton\n"
-                       "until SaveProblemUI.isUIEnabled == false\n"
-                       "expect Wallet.Money == 40\n"
-                       "tap CopsGrabCriminalUI.nextLevelButton\n"
-                       "until IDCheckUI.isUIEnabled == true\n");
-    auto other = std::make_unique<Database>(file);
-    auto lock = std::make_unique<Transaction>(*other);
-    testing::RunningTeller game({"--headless", "--data-dir", (folder / "data").string(), "--play",
-                                 (folder / "save.play").string()});
-    const std::string message =
-        "Progress cannot be saved: save file '" + file.string() + "' is in use by another program";
-    EXPECT_TRUE(game.WaitFor(message)) << game.output();
-    // Free while the retry waits for the lock, or before it starts: it lands either way.
-    lock.reset();
-    other.reset();
-    EXPECT_EQ(game.Wait(), 0) << game.output();
-    EXPECT_THAT(game.output(), HasSubstr("play: ok"));
-    EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), 40);
 }
 
 // A run that ends while a commit waits for the file waits for it, and says whether it landed.

@@ -36,7 +36,10 @@ inline ProcessRun RunTeller(const std::string& arguments) {
 // the game's own words (a message it printed) instead of a guess at how long it takes.
 class RunningTeller {
 public:
-    explicit RunningTeller(const std::vector<std::string>& arguments) {
+    // `launcher` runs the game under another program (its words come first), such as a tracer
+    // that slows the disk down.
+    explicit RunningTeller(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& launcher = {}) {
         int out[2];
         if (pipe(out) != 0)
             return;
@@ -46,11 +49,14 @@ public:
             dup2(out[1], 2);
             close(out[0]);
             close(out[1]);
-            std::vector<char*> argv{const_cast<char*>(TELLER_BINARY)};
+            std::vector<char*> argv;
+            for (const std::string& a : launcher)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(const_cast<char*>(TELLER_BINARY));
             for (const std::string& a : arguments)
                 argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
-            execv(TELLER_BINARY, argv.data());
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(out[1]);
