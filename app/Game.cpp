@@ -186,9 +186,8 @@ struct GameSession::Parts {
         auto sceneManager = std::make_unique<SceneManager>(engine, root);
         RegisterAssetKinds(sceneManager->assets(), root);
         const bool readAhead = !options.record && !options.replay && !options.scene;
-        // Its pictures are most of that read: a few more threads decode them meanwhile, until
-        // the end of this set-up at the latest.
-        std::vector<std::jthread> warmers;
+        // Its pictures are most of that read: a few more threads decode them meanwhile, into the
+        // boot screen's first frames (the set-up does not wait for them).
         if (readAhead) {
             sceneManager->Prefetch("Game");
             warmers = LoadMaterialsAhead(sceneManager->assets(), root);
@@ -342,6 +341,9 @@ struct GameSession::Parts {
     RunReplayer* replayer = nullptr;
     bool ready = false;
     bool screenshotFailed = false;
+    // The threads decoding pictures ahead; last, so that they are joined before anything they
+    // load into goes.
+    std::vector<std::jthread> warmers;
 };
 
 GameSession::GameSession(const Options& options, std::ostream& out, std::ostream& errors)

@@ -49,6 +49,7 @@ public:
             glDeleteProgram(id_);
         id_ = 0;
     }
+    bool built() const { return id_ != 0; }
     void Use() const { glUseProgram(id_); }
     GLint operator[](const char* uniform) const { return glGetUniformLocation(id_, uniform); }
 
@@ -143,30 +144,59 @@ struct GlesRenderer::Impl {
     std::vector<ScreenVertex> screenVertices;
     int width = 0, height = 0;
 
-    explicit Impl(GlesRendererOptions o) : options(o) {
-        meshPrograms[kBlended] = Program(gles::kMeshVertex, gles::kMeshFragment, "mesh");
-        const std::pair<int, const char*> opaque[] = {
-            {kOpaqueUnlit, "UNLIT"}, {kOpaqueLit, nullptr}, {kOpaqueShadowed, "SHADOWED"}};
-        for (const auto& [variant, lighting] : opaque) {
-            for (const bool textured : {false, true}) {
+    // The 3D view's programs are built at their first use, not with the renderer: a boot screen
+    // needs none, and it shows sooner (software GL takes some 10 ms a program). A scene read
+    // ahead has them built by the warm-up, one a frame.
+    void UseMeshProgram(int variant) {
+        Program& p = meshPrograms[variant];
+        if (!p.built()) {
+            if (variant == kBlended) {
+                p = Program(gles::kMeshVertex, gles::kMeshFragment, "mesh");
+            } else {
+                // kTextured is an offset on the three lightings (it equals kOpaqueShadowed).
+                const bool textured = variant > kOpaqueShadowed;
+                const int lighting = textured ? variant - kTextured : variant;
+                const char* define = lighting == kOpaqueUnlit      ? "UNLIT"
+                                     : lighting == kOpaqueShadowed ? "SHADOWED"
+                                                                   : nullptr;
                 std::string vertex = gles::WithDefine(gles::kMeshVertex, "OPAQUE");
                 std::string fragment = gles::WithDefine(gles::kMeshFragment, "OPAQUE");
-                if (lighting) {
-                    vertex = gles::WithDefine(vertex, lighting);
-                    fragment = gles::WithDefine(fragment, lighting);
+                if (define) {
+                    vertex = gles::WithDefine(vertex, define);
+                    fragment = gles::WithDefine(fragment, define);
                 }
                 if (textured)
                     fragment = gles::WithDefine(fragment, "TEXTURED");
-                meshPrograms[variant + (textured ? kTextured : 0)] =
-                    Program(vertex.c_str(), fragment.c_str(), "opaque mesh");
+                p = Program(vertex.c_str(), fragment.c_str(), "opaque mesh");
             }
+            meshUniforms[variant] = UniformsOf(p);
         }
-        for (int v = 0; v < kVariants; ++v)
-            meshUniforms[v] = UniformsOf(meshPrograms[v]);
-        depth = Program(gles::kDepthVertex, gles::kDepthFragment, "depth");
-        quad = Program(gles::kQuadVertex, gles::kQuadFragment, "quad");
-        stretch = Program(gles::kStretchVertex, gles::kStretchFragment, "stretch");
-        stretchTexture = stretch["uTexture"];
+        p.Use();
+    }
+    void UseDepthProgram() {
+        if (!depth.built()) {
+            depth = Program(gles::kDepthVertex, gles::kDepthFragment, "depth");
+            depthModelLight = depth["uModelLight"];
+        }
+        depth.Use();
+    }
+    void UseQuadProgram() {
+        if (!quad.built()) {
+            quad = Program(gles::kQuadVertex, gles::kQuadFragment, "quad");
+            quadViewProjection = quad["uViewProjection"];
+            quadTexture = quad["uTexture"];
+        }
+        quad.Use();
+    }
+    void UseStretchProgram() {
+        if (!stretch.built()) {
+            stretch = Program(gles::kStretchVertex, gles::kStretchFragment, "stretch");
+            stretchTexture = stretch["uTexture"];
+        }
+        stretch.Use();
+    }
+
+    explicit Impl(GlesRendererOptions o) : options(o) {
         glGenVertexArrays(1, &stretchVao);
         const char* kinds[kScreenKinds] = {"SQUARE", "ROUNDED", "TEXT", "IMAGE", "FILL"};
         for (int k = 0; k < kScreenKinds; ++k) {
@@ -175,9 +205,6 @@ struct GlesRenderer::Impl {
             screenSizes[k] = screenPrograms[k]["uScreen"];
             screenTextures[k] = screenPrograms[k]["uTexture"];
         }
-        depthModelLight = depth["uModelLight"];
-        quadViewProjection = quad["uViewProjection"];
-        quadTexture = quad["uTexture"];
 
         // The shadow map: a depth texture read with hardware comparison and filtering.
         glGenTextures(1, &shadowDepth);
@@ -365,7 +392,7 @@ struct GlesRenderer::Impl {
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        stretch.Use();
+        UseStretchProgram();
         glUniform1i(stretchTexture, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scaled.texture);
@@ -645,7 +672,7 @@ struct GlesRenderer::Impl {
         glDisable(GL_CULL_FACE);  // thin cards and planes cast from both sides
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        depth.Use();
+        UseDepthProgram();
         for (const MeshDraw& d : list.shadowCasters) {
             const MeshGpu& m = MeshOf(d);
             const Mat4 mvp = list.light.shadowMatrix * d.model;
@@ -674,7 +701,7 @@ struct GlesRenderer::Impl {
         if (variant == activeVariant)
             return;
         activeVariant = variant;
-        meshPrograms[variant].Use();
+        UseMeshProgram(variant);
         if (begun[variant])
             return;
         begun[variant] = true;
@@ -757,7 +784,7 @@ struct GlesRenderer::Impl {
                 continue;
             }
             if (bound != Bound::Quad) {
-                quad.Use();
+                UseQuadProgram();
                 glUniformMatrix4fv(quadViewProjection, 1, GL_FALSE,
                                    glm::value_ptr(list.view.viewProjection));
                 glUniform1i(quadTexture, 0);
@@ -954,7 +981,7 @@ struct GlesRenderer::Impl {
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);
-        quad.Use();
+        UseQuadProgram();
         const Mat4 identity(1);
         glUniformMatrix4fv(quadViewProjection, 1, GL_FALSE, glm::value_ptr(identity));
         glUniform1i(quadTexture, 0);
@@ -985,7 +1012,7 @@ struct GlesRenderer::Impl {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        depth.Use();
+        UseDepthProgram();
         const MeshDraw& d = ahead.shadowCasters.front();
         const MeshGpu& m = MeshOf(d);
         const Mat4 identity(1);

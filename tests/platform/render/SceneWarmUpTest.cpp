@@ -48,8 +48,7 @@ protected:
         assets_.Write("materials/Floor.material.json",
                       R"({"color": "#FFFFFF", "texture": "textures/Floor.png"})");
         assets_.Write("materials/Box.material.json", R"({"color": "#FF0000"})");
-        assets_.Write("materials/Pane.material.json",
-                      R"({"color": "#FFFFFF", "opacity": 0.5})");
+        assets_.Write("materials/Pane.material.json", R"({"color": "#FFFFFF", "opacity": 0.5})");
         PixelImage checks{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255)};
         for (int i = 0; i < 8 * 8; i += 2)
             checks.rgba[static_cast<std::size_t>(i) * 4 + 1] = 90;
