@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestPaths.h"
 #include "app/TellerProcess.h"
 #include "platform/services/StoredAnalytics.h"
 #include "platform/store/KeyValueStore.h"
