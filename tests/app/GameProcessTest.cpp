@@ -167,14 +167,18 @@ TEST(GameProcess, SigtermAndSigintEndARunWithItsProgressSaved) {
 // when the game says it could not save, whatever time that took. On a disk slow to sync, the
 // retry's commit outlasts many headless frames; the panel still waits for its answer.
 TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
+    // The leak check cannot run under a tracer; the rest of a sanitizer build's checks do.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string untracedChecksOnly =
+        "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
     const struct {
         const char* disk;
         std::vector<std::string> launcher;
     } cases[] = {
         {"as it is", {}},
         {"a quarter of a second per sync",
-         {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync", "-e",
-          "inject=fsync,fdatasync:delay_exit=250000"}},
+         {"env", untracedChecksOnly, "strace", "-f", "-qq", "-o", "/dev/null", "-e",
+          "trace=fsync,fdatasync", "-e", "inject=fsync,fdatasync:delay_exit=250000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.disk);
