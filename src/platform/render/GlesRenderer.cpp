@@ -900,6 +900,7 @@ struct GlesRenderer::Impl {
             kSprites,
             kParticles,
             kShadow,
+            kPictures,
             kResolve,
             kPresent,
             kDone
@@ -1023,6 +1024,19 @@ struct GlesRenderer::Impl {
         activeVariant = -1;
     }
 
+    // One interface picture drawn as an image: its upload with its levels, and its sampling.
+    void WarmPicture(const std::shared_ptr<Texture>& picture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        ClipToOnePixel();
+        ScreenDrawList list;
+        ScreenRect rect;
+        rect.size = {1, 1};
+        rect.texture = picture;
+        list.AddRect(rect);
+        DrawScreens({&list});
+    }
+
     // The next step of the warm-up; true when it is complete.
     bool WarmStep(const RenderList& ahead) {
         using S = WarmUpState;
@@ -1063,7 +1077,7 @@ struct GlesRenderer::Impl {
             case S::kShadow:
                 if (ahead.light.shadows)
                     WarmShadow(ahead);
-                warm.stage = S::kResolve;
+                warm.stage = S::kPictures;
                 return false;
             case S::kResolve: {
                 // The resolve of the multisampled frame alone, then the whole way into the window.
@@ -1186,7 +1200,20 @@ bool GlesRenderer::WarmUp(Engine& engine, const RenderList& ahead, int frame) {
         return true;
     gl.width = engine.screen().width;
     gl.height = engine.screen().height;
-    const bool done = gl.WarmStep(ahead);
+    using S = Impl::WarmUpState;
+    if (gl.warm.stage == S::kPictures) {
+        // A picture a frame: it may be decoded here, at its first use.
+        if (gl.warm.next < ahead.pictures.size()) {
+            if (const std::shared_ptr<Texture> picture =
+                    TextureAt(engine, ahead.pictures[gl.warm.next]))
+                gl.WarmPicture(picture);
+            ++gl.warm.next;
+        } else {
+            gl.warm.stage = S::kResolve;
+            gl.warm.next = 0;
+        }
+    }
+    const bool done = gl.warm.stage == S::kPictures ? false : gl.WarmStep(ahead);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);

@@ -7,6 +7,7 @@
 // front. Sprites and particles become quads in `quadVertices` (world space).
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -93,6 +94,8 @@ struct RenderList {
     // Drawn over the scene in this order: the interface's canvases, then other screen drawing.
     std::vector<const ScreenDrawList*> screens;
     RenderStats stats;
+    // A scene read ahead only: the interface pictures it will show, by asset path.
+    std::vector<std::string> pictures;
 };
 
 // The material drawn where a renderer has none.

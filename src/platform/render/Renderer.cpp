@@ -18,8 +18,11 @@ void Renderer::PrepareAhead(Engine& engine) {
         warmed_ = false;
         warmFrames_ = 0;
         ahead_ = {};
-        if (next)
+        if (next) {
             GatherAhead(next->roots, ahead_);
+            for (const AheadGatherer& gather : gatherers_)
+                gather(next->roots, ahead_);
+        }
     }
     if (next && !warmed_)
         warmed_ = WarmUp(engine, ahead_, warmFrames_++);

@@ -61,6 +61,13 @@ public:
     std::shared_ptr<Texture> TextureAt(Engine& engine, const std::string& path);
     Font& FontAt(Engine& engine, const std::string& path, bool bold);
 
+    // What a scene read ahead will draw that the renderer cannot see in it itself (the
+    // interface's pictures, added by the interface system), called with the read scene's objects
+    // as its warm-up starts.
+    using AheadGatherer = std::function<void(const std::vector<std::unique_ptr<GameObject>>& roots,
+                                             RenderList& ahead)>;
+    void AddAheadGatherer(AheadGatherer gather) { gatherers_.push_back(std::move(gather)); }
+
     // Calls `done` with the next frame's pixels once it is drawn (an empty image from a renderer
     // that draws nothing).
     void RequestCapture(std::function<void(const PixelImage&)> done);
@@ -101,6 +108,7 @@ private:
     // The scene being warmed up for, and what it will draw.
     const void* aheadOf_ = nullptr;
     RenderList ahead_;
+    std::vector<AheadGatherer> gatherers_;
     int warmFrames_ = 0;
     bool warmed_ = false;
     RenderList list_;

@@ -4,13 +4,16 @@
 #include <cmath>
 
 #include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DrawOrder.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InterfaceDrawing.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiDraw.h"
 #include "platform/ui/UiPointerHandler.h"
 
@@ -187,9 +190,36 @@ void UiSystem::OnLateUpdate(Engine& engine) {
         LayoutAll(*scene);
 }
 
+namespace {
+
+// The pictures of the images a scene read ahead starts with, for the renderer's warm-up.
+void GatherPictures(const std::vector<std::unique_ptr<GameObject>>& roots, RenderList& ahead) {
+    auto visit = [&](auto& self, const GameObject& o) -> void {
+        if (!o.activeSelf())
+            return;
+        for (const Image* image : o.GetComponents<Image>()) {
+            const Sprite* picture = image->sprite.Get();
+            if (image->enabled() && picture && !picture->texture.empty() &&
+                std::find(ahead.pictures.begin(), ahead.pictures.end(), picture->texture) ==
+                    ahead.pictures.end())
+                ahead.pictures.push_back(picture->texture);
+        }
+        for (const auto& child : o.children())
+            self(self, *child);
+    };
+    for (const auto& root : roots)
+        visit(visit, *root);
+}
+
+}  // namespace
+
 void UiSystem::OnRender(Engine& engine) {
     const Scene* scene = engine.activeScene();
     Renderer* renderer = engine.GetSystem<Renderer>();
+    if (renderer && gathersFor_ != renderer) {
+        gathersFor_ = renderer;
+        renderer->AddAheadGatherer(GatherPictures);
+    }
     if (!scene || !renderer || !renderer->gathers())
         return;
     renderer->interfaceList().Clear();

@@ -71,6 +71,7 @@ private:
         Vec2 lastPosition;
     };
     std::vector<Capture> captures_;
+    const void* gathersFor_ = nullptr;  // the renderer this system adds the pictures ahead to
 };
 
 }  // namespace teller

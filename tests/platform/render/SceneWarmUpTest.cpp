@@ -10,6 +10,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/UiAssets.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/world/SceneManager.h"
 
 #include "WindowTest.h"
@@ -17,8 +19,8 @@
 namespace teller {
 namespace {
 
-// A lit, shadowed box on a textured floor, seen from above at half resolution, and a
-// see-through pane: every stage of the warm-up has something to do.
+// A lit, shadowed box on a textured floor, seen from above at half resolution, a see-through
+// pane and an interface picture: every stage of the warm-up has something to do.
 constexpr const char* kNextScene = R"({"objects": [
   {"name": "Camera", "position": [0, 4, -5], "rotation": [38, 0, 0], "components": [
     {"type": "Camera", "fields": {"background": "#00FF00", "renderScale": 0.5}}]},
@@ -32,7 +34,14 @@ constexpr const char* kNextScene = R"({"objects": [
     {"type": "MeshRenderer", "fields": {"material": "materials/Box.material.json"}}]},
   {"name": "Pane", "position": [1.5, 0.6, -1], "components": [
     {"type": "MeshFilter", "fields": {"mesh": "meshes/Box.mesh.json"}},
-    {"type": "MeshRenderer", "fields": {"material": "materials/Pane.material.json"}}]}
+    {"type": "MeshRenderer", "fields": {"material": "materials/Pane.material.json"}}]},
+  {"name": "Canvas", "components": [
+    {"type": "Canvas"},
+    {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1]}}],
+   "children": [{"name": "Badge", "components": [
+    {"type": "RectTransform", "fields": {"anchorMin": [0.1, 0.1], "anchorMax": [0.1, 0.1],
+                                         "sizeDelta": [200, 200]}},
+    {"type": "Image", "fields": {"sprite": "textures/Badge.png"}}]}]}
 ]})";
 
 class SceneWarmUp : public testing::WindowTest {
@@ -54,8 +63,13 @@ protected:
             checks.rgba[static_cast<std::size_t>(i) * 4 + 1] = 90;
         std::filesystem::create_directories(assets_.root().dir / "textures");
         ASSERT_TRUE(WritePng((assets_.root().dir / "textures/Floor.png").string(), checks));
+        for (std::size_t i = 0; i < checks.rgba.size(); ++i)
+            checks.rgba[i] = i % 4 == 3 ? 255 : 200;
+        ASSERT_TRUE(WritePng((assets_.root().dir / "textures/Badge.png").string(), checks));
         scenes_ = &engine_->EmplaceSystem<SceneManager>(*engine_, assets_.root());
         RegisterRenderAssets(scenes_->assets());
+        RegisterUiAssets(scenes_->assets());
+        engine_->EmplaceSystem<UiSystem>();
     }
 
     // Frames until the load is read, then `extra` more: the warm-up has its frames.
@@ -113,15 +127,18 @@ TEST_F(SceneWarmUp, TheActiveSceneDrawsWholeWhileTheNextIsWarmedAndItsFirstFrame
     ASSERT_EQ(warmed.rgba.size(), cold.rgba.size());
     EXPECT_EQ(DifferingPixels(warmed, cold), 0);
     EXPECT_GT(warmed.DistinctColors(), 10) << "the box, its shadow and the floor's checks show";
+    const Color badge = warmed.At(warmed.width / 10, warmed.height * 9 / 10);
+    EXPECT_NEAR(badge.r, 200 / 255.0f, 0.02f) << "the picture shows";
 }
 
 TEST_F(SceneWarmUp, WhatChangesAfterTheWarmUpShowsInTheFirstFrame) {
     const auto op = scenes_->LoadSceneAsync("Next");
     FramesWhileHeld(*op, 20);
     // A designer's edit (or a game's) between the read and the switch: the box turns yellow,
-    // the floor's picture white.
+    // the floor's picture and the interface's white.
     scenes_->assets().Load<Material>("materials/Box.material.json")->color = {1, 1, 0, 1};
     scenes_->assets().Load<Texture>("textures/Floor.png")->Fill(Color::White());
+    scenes_->assets().Load<Texture>("textures/Badge.png")->Fill(Color::White());
     op->SetAllowSceneActivation(true);
     Frame();
     const PixelImage warmed = Frame();
@@ -131,6 +148,7 @@ TEST_F(SceneWarmUp, WhatChangesAfterTheWarmUpShowsInTheFirstFrame) {
     ASSERT_NE(camera, nullptr);
     const Color box = PixelAt(warmed, *camera, {0, 1.0f, -0.2f});
     EXPECT_GT(box.g, 0.3f) << "yellow, not the red the warm-up saw";
+    EXPECT_GT(warmed.At(warmed.width / 10, warmed.height * 9 / 10).r, 0.97f) << "a white picture";
 }
 
 TEST_F(SceneWarmUp, AReadThatFailsWarmsNothingAndTheActiveSceneGoesOn) {
