@@ -269,6 +269,28 @@ struct GlesRenderer::Impl {
         // A multisampled frame resolves only into a window of the same format.
         colorFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
         ChooseSamples(options.msaaSamples);
+        WarmResolve();
+    }
+
+    // Software GL builds the resolve of a multisampled frame at its first use, tens of
+    // milliseconds in one go: paid here, before the first frame shows, rather than in a frame of
+    // an animation. What it builds depends on the formats, the sample count and whether the
+    // sides are powers of two (frames seldom are), not on the size.
+    void WarmResolve() {
+        if (msaaSamples == 0)
+            return;
+        constexpr int kSide = 3;
+        Target from, into;
+        if (EnsureTarget(from, kSide, kSide, msaaSamples) &&
+            EnsureTarget(into, kSide, kSide, 0, false)) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, from.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into.fbo);
+            glBlitFramebuffer(0, 0, kSide, kSide, 0, 0, kSide, kSide, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        ReleaseTarget(from);
+        ReleaseTarget(into);
     }
 
     void ChooseSamples(int wanted) {
