@@ -134,6 +134,10 @@ struct GlesRenderer::Impl {
     };
     Target msaa, scaled;
     int msaaSamples = 0, windowSamples = 0;
+    // The window has no depth buffer (software GL then drops what an opaque full tile covers);
+    // a view drawn at full size without anti-aliasing goes through `scaled` too.
+    bool windowDepth = false;
+    bool viewCopied = false;  // this frame's view is drawn or resolved into `scaled`
     GLenum colorFormat = GL_RGBA8;
     int sceneWidth = 0, sceneHeight = 0;
     GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
@@ -231,13 +235,14 @@ struct GlesRenderer::Impl {
             glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, ss,
                                   reinterpret_cast<void*>(offsets[i]));
         }
-        glBindVertexArray(0);
         EnsureQuadIndices(256);
 
-        GLint ownSamples = 0, alphaBits = 0;
+        GLint ownSamples = 0, alphaBits = 0, depthBits = 0;
         glGetIntegerv(GL_SAMPLES, &ownSamples);
         glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         windowSamples = ownSamples;
+        windowDepth = depthBits > 0;
         // A multisampled frame resolves only into a window of the same format.
         colorFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
         ChooseSamples(options.msaaSamples);
@@ -319,19 +324,23 @@ struct GlesRenderer::Impl {
     GLuint SceneTarget(float scale) {
         sceneWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
         sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
-        if (scaledView() && !EnsureTarget(scaled, sceneWidth, sceneHeight, 0, msaaSamples == 0)) {
+        auto copied = [&] { return scaledView() || (msaaSamples == 0 && !windowDepth); };
+        viewCopied = copied();
+        if (viewCopied && !EnsureTarget(scaled, sceneWidth, sceneHeight, 0, msaaSamples == 0)) {
             sceneWidth = width;
             sceneHeight = height;
+            viewCopied = false;
         }
-        if (!scaledView())
+        if (!viewCopied)
             ReleaseTarget(scaled);
         if (msaaSamples > 0) {
             if (EnsureTarget(msaa, sceneWidth, sceneHeight, msaaSamples))
                 return msaa.fbo;
             // Draw without anti-aliasing rather than not at all.
             msaaSamples = 0;
+            viewCopied = copied() && EnsureTarget(scaled, sceneWidth, sceneHeight, 0, true);
         }
-        return scaledView() ? scaled.fbo : 0;
+        return viewCopied ? scaled.fbo : 0;
     }
 
     // The 3D view into the window: resolved, stretched, or both.
@@ -340,7 +349,7 @@ struct GlesRenderer::Impl {
             return;
         const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
         if (target == msaa.fbo) {
-            const GLuint into = scaledView() ? scaled.fbo : 0;
+            const GLuint into = viewCopied ? scaled.fbo : 0;
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
             glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight,
@@ -780,10 +789,11 @@ struct GlesRenderer::Impl {
         glDisable(GL_BLEND);
     }
 
-    // Every screen list, consecutive quads of one kind and texture in one draw.
+    // Every screen list, consecutive quads of one kind, blending and texture in one draw.
     struct ScreenBatch {
         std::size_t first = 0, count = 0;  // in quads
         int kind = kSquare;
+        bool blend = true;
         const std::shared_ptr<Texture>* texture = nullptr;
     };
     std::vector<ScreenBatch> screenBatches;
@@ -798,39 +808,101 @@ struct GlesRenderer::Impl {
         return q.cornerRadius > 0 ? kRounded : kSquare;
     }
 
+    // A quad's local pixels to window pixels: its corner and the steps of one local pixel.
+    struct Axes {
+        Vec2 origin, x, y;
+        float area(Vec2 lo, Vec2 hi) const {
+            const float cross = std::abs(x.x * y.y - x.y * y.x);
+            return cross * std::max(hi.x - lo.x, 0.0f) * std::max(hi.y - lo.y, 0.0f);
+        }
+        Vec2 operator()(Vec2 local) const { return origin + x * local.x + y * local.y; }
+    };
+    static Axes AxesOf(const ScreenQuad& q) {
+        return {q.corners[0], (q.corners[1] - q.corners[0]) / q.size.x,
+                (q.corners[3] - q.corners[0]) / q.size.y};
+    }
+
+    // A rounded shape with this much inside its corners (window pixels) is drawn as that inside,
+    // a plain square, and four bands along its edges that work out the corners: a big panel
+    // then shades most of its pixels with nothing to compute and, opaque, without blending.
+    static constexpr float kSplitArea = 128 * 128;
+
+    // The part (lo, hi) of a quad, in its local pixels; the whole quad keeps its own corners.
+    void PushScreenQuad(const ScreenQuad& q, int kind, bool blend, Vec2 lo, Vec2 hi) {
+        const bool textured = kind == kText || kind == kImage || kind == kFill;
+        const ScreenBatch* last = screenBatches.empty() ? nullptr : &screenBatches.back();
+        if (!last || last->kind != kind || last->blend != blend ||
+            (textured && last->texture->get() != q.texture.get()))
+            screenBatches.push_back({screenVertices.size() / 4, 0, kind, blend, &q.texture});
+        ++screenBatches.back().count;
+        const Vec4 shape(q.size, q.cornerRadius, 0);
+        const Vec4 fill(static_cast<float>(q.fill), q.fillAmount, static_cast<float>(q.fillOrigin),
+                        q.fillClockwise ? 1.0f : 0.0f);
+        const Vec2 local[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+        const bool whole = lo == Vec2(0) && hi == q.size;
+        const Axes axes = whole ? Axes{} : AxesOf(q);
+        const Vec2 uvs[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 uv = whole ? uvs[i] : q.uvMin + (q.uvMax - q.uvMin) * (local[i] / q.size);
+            screenVertices.push_back(
+                {whole ? q.corners[i] : axes(local[i]), uv, local[i], q.color, shape, fill});
+        }
+    }
+
+    void PushScreenQuad(const ScreenQuad& q) {
+        const int kind = KindOf(q);
+        const float r = q.cornerRadius;
+        const Vec2 s = q.size;
+        if (kind == kRounded && q.color.a >= 0.004f &&
+            AxesOf(q).area(Vec2(r), s - r) >= kSplitArea) {
+            PushScreenQuad(q, kSquare, q.color.a < 1, Vec2(r), s - r);
+            PushScreenQuad(q, kRounded, true, {0, 0}, {s.x, r});
+            PushScreenQuad(q, kRounded, true, {0, s.y - r}, s);
+            PushScreenQuad(q, kRounded, true, {0, r}, {r, s.y - r});
+            PushScreenQuad(q, kRounded, true, {s.x - r, r}, {s.x, s.y - r});
+            return;
+        }
+        // An opaque square drawn over is the same blended or not.
+        PushScreenQuad(q, kind, kind != kSquare || q.color.a < 1, {0, 0}, s);
+    }
+
+    // Whether an opaque plain square covers the whole window.
+    bool Covers(const ScreenQuad& q) const {
+        if (KindOf(q) != kSquare || q.color.a < 1)
+            return false;
+        const Vec2 lo =
+            glm::min(glm::min(q.corners[0], q.corners[1]), glm::min(q.corners[2], q.corners[3]));
+        const Vec2 hi =
+            glm::max(glm::max(q.corners[0], q.corners[1]), glm::max(q.corners[2], q.corners[3]));
+        const bool upright = q.corners[0].y == q.corners[1].y && q.corners[0].x == q.corners[3].x;
+        return upright && lo.x <= 0 && lo.y <= 0 && hi.x >= static_cast<float>(width) &&
+               hi.y >= static_cast<float>(height);
+    }
+
+    // Whether the interface hides the whole 3D view (a fade at its darkest).
+    bool ViewHidden(const std::vector<const ScreenDrawList*>& lists) const {
+        for (const ScreenDrawList* list : lists)
+            for (const ScreenQuad& q : list->quads())
+                if (Covers(q))
+                    return true;
+        return false;
+    }
+
     void DrawScreens(const std::vector<const ScreenDrawList*>& lists) {
         screenVertices.clear();
         screenBatches.clear();
-        std::size_t quadCount = 0;
         for (const ScreenDrawList* list : lists)
-            quadCount += list->quads().size();
+            for (const ScreenQuad& q : list->quads())
+                PushScreenQuad(q);
         screenDraws = 0;
+        const std::size_t quadCount = screenVertices.size() / 4;
         if (quadCount == 0)
             return;
-        screenVertices.reserve(quadCount * 4);
-        for (const ScreenDrawList* list : lists) {
-            for (const ScreenQuad& q : list->quads()) {
-                const int kind = KindOf(q);
-                const bool textured = kind == kText || kind == kImage || kind == kFill;
-                ScreenBatch* last = screenBatches.empty() ? nullptr : &screenBatches.back();
-                if (!last || last->kind != kind ||
-                    (textured && last->texture->get() != q.texture.get()))
-                    screenBatches.push_back({screenVertices.size() / 4, 0, kind, &q.texture});
-                ++screenBatches.back().count;
-                const Vec2 uv[4] = {
-                    q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-                const Vec2 local[4] = {{0, 0}, {q.size.x, 0}, q.size, {0, q.size.y}};
-                const Vec4 shape(q.size, q.cornerRadius, 0);
-                const Vec4 fill(static_cast<float>(q.fill), q.fillAmount,
-                                static_cast<float>(q.fillOrigin), q.fillClockwise ? 1.0f : 0.0f);
-                for (int i = 0; i < 4; ++i)
-                    screenVertices.push_back({q.corners[i], uv[i], local[i], q.color, shape, fill});
-            }
-        }
 
         EnsureQuadIndices(quadCount);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
+        bool blending = true;
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(screenVao);
@@ -851,6 +923,13 @@ struct GlesRenderer::Impl {
                                 static_cast<float>(height));
                     glUniform1i(screenTextures[b.kind], 0);
                 }
+            }
+            if (b.blend != blending) {
+                blending = b.blend;
+                if (blending)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
             }
             if (b.kind != kSquare && b.kind != kRounded)
                 glBindTexture(GL_TEXTURE_2D, *b.texture ? TextureOf(*b.texture) : TextureOf(white));
@@ -915,9 +994,11 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
         gl.ShadowPass(list);
     clock.Mark(times.shadow);
 
-    // A view with nothing in it (a boot screen) is its background: the window is cleared to it
-    // without the multisampled frame, its resolve and its stretch.
-    const bool scene = list.hasCamera && (!list.opaque.empty() || !list.blended.empty());
+    // A view with nothing in it (a boot screen), or hidden whole by the interface, is its
+    // background: the window is cleared to it without the multisampled frame, its resolve and
+    // its stretch.
+    const bool scene = list.hasCamera && (!list.opaque.empty() || !list.blended.empty()) &&
+                       !gl.ViewHidden(list.screens);
     const GLuint target = scene ? gl.SceneTarget(list.view.renderScale) : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, scene ? gl.sceneWidth : gl.width, scene ? gl.sceneHeight : gl.height);
