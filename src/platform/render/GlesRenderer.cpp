@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -420,6 +421,10 @@ struct GlesRenderer::Impl {
         ReleaseTarget(scaled);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowDepth);
+        if (stillFbo)
+            glDeleteFramebuffers(1, &stillFbo);
+        if (stillDepth)
+            glDeleteTextures(1, &stillDepth);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteVertexArrays(1, &screenVao);
         glDeleteVertexArrays(1, &stretchVao);
@@ -632,6 +637,28 @@ struct GlesRenderer::Impl {
         return TextureOf(std::static_pointer_cast<void>(tex));
     }
 
+    void EnsureStillMap() {
+        if (stillFbo && stillSize == shadowSize)
+            return;
+        if (!stillDepth)
+            glGenTextures(1, &stillDepth);
+        glBindTexture(GL_TEXTURE_2D, stillDepth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        if (!stillFbo) {
+            glGenFramebuffers(1, &stillFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, stillDepth,
+                                   0);
+            const GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
+            glReadBuffer(GL_NONE);
+        }
+        stillSize = shadowSize;
+    }
+
     // (Re)makes the shadow map's storage; the bound texture is the map.
     void SizeShadowMap(int size) {
         shadowSize = size;
@@ -639,27 +666,110 @@ struct GlesRenderer::Impl {
                      GL_UNSIGNED_INT, nullptr);
     }
 
+    // The still casters' part of the shadow map, kept while the same casters stay still under
+    // the same sun: when only a few casters move (a client walking in), the map is this copied,
+    // plus the moving ones drawn, rather than the whole room drawn again.
+    GLuint stillFbo = 0, stillDepth = 0;
+    int stillSize = 0;
+    Mat4 stillDrawnFor{0};
+    std::vector<const void*> stillDrawn, stillNow;  // sources, in list order
+    // Frames each caster has kept its mesh and place, by source.
+    struct CasterState {
+        const void* mesh = nullptr;
+        Mat4 model{0};
+        int stillFrames = 0;
+        std::int64_t seen = 0;
+    };
+    std::unordered_map<const void*, CasterState> casterStates;
+    std::int64_t shadowFrame = 0;
+    // A caster that has not moved for this many frames counts as still.
+    static constexpr int kSettledFrames = 20;
+
+    void DrawCasters(const RenderList& list, bool still) {
+        for (const MeshDraw& d : list.shadowCasters) {
+            const bool isStill = casterStates[d.source].stillFrames >= kSettledFrames;
+            if (isStill != still)
+                continue;
+            const MeshGpu& m = MeshOf(d);
+            const Mat4 mvp = list.light.shadowMatrix * d.model;
+            glUniformMatrix4fv(depthModelLight, 1, GL_FALSE, glm::value_ptr(mvp));
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+
+    bool castersUnnamed = false;
+    // Counts, every frame, how long each caster has been still. The still map is dropped when a
+    // caster in it moves, or one is new (its source may be an old one's).
+    void TrackCasters(const RenderList& list) {
+        ++shadowFrame;
+        stillNow.clear();
+        castersUnnamed = false;
+        for (const MeshDraw& d : list.shadowCasters) {
+            CasterState& c = casterStates[d.source];
+            if (c.seen == shadowFrame || !d.source) {
+                castersUnnamed = true;  // two draws of one source cannot be told apart
+                c.stillFrames = 0;
+                continue;
+            }
+            const bool same = c.seen > 0 && c.mesh == d.meshData.get() && c.model == d.model;
+            if (!same && (c.seen == 0 || c.stillFrames >= kSettledFrames))
+                stillDrawn.clear();
+            c.stillFrames = same ? std::min(c.stillFrames + 1, kSettledFrames) : 0;
+            c.mesh = d.meshData.get();
+            c.model = d.model;
+            c.seen = shadowFrame;
+            if (c.stillFrames >= kSettledFrames)
+                stillNow.push_back(d.source);
+        }
+        if (casterStates.size() > 2 * list.shadowCasters.size() + 64)
+            std::erase_if(casterStates,
+                          [&](const auto& e) { return e.second.seen != shadowFrame; });
+    }
+
     void ShadowPass(const RenderList& list) {
         if (list.light.shadowMapSize != shadowSize) {
             glBindTexture(GL_TEXTURE_2D, shadowDepth);
             SizeShadowMap(list.light.shadowMapSize);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, shadowSize, shadowSize);
+        const bool split = shadowReuse && !castersUnnamed && !stillNow.empty() &&
+                           stillNow.size() < list.shadowCasters.size();
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);  // thin cards and planes cast from both sides
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         depth.Use();
-        for (const MeshDraw& d : list.shadowCasters) {
-            const MeshGpu& m = MeshOf(d);
-            const Mat4 mvp = list.light.shadowMatrix * d.model;
-            glUniformMatrix4fv(depthModelLight, 1, GL_FALSE, glm::value_ptr(mvp));
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        if (split) {
+            if (stillSize != shadowSize || stillDrawnFor != list.light.shadowMatrix ||
+                stillDrawn != stillNow) {
+                EnsureStillMap();
+                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+                glViewport(0, 0, shadowSize, shadowSize);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawCasters(list, true);
+                stillDrawnFor = list.light.shadowMatrix;
+                stillDrawn = stillNow;
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, shadowSize, shadowSize);
+            DrawCasters(list, false);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, shadowSize, shadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (const MeshDraw& d : list.shadowCasters) {
+                const MeshGpu& m = MeshOf(d);
+                const Mat4 mvp = list.light.shadowMatrix * d.model;
+                glUniformMatrix4fv(depthModelLight, 1, GL_FALSE, glm::value_ptr(mvp));
+                glBindVertexArray(m.vao);
+                glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+            }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -990,6 +1100,8 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
     times = {};
     PassClock clock(passTiming());
 
+    if (list.hasCamera && list.light.shadows && gl.shadowReuse)
+        gl.TrackCasters(list);
     if (list.hasCamera && list.light.shadows && (!gl.shadowReuse || gl.ShadowsChanged(list)))
         gl.ShadowPass(list);
     clock.Mark(times.shadow);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/device/SdlDevice.h"
@@ -156,6 +157,49 @@ TEST_F(GlesRender, AShadowFollowsItsCasterThoughTheMapIsKeptWhileStill) {
         const float open = PixelAt(frame, *camera_, {0, 0, -3}).r;
         EXPECT_EQ(PixelAt(frame, *camera_, left).r < open - 0.2f, step.leftDark) << step.boxAt.x;
         EXPECT_EQ(PixelAt(frame, *camera_, right).r < open - 0.2f, step.rightDark) << step.boxAt.x;
+    }
+}
+
+// Casters that keep still are drawn into the shadow map apart from those that move: each
+// shadow stays where its caster is, through a still caster starting to move, settling somewhere
+// new, and a moving one coming to rest.
+TEST_F(GlesRender, StillAndMovingCastersEachKeepTheirOwnShadow) {
+    camera_->transform().SetPosition({0, 8, -6});
+    camera_->transform().LookAt({0, 0, 0});
+    DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.transform().SetEulerAngles({90, 0, 0});
+    sun.shadowStrength = 1;
+    Solid(*scene_, Primitives::Box({10, 0.1f, 10}), {0.8f, 0.8f, 0.8f, 1}, {0, -0.05f, 0});
+    const Mesh box = Primitives::Box({1, 0.2f, 1});
+    GameObject& a = Solid(*scene_, box, {0.8f, 0.2f, 0.2f, 1}, {-2, 1.5f, 0});
+    GameObject& b = Solid(*scene_, box, {0.8f, 0.2f, 0.2f, 1}, {2, 1.5f, 0});
+    const Vec3 left(-2, 0, 0), middle(0, 0, 0), right(2, 0, 0);
+    const struct {
+        const char* what;
+        float aX;
+        bool bMoves;
+        int frames;
+        bool leftDark, middleDark, rightDark;
+    } steps[] = {
+        {"a settles while b sways", -2, true, 40, true, false, true},
+        {"a moves", 0, true, 1, false, true, true},
+        {"a settles again", 0, true, 40, false, true, true},
+        {"b comes to rest", 0, false, 40, false, true, true},
+        {"a moves back", -2, false, 1, true, false, true},
+    };
+    int frame = 0;
+    for (const auto& step : steps) {
+        a.transform().SetPosition({step.aX, 1.5f, 0});
+        PixelImage shot;
+        for (int i = 0; i < step.frames; ++i, ++frame) {
+            b.transform().SetPosition({2, 1.5f, step.bMoves && frame % 2 ? 0.1f : 0});
+            shot = Frame();
+        }
+        const float open = PixelAt(shot, *camera_, {0, 0, -3}).r;
+        auto dark = [&](Vec3 at) { return PixelAt(shot, *camera_, at).r < open - 0.2f; };
+        EXPECT_EQ(dark(left), step.leftDark) << step.what;
+        EXPECT_EQ(dark(middle), step.middleDark) << step.what;
+        EXPECT_EQ(dark(right), step.rightDark) << step.what;
     }
 }
 
@@ -332,7 +376,10 @@ protected:
         GlesRender::SetUp();
         if (IsSkipped())
             return;
-        Solid(*scene_, Primitives::Box({40, 40, 0.1f}), {1, 0, 0, 1}, {0, 0, 5}, Vec3(0), false);
+        wall_ = &Solid(*scene_, Primitives::Box({40, 40, 0.1f}), {1, 0, 0, 1}, {0, 0, 5}, Vec3(0),
+                       false)
+                     .GetComponent<MeshRenderer>()
+                     ->UniqueMaterial();
         painter_ = &engine_->EmplaceSystem<Painter>();
     }
     class Painter : public EngineSystem {
@@ -355,7 +402,18 @@ protected:
     static Color At(const PixelImage& frame, float x, float y) {
         return frame.At(static_cast<int>(x), frame.height - 1 - static_cast<int>(y));
     }
+    // A frame after one with another view and nothing over it: what the interface hides may be
+    // left undrawn, but what shows must be this frame's.
+    PixelImage FreshFrame() {
+        const std::vector<ScreenRect> rects = std::exchange(painter_->rects, {});
+        wall_->color = {0, 1, 1, 1};
+        Frame();
+        wall_->color = {1, 0, 0, 1};
+        painter_->rects = rects;
+        return Frame();
+    }
     Painter* painter_ = nullptr;
+    Material* wall_ = nullptr;
 };
 
 TEST_F(InterfaceOverTheView, ShowsTheViewWhereItShouldAtAnyScaleAndSampling) {
@@ -376,7 +434,7 @@ TEST_F(InterfaceOverTheView, ShowsTheViewWhereItShouldAtAnyScaleAndSampling) {
         // The corner of a big panel against the same corner of a small one, drawn as one
         // shape: the same pixels, the view showing round it.
         painter_->rects = {Panel(at, size, r, Color::White())};
-        const PixelImage big = Frame();
+        const PixelImage big = FreshFrame();
         painter_->rects = {Panel(at, {100, 100}, r, Color::White())};
         const PixelImage small = Frame();
         float worst = 0;
@@ -403,7 +461,7 @@ TEST_F(InterfaceOverTheView, ShowsTheViewWhereItShouldAtAnyScaleAndSampling) {
         EXPECT_EQ(seams, 0) << "pixels short of white along the inside's borders";
 
         painter_->rects = {Panel(at, size, 0, Color::White())};
-        const PixelImage square = Frame();
+        const PixelImage square = FreshFrame();
         const float y = at.y + size.y / 2;
         auto rgb = [](Color c) { return std::array{c.r, c.g, c.b}; };
         for (const float x : {at.x - 1, at.x + size.x})
