@@ -16,6 +16,7 @@
 //     render_bench                         the benchmarks
 //     render_bench --stages [--antialias N] [--render-scale S] [--no-shadow-reuse]
 //                           [--untimed-passes]   frames as played: no wait after each pass
+//                           [--play FILE]        another play than level_good.play
 //     render_bench --screenshot out.png    the scene, written to a PNG after a few frames
 
 #include <benchmark/benchmark.h>
@@ -406,15 +407,19 @@ struct StageFrames {
     std::vector<RenderPassTimes> passes;
 };
 
-int RunStages(int antialias, bool shadowReuse, float renderScale, bool passTiming) {
+int RunStages(int antialias, bool shadowReuse, float renderScale, bool passTiming,
+              std::string play) {
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("render-bench-" + std::to_string(getpid()));
     fs::create_directories(data);
     Options options;
     options.dataDir = data.string();
-    options.play = (fs::path(TELLER_SOURCE_ASSETS) / ".." / "tests" / "play" / "level_good.play")
-                       .lexically_normal()
-                       .string();
+    options.play =
+        !play.empty()
+            ? play
+            : (fs::path(TELLER_SOURCE_ASSETS) / ".." / "tests" / "play" / "level_good.play")
+                  .lexically_normal()
+                  .string();
     options.antialias = antialias;
     options.windowWidth = 1080;
     options.windowHeight = 1920;
@@ -584,6 +589,7 @@ int main(int argc, char** argv) {
             bool reuse = true;
             float scale = 0;
             bool passTiming = true;
+            std::string play;
             for (int j = 1; j < argc; ++j) {
                 if (std::strcmp(argv[j], "--render-scale") == 0 && j + 1 < argc)
                     scale = static_cast<float>(std::atof(argv[j + 1]));
@@ -593,8 +599,10 @@ int main(int argc, char** argv) {
                     reuse = false;
                 if (std::strcmp(argv[j], "--untimed-passes") == 0)
                     passTiming = false;
+                if (std::strcmp(argv[j], "--play") == 0 && j + 1 < argc)
+                    play = argv[j + 1];
             }
-            return RunStages(antialias, reuse, scale, passTiming);
+            return RunStages(antialias, reuse, scale, passTiming, play);
         }
     }
     for (int i = 1; i + 1 < argc; ++i) {

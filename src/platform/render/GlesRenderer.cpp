@@ -392,6 +392,57 @@ struct GlesRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
+    // Pixels of the 3D view, from (x0, y0) up to but not including (x1, y1).
+    struct ViewRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int area() const { return std::max(x1 - x0, 0) * std::max(y1 - y0, 0); }
+    };
+    // The parts of the view that show this frame: the whole view, or what lies round the
+    // inside of the biggest opaque, upright interface shape (a panel over the 3D view). The
+    // meshes are drawn into each part through a scissor: software GL then spends nothing on
+    // the pixels the panel hides (a depth test there would still cost most of their price).
+    std::vector<ViewRect> shownParts;
+    void FindShownParts(const std::vector<const ScreenDrawList*>& lists) {
+        const ViewRect all{0, 0, sceneWidth, sceneHeight};
+        const float scale = static_cast<float>(sceneWidth) / static_cast<float>(width);
+        // Two view pixels (and one window pixel) inside the shape, so that no pixel the stretch
+        // reads for what shows round it lies in the hole, whatever its filter.
+        const float margin = 2 / scale + 1;
+        ViewRect hole;
+        for (const ScreenDrawList* list : lists)
+            for (const ScreenQuad& q : list->quads()) {
+                const int kind = KindOf(q);
+                const bool upright =
+                    q.corners[0].y == q.corners[1].y && q.corners[0].x == q.corners[3].x;
+                if ((kind != kSquare && kind != kRounded) || q.color.a < 1 || !upright)
+                    continue;
+                const Vec2 lo = glm::min(q.corners[0], q.corners[2]);
+                const Vec2 hi = glm::max(q.corners[0], q.corners[2]);
+                const Vec2 inset = q.cornerRadius * (hi - lo) / q.size + margin;
+                const ViewRect r{static_cast<int>(std::ceil((lo.x + inset.x) * scale)),
+                                 static_cast<int>(std::ceil((lo.y + inset.y) * scale)),
+                                 static_cast<int>(std::floor((hi.x - inset.x) * scale)),
+                                 static_cast<int>(std::floor((hi.y - inset.y) * scale))};
+                if (r.area() > hole.area())
+                    hole = r;
+            }
+        shownParts.clear();
+        // A small hole saves less than its extra draws cost.
+        if (hole.area() * 8 < all.area()) {
+            shownParts.push_back(all);
+            return;
+        }
+        hole = {std::max(hole.x0, 0), std::max(hole.y0, 0), std::min(hole.x1, sceneWidth),
+                std::min(hole.y1, sceneHeight)};
+        const ViewRect parts[] = {{0, 0, sceneWidth, hole.y0},
+                                  {0, hole.y1, sceneWidth, sceneHeight},
+                                  {0, hole.y0, hole.x0, hole.y1},
+                                  {hole.x1, hole.y0, sceneWidth, hole.y1}};
+        for (const ViewRect& p : parts)
+            if (p.area() > 0)
+                shownParts.push_back(p);
+    }
+
     // Whether the shadow map must be drawn again: a caster moved, came or went, or the sun's
     // view of the scene changed.
     bool ShadowsChanged(const RenderList& list) {
@@ -1127,12 +1178,26 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         gl.BeginFrameMeshes();
-        for (const MeshDraw& d : list.opaque) {
-            gl.UseVariant(list, Impl::OpaqueVariant(list, d));
-            gl.DrawMesh(list, d);
+        gl.FindShownParts(list.screens);
+        const bool parts = gl.shownParts.size() > 1;
+        if (parts)
+            glEnable(GL_SCISSOR_TEST);
+        for (const Impl::ViewRect& r : gl.shownParts) {
+            if (parts)
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            for (const MeshDraw& d : list.opaque) {
+                gl.UseVariant(list, Impl::OpaqueVariant(list, d));
+                gl.DrawMesh(list, d);
+            }
         }
         clock.Mark(times.opaque);
-        gl.DrawBlended(list);
+        for (const Impl::ViewRect& r : gl.shownParts) {
+            if (parts)
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            gl.DrawBlended(list);
+        }
+        if (parts)
+            glDisable(GL_SCISSOR_TEST);
         clock.Mark(times.blended);
         gl.PresentScene(target);
         clock.Mark(times.resolve);

@@ -425,7 +425,7 @@ TEST_F(InterfaceOverTheView, ShowsTheViewWhereItShouldAtAnyScaleAndSampling) {
     const struct {
         float scale;
         int samples;
-    } cases[] = {{0.5f, 4}, {0.5f, 0}, {1, 4}, {1, 0}};
+    } cases[] = {{0.5f, 4}, {0.5f, 0}, {0.75f, 4}, {1, 4}, {1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.scale << " x" << c.samples);
         camera_->renderScale = c.scale;
