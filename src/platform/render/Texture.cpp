@@ -71,8 +71,9 @@ Color Texture::GetPixel(int x, int y) const {
 Color Texture::Sample(float u, float v) const {
     const float fx = std::clamp(u, 0.0f, 1.0f) * width_ - 0.5f;
     const float fy = std::clamp(v, 0.0f, 1.0f) * height_ - 0.5f;
-    const int x0 = static_cast<int>(std::floor(fx));
-    const int y0 = static_cast<int>(std::floor(fy));
+    // floor() without the library call.
+    const int x0 = static_cast<int>(fx) - (fx < static_cast<float>(static_cast<int>(fx)) ? 1 : 0);
+    const int y0 = static_cast<int>(fy) - (fy < static_cast<float>(static_cast<int>(fy)) ? 1 : 0);
     const float tx = fx - x0;
     const float ty = fy - y0;
     auto mix = [](Color a, Color b, float t) {
