@@ -49,11 +49,13 @@ void FpsOverlay::OnRender(Engine& engine) {
         fmt::format("resolve {:.1f}  interface {:.1f}  present {:.1f} ms",
                     median(&RenderPassTimes::resolve), median(&RenderPassTimes::interface),
                     median(&RenderPassTimes::present))};
-    // Canvas units of the reference screen, 1920 high, as the overlay's panel is.
+    // Canvas units of the reference screen, 1920 high, as the overlay's panel is. At the top, in
+    // the sky above the wallet: the buttons a player taps are all lower down.
     const float unit = static_cast<float>(engine.screen().height) / 1920.0f;
+    const float bottom = 1920 - 12 - 92;
     ScreenRect back;
     back.size = {1050 * unit, 92 * unit};
-    back.toScreen = ScreenPlacement({10 * unit, 104 * unit});
+    back.toScreen = ScreenPlacement({10 * unit, bottom * unit});
     back.color = {0, 0, 0, 0.63f};
     back.cornerRadius = 20 * unit;
     renderer->screen().AddRect(back);
@@ -62,7 +64,7 @@ void FpsOverlay::OnRender(Engine& engine) {
     for (int i = 0; i < 2; ++i)
         renderer->screen().AddText(
             renderer->defaultFont(), lines[i], style, {1040 * unit, 40 * unit},
-            ScreenPlacement({20 * unit, (150 - 40 * i) * unit}), Color::White());
+            ScreenPlacement({20 * unit, (bottom + 46 - 40 * i) * unit}), Color::White());
 }
 
 }  // namespace teller

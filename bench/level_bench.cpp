@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/SourcePaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include "app/Game.h"
+#include "platform/base/SourcePaths.h"
 #include "platform/device/SdlDevice.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/play/ScreenQuery.h"

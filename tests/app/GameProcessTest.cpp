@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestPaths.h"
 #include "app/TellerProcess.h"
 #include "platform/services/StoredAnalytics.h"
 #include "platform/store/KeyValueStore.h"
@@ -32,6 +33,42 @@ using testing::ProcessRun;
 ProcessRun Teller(const std::string& arguments) {
     return testing::RunTeller("--headless " + arguments);
 }
+
+// A save folder set up already (opening it takes no write lock) whose file another program holds
+// the write lock of until Free().
+struct LockedSaveFolder {
+    LockedSaveFolder() {
+        std::filesystem::create_directories(folder / "data");
+        {
+            KeyValueStore store(file);
+            StoredAnalytics analytics(file);
+        }
+        other = std::make_unique<Database>(file);
+        lock = std::make_unique<Transaction>(*other);
+    }
+    void Free() {
+        lock.reset();
+        other.reset();
+    }
+    // The game headless on this folder, playing `script` (written beside it).
+    std::vector<std::string> Play(const std::string& script, const std::string& text) const {
+        testing::WriteFile(folder / script, text);
+        return {"--headless", "--data-dir", (folder / "data").string(), "--play",
+                (folder / script).string()};
+    }
+
+    testing::TempFolder folder;
+    const std::filesystem::path file = folder / "data" / "teller.db";
+    std::unique_ptr<Database> other;
+    std::unique_ptr<Transaction> lock;
+};
+
+// Up to the catch of a fake: the denial pays.
+constexpr const char* kCatchAFake =
+    "set ClientBehaviour.chanceOfShowingFakeID = 1\n"
+    "tap StartUI.startButton\n"
+    "until IDCheckUI.isUIEnabled == true\n"
+    "tap IDCheckUI.denyButton\n";
 
 TEST(GameProcess, RefusesWhatItCannotPlayWithOneLineAndExitCode1) {
     testing::TempFolder folder;
@@ -130,14 +167,18 @@ TEST(GameProcess, SigtermAndSigintEndARunWithItsProgressSaved) {
 // when the game says it could not save, whatever time that took. On a disk slow to sync, the
 // retry's commit outlasts many headless frames; the panel still waits for its answer.
 TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
+    // The leak check cannot run under a tracer; the rest of a sanitizer build's checks do.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string untracedChecksOnly =
+        "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
     const struct {
         const char* disk;
         std::vector<std::string> launcher;
     } cases[] = {
         {"as it is", {}},
         {"a quarter of a second per sync",
-         {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync", "-e",
-          "inject=fsync,fdatasync:delay_exit=250000"}},
+         {"env", untracedChecksOnly, "strace", "-f", "-qq", "-o", "/dev/null", "-e",
+          "trace=fsync,fdatasync", "-e", "inject=fsync,fdatasync:delay_exit=250000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.disk);
@@ -145,41 +186,26 @@ TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
             ADD_FAILURE() << "strace cannot trace here; scripts/deps installs it";
             continue;
         }
-        testing::TempFolder folder;
-        const auto file = folder / "data" / "teller.db";
-        std::filesystem::create_directories(folder / "data");
-        {
-            // Set up already: opening it takes no write lock.
-            KeyValueStore store(file);
-            StoredAnalytics analytics(file);
-        }
-        testing::WriteFile(folder / "save.play",
-                           "set ClientBehaviour.chanceOfShowingFakeID = 1\n"
-                           "tap StartUI.startButton\n"
-                           "until IDCheckUI.isUIEnabled == true\n"
-                           "tap IDCheckUI.denyButton\n"
-                           "until SaveProblemUI.isUIEnabled == true\n"
-                           "expect Wallet.Money == 0\n"
-                           "expect CopsGrabCriminalUI.isUIEnabled == true\n"
-                           "tap SaveProblemUI.retryButton\n"
-                           "until SaveProblemUI.isUIEnabled == false\n"
-                           "expect Wallet.Money == 40\n"
-                           "tap CopsGrabCriminalUI.nextLevelButton\n"
-                           "until IDCheckUI.isUIEnabled == true\n");
-        auto other = std::make_unique<Database>(file);
-        auto lock = std::make_unique<Transaction>(*other);
-        testing::RunningTeller game({"--headless", "--data-dir", (folder / "data").string(),
-                                     "--play", (folder / "save.play").string()},
-                                    c.launcher);
-        const std::string message = "Progress cannot be saved: save file '" + file.string() +
+        LockedSaveFolder save;
+        testing::RunningTeller game(
+            save.Play("save.play", std::string(kCatchAFake) +
+                                       "until SaveProblemUI.isUIEnabled == true\n"
+                                       "expect Wallet.Money == 0\n"
+                                       "expect CopsGrabCriminalUI.isUIEnabled == true\n"
+                                       "tap SaveProblemUI.retryButton\n"
+                                       "until SaveProblemUI.isUIEnabled == false\n"
+                                       "expect Wallet.Money == 40\n"
+                                       "tap CopsGrabCriminalUI.nextLevelButton\n"
+                                       "until IDCheckUI.isUIEnabled == true\n"),
+            c.launcher);
+        const std::string message = "Progress cannot be saved: save file '" + save.file.string() +
                                     "' is in use by another program";
         EXPECT_TRUE(game.WaitFor(message)) << game.output();
         // Free while the retry waits for the lock, or before it starts: it lands either way.
-        lock.reset();
-        other.reset();
+        save.Free();
         EXPECT_EQ(game.Wait(), 0) << game.output();
         EXPECT_THAT(game.output(), HasSubstr("play: ok"));
-        EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), 40);
+        EXPECT_EQ(KeyValueStore(save.file).GetInt("MONEY"), 40);
     }
 }
 
@@ -195,37 +221,20 @@ TEST(GameProcess, AnEndedRunWaitsForItsLastCommitAndSaysIfItFailed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        testing::TempFolder folder;
-        const auto file = folder / "data" / "teller.db";
-        std::filesystem::create_directories(folder / "data");
-        {
-            KeyValueStore store(file);
-            StoredAnalytics analytics(file);
-        }
+        LockedSaveFolder save;
         // The catch pays, and the script waits on while the payment waits for the file.
-        testing::WriteFile(folder / "pay.play",
-                           "set ClientBehaviour.chanceOfShowingFakeID = 1\n"
-                           "tap StartUI.startButton\n"
-                           "until IDCheckUI.isUIEnabled == true\n"
-                           "tap IDCheckUI.denyButton\n"
-                           "until CopsGrabCriminalUI.isUIEnabled == true\n"
-                           "print Wallet.Money\n"
-                           "wait 3000\n");
-        auto other = std::make_unique<Database>(file);
-        auto lock = std::make_unique<Transaction>(*other);
-        testing::RunningTeller game({"--headless", "--data-dir", (folder / "data").string(),
-                                     "--play", (folder / "pay.play").string()});
+        testing::RunningTeller game(save.Play(
+            "pay.play", std::string(kCatchAFake) + "until CopsGrabCriminalUI.isUIEnabled == true\n"
+                                                   "print Wallet.Money\n"
+                                                   "wait 3000\n"));
         ASSERT_TRUE(game.WaitFor("Wallet.Money = 40\n")) << game.output();
         game.Signal(SIGTERM);
-        if (c.freeTheFile) {
-            lock.reset();
-            other.reset();
-        }
+        if (c.freeTheFile)
+            save.Free();
         EXPECT_EQ(game.Wait(), 143) << game.output();
         EXPECT_THAT(game.output(), HasSubstr(c.says));
-        lock.reset();
-        other.reset();
-        EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), c.money);
+        save.Free();
+        EXPECT_EQ(KeyValueStore(save.file).GetInt("MONEY"), c.money);
     }
 }
 

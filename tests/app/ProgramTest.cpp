@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "app/Game.h"
 #include "app/Pause.h"
 #include "app/TellerProcess.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/SourcePaths.h"
 #include "platform/di/ComponentRegistry.h"
 
 namespace teller {

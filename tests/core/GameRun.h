@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "platform/services/AnalyticsRows.h"
 #include "platform/store/Database.h"
 #include "platform/store/StoreTestSupport.h"  // tests/platform/store

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "TestPaths.h"
 #include "core/GameFixture.h"
 #include "core/SceneFields.h"
 #include "core/SceneLoader.h"

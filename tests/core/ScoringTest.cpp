@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TestPaths.h"
 #include "core/GameFixture.h"
 #include "core/LevelCounter.h"
 #include "core/PointCounter.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestPaths.h"
 #include "core/GameRun.h"
 
 namespace teller::craftingtest {

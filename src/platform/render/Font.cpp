@@ -13,6 +13,7 @@
 #include <stb_truetype.h>
 
 #include "platform/base/CacheFile.h"
+#include "platform/base/SourcePaths.h"
 
 namespace teller {
 
@@ -315,9 +316,7 @@ std::string FindFontFile(std::string_view fileName) {
     std::vector<std::filesystem::path> folders;
     if (const char* dir = std::getenv("TELLER_FONT_DIR"))
         folders.emplace_back(dir);
-#ifdef TELLER_SOURCE_ASSETS
     folders.emplace_back(std::filesystem::path(TELLER_SOURCE_ASSETS) / "fonts");
-#endif
     // Where the DejaVu package installs its faces.
     folders.emplace_back("/usr/share/fonts/truetype/dejavu");
     for (const auto& folder : folders) {

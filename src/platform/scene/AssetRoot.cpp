@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/base/SourcePaths.h"
+
 namespace teller {
 
 namespace {
@@ -28,11 +30,7 @@ AssetRoot AssetRoot::Default() {
     static const std::optional<std::filesystem::path> installed = InstalledAssets();
     if (installed)
         return At(*installed);
-#ifdef TELLER_SOURCE_ASSETS
     return {TELLER_SOURCE_ASSETS, "assets"};
-#else
-    return {"assets", "assets"};
-#endif
 }
 
 AssetRoot AssetRoot::At(const std::filesystem::path& dir) {

@@ -116,7 +116,7 @@ DataDirectoryLock::DataDirectoryLock(const std::filesystem::path& folder) {
         throw FolderError(folder, "was moved while it was being locked");
     }
     // The lock file stays for older copies of the game, which lock only it.
-    const std::filesystem::path file = folder / lockFileName;
+    const std::filesystem::path file = folder / kLockFileName;
     fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
         const int error = errno;

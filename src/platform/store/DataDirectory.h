@@ -33,7 +33,7 @@ struct DataDirectoryEnvironment {
 
 class DataDirectory {
 public:
-    static constexpr const char* databaseFileName = "teller.db";
+    static constexpr const char* kDatabaseFileName = "teller.db";
 
     // Which folder to use; throws StoreError when there is no flag and no usable variable.
     static std::filesystem::path Locate(const std::optional<std::filesystem::path>& dataDirFlag,
@@ -46,7 +46,7 @@ public:
     explicit DataDirectory(std::filesystem::path folder);
 
     const std::filesystem::path& folder() const { return folder_; }
-    std::filesystem::path databaseFile() const { return folder_ / databaseFileName; }
+    std::filesystem::path databaseFile() const { return folder_ / kDatabaseFileName; }
 
 private:
     std::filesystem::path folder_;
@@ -58,7 +58,7 @@ private:
 // when another holder has it, in this process or another.
 class DataDirectoryLock {
 public:
-    static constexpr const char* lockFileName = "teller.lock";
+    static constexpr const char* kLockFileName = "teller.lock";
 
     explicit DataDirectoryLock(const std::filesystem::path& folder);
     ~DataDirectoryLock();

@@ -19,7 +19,7 @@
 // when the call returns, and a commit costs one sync of the log instead of the several syncs of a
 // rollback journal (the wallet saves once per money note). The log also lets the analytics
 // connection read while the store writes. Two connections to one file wait for each other's
-// write locks for up to busyTimeoutMs instead of failing.
+// write locks for up to kBusyTimeoutMs instead of failing.
 //
 // A new file is created with mode 0600, and an existing one that others may read is tightened to
 // it. Every failure throws StoreError naming the file. Opening never deletes, truncates or
@@ -102,7 +102,7 @@ private:
 
 class Database {
 public:
-    static constexpr int busyTimeoutMs = 5000;
+    static constexpr int kBusyTimeoutMs = 5000;
 
     // Opens the file, creating it (not its folder) when absent. Throws StoreError when the path
     // is a folder, cannot be read and written, or holds something that is not a database.
@@ -121,7 +121,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
     // True when the file existed but held no bytes at all (it was set up as a new file).
     bool foundEmpty() const { return foundEmpty_; }
-    // How long a write waits for another connection's lock before it fails (busyTimeoutMs at
+    // How long a write waits for another connection's lock before it fails (kBusyTimeoutMs at
     // first).
     void SetBusyTimeout(int milliseconds);
     // Whether a connection of this process is waiting for another's lock right now (it checks
@@ -160,7 +160,7 @@ private:
     bool foundEmpty_ = false;
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
-    int busyTimeoutMs_ = busyTimeoutMs;
+    int busyTimeoutMs_ = kBusyTimeoutMs;
     std::chrono::steady_clock::time_point busySince_{};
 };
 

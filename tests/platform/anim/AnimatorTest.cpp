@@ -8,6 +8,7 @@
 #include "platform/anim/AnimationEvents.h"
 #include "platform/anim/AnimationFiles.h"
 #include "platform/anim/Animator.h"
+#include "platform/base/SourcePaths.h"
 #include "platform/runtime/Engine.h"
 
 namespace teller {

@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationFiles.h"
 #include "platform/anim/Animator.h"
+#include "platform/base/SourcePaths.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "TestPaths.h"
 #include "platform/scene/AssetRoot.h"
 
 namespace teller::datatest {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "platform/input/InputSystem.h"
 #include "platform/play/PlayRunner.h"
 #include "platform/runtime/Engine.h"

@@ -114,7 +114,7 @@ TEST(DataDirectoryLock, DeletingTheLockFileDoesNotFreeTheFolder) {
     TempFolder temp;
     const DataDirectory data(temp / "saves");
     DataDirectoryLock first(data.folder());
-    const auto lockFile = data.folder() / DataDirectoryLock::lockFileName;
+    const auto lockFile = data.folder() / DataDirectoryLock::kLockFileName;
     EXPECT_EQ(ModeOf(lockFile), 0600u);
     std::filesystem::remove(lockFile);
     EXPECT_THROW(DataDirectoryLock second(data.folder()), StoreError);
