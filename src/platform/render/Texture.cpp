@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -62,10 +63,17 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height,
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    // Each byte's value worked out once: the same quotients, without four divisions a read.
+    static const std::array<float, 256> kOfByte = [] {
+        std::array<float, 256> values{};
+        for (int i = 0; i < 256; ++i)
+            values[static_cast<std::size_t>(i)] = static_cast<float>(i) / 255.0f;
+        return values;
+    }();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    return {kOfByte[p[0]], kOfByte[p[1]], kOfByte[p[2]], kOfByte[p[3]]};
 }
 
 Color Texture::Sample(float u, float v) const {
