@@ -15,6 +15,8 @@
 //
 //     render_bench                         the benchmarks
 //     render_bench --stages [--antialias N] [--render-scale S] [--no-shadow-reuse]
+//                           [--untimed-passes]   frames as played: no wait after each pass
+//                           [--play FILE]        another play than level_good.play
 //     render_bench --screenshot out.png    the scene, written to a PNG after a few frames
 
 #include <benchmark/benchmark.h>
@@ -405,15 +407,19 @@ struct StageFrames {
     std::vector<RenderPassTimes> passes;
 };
 
-int RunStages(int antialias, bool shadowReuse, float renderScale) {
+int RunStages(int antialias, bool shadowReuse, float renderScale, bool passTiming,
+              std::string play) {
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("render-bench-" + std::to_string(getpid()));
     fs::create_directories(data);
     Options options;
     options.dataDir = data.string();
-    options.play = (fs::path(TELLER_SOURCE_ASSETS) / ".." / "tests" / "play" / "level_good.play")
-                       .lexically_normal()
-                       .string();
+    options.play =
+        !play.empty()
+            ? play
+            : (fs::path(TELLER_SOURCE_ASSETS) / ".." / "tests" / "play" / "level_good.play")
+                  .lexically_normal()
+                  .string();
     options.antialias = antialias;
     options.windowWidth = 1080;
     options.windowHeight = 1920;
@@ -432,7 +438,7 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
             std::fprintf(stderr, "render_bench: no window\n");
             return 1;
         }
-        gles->SetPassTiming(true);
+        gles->SetPassTiming(passTiming);
         gles->SetShadowReuse(shadowReuse);
         // The panel that names each stage, in the order a level shows them.
         const std::pair<const char*, const char*> panels[] = {
@@ -496,9 +502,10 @@ int RunStages(int antialias, bool shadowReuse, float renderScale) {
                     .count());
         }
         std::printf(
-            "%d x %d, %d samples given (asked %d), 3D at %.2f of the screen, shadow map %s\n",
+            "%d x %d, %d samples given (asked %d), 3D at %.2f of the screen, shadow map %s%s\n",
             engine.screen().width, engine.screen().height, gles->samples(), antialias, scale,
-            shadowReuse ? "reused" : "drawn every frame");
+            shadowReuse ? "reused" : "drawn every frame",
+            passTiming ? "" : ", passes not timed (no wait after each)");
         std::printf("%-16s %6s %8s %8s %8s %8s | medians: %6s %6s %6s %6s %6s %6s %6s\n", "stage",
                     "frames", "median", "p95", "worst", "cpu", "shadow", "clear", "opaque", "blend",
                     "resolv", "ui", "swap");
@@ -581,6 +588,8 @@ int main(int argc, char** argv) {
             int antialias = 4;
             bool reuse = true;
             float scale = 0;
+            bool passTiming = true;
+            std::string play;
             for (int j = 1; j < argc; ++j) {
                 if (std::strcmp(argv[j], "--render-scale") == 0 && j + 1 < argc)
                     scale = static_cast<float>(std::atof(argv[j + 1]));
@@ -588,8 +597,12 @@ int main(int argc, char** argv) {
                     antialias = std::atoi(argv[j + 1]);
                 if (std::strcmp(argv[j], "--no-shadow-reuse") == 0)
                     reuse = false;
+                if (std::strcmp(argv[j], "--untimed-passes") == 0)
+                    passTiming = false;
+                if (std::strcmp(argv[j], "--play") == 0 && j + 1 < argc)
+                    play = argv[j + 1];
             }
-            return RunStages(antialias, reuse, scale);
+            return RunStages(antialias, reuse, scale, passTiming, play);
         }
     }
     for (int i = 1; i + 1 < argc; ++i) {

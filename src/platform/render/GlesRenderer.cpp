@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -136,6 +137,10 @@ struct GlesRenderer::Impl {
     };
     Target msaa, scaled;
     int msaaSamples = 0, windowSamples = 0;
+    // The window has no depth buffer (software GL then drops what an opaque full tile covers);
+    // a view drawn at full size without anti-aliasing goes through `scaled` too.
+    bool windowDepth = false;
+    bool viewCopied = false;  // this frame's view is drawn or resolved into `scaled`
     GLenum colorFormat = GL_RGBA8;
     int sceneWidth = 0, sceneHeight = 0;
     GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
@@ -259,13 +264,14 @@ struct GlesRenderer::Impl {
             glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, ss,
                                   reinterpret_cast<void*>(offsets[i]));
         }
-        glBindVertexArray(0);
         EnsureQuadIndices(256);
 
-        GLint ownSamples = 0, alphaBits = 0;
+        GLint ownSamples = 0, alphaBits = 0, depthBits = 0;
         glGetIntegerv(GL_SAMPLES, &ownSamples);
         glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         windowSamples = ownSamples;
+        windowDepth = depthBits > 0;
         // A multisampled frame resolves only into a window of the same format.
         colorFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
         ChooseSamples(options.msaaSamples);
@@ -347,19 +353,23 @@ struct GlesRenderer::Impl {
     GLuint SceneTarget(float scale) {
         sceneWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
         sceneHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
-        if (scaledView() && !EnsureTarget(scaled, sceneWidth, sceneHeight, 0, msaaSamples == 0)) {
+        auto copied = [&] { return scaledView() || (msaaSamples == 0 && !windowDepth); };
+        viewCopied = copied();
+        if (viewCopied && !EnsureTarget(scaled, sceneWidth, sceneHeight, 0, msaaSamples == 0)) {
             sceneWidth = width;
             sceneHeight = height;
+            viewCopied = false;
         }
-        if (!scaledView())
+        if (!viewCopied)
             ReleaseTarget(scaled);
         if (msaaSamples > 0) {
             if (EnsureTarget(msaa, sceneWidth, sceneHeight, msaaSamples))
                 return msaa.fbo;
             // Draw without anti-aliasing rather than not at all.
             msaaSamples = 0;
+            viewCopied = copied() && EnsureTarget(scaled, sceneWidth, sceneHeight, 0, true);
         }
-        return scaledView() ? scaled.fbo : 0;
+        return viewCopied ? scaled.fbo : 0;
     }
 
     // The 3D view into the window: resolved, stretched, or both.
@@ -368,7 +378,7 @@ struct GlesRenderer::Impl {
             return;
         const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
         if (target == msaa.fbo) {
-            const GLuint into = scaledView() ? scaled.fbo : 0;
+            const GLuint into = viewCopied ? scaled.fbo : 0;
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
             glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight,
@@ -410,6 +420,57 @@ struct GlesRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
+    // Pixels of the 3D view, from (x0, y0) up to but not including (x1, y1).
+    struct ViewRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int area() const { return std::max(x1 - x0, 0) * std::max(y1 - y0, 0); }
+    };
+    // The parts of the view that show this frame: the whole view, or what lies round the
+    // inside of the biggest opaque, upright interface shape (a panel over the 3D view). The
+    // meshes are drawn into each part through a scissor: software GL then spends nothing on
+    // the pixels the panel hides (a depth test there would still cost most of their price).
+    std::vector<ViewRect> shownParts;
+    void FindShownParts(const std::vector<const ScreenDrawList*>& lists) {
+        const ViewRect all{0, 0, sceneWidth, sceneHeight};
+        const float scale = static_cast<float>(sceneWidth) / static_cast<float>(width);
+        // Two view pixels (and one window pixel) inside the shape, so that no pixel the stretch
+        // reads for what shows round it lies in the hole, whatever its filter.
+        const float margin = 2 / scale + 1;
+        ViewRect hole;
+        for (const ScreenDrawList* list : lists)
+            for (const ScreenQuad& q : list->quads()) {
+                const int kind = KindOf(q);
+                const bool upright =
+                    q.corners[0].y == q.corners[1].y && q.corners[0].x == q.corners[3].x;
+                if ((kind != kSquare && kind != kRounded) || q.color.a < 1 || !upright)
+                    continue;
+                const Vec2 lo = glm::min(q.corners[0], q.corners[2]);
+                const Vec2 hi = glm::max(q.corners[0], q.corners[2]);
+                const Vec2 inset = q.cornerRadius * (hi - lo) / q.size + margin;
+                const ViewRect r{static_cast<int>(std::ceil((lo.x + inset.x) * scale)),
+                                 static_cast<int>(std::ceil((lo.y + inset.y) * scale)),
+                                 static_cast<int>(std::floor((hi.x - inset.x) * scale)),
+                                 static_cast<int>(std::floor((hi.y - inset.y) * scale))};
+                if (r.area() > hole.area())
+                    hole = r;
+            }
+        shownParts.clear();
+        // A small hole saves less than its extra draws cost.
+        if (hole.area() * 8 < all.area()) {
+            shownParts.push_back(all);
+            return;
+        }
+        hole = {std::max(hole.x0, 0), std::max(hole.y0, 0), std::min(hole.x1, sceneWidth),
+                std::min(hole.y1, sceneHeight)};
+        const ViewRect parts[] = {{0, 0, sceneWidth, hole.y0},
+                                  {0, hole.y1, sceneWidth, sceneHeight},
+                                  {0, hole.y0, hole.x0, hole.y1},
+                                  {hole.x1, hole.y0, sceneWidth, hole.y1}};
+        for (const ViewRect& p : parts)
+            if (p.area() > 0)
+                shownParts.push_back(p);
+    }
+
     // Whether the shadow map must be drawn again: a caster moved, came or went, or the sun's
     // view of the scene changed.
     bool ShadowsChanged(const RenderList& list) {
@@ -439,6 +500,10 @@ struct GlesRenderer::Impl {
         ReleaseTarget(scaled);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowDepth);
+        if (stillFbo)
+            glDeleteFramebuffers(1, &stillFbo);
+        if (stillDepth)
+            glDeleteTextures(1, &stillDepth);
         glDeleteVertexArrays(1, &quadVao);
         glDeleteVertexArrays(1, &screenVao);
         glDeleteVertexArrays(1, &stretchVao);
@@ -651,6 +716,28 @@ struct GlesRenderer::Impl {
         return TextureOf(std::static_pointer_cast<void>(tex));
     }
 
+    void EnsureStillMap() {
+        if (stillFbo && stillSize == shadowSize)
+            return;
+        if (!stillDepth)
+            glGenTextures(1, &stillDepth);
+        glBindTexture(GL_TEXTURE_2D, stillDepth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        if (!stillFbo) {
+            glGenFramebuffers(1, &stillFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, stillDepth,
+                                   0);
+            const GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
+            glReadBuffer(GL_NONE);
+        }
+        stillSize = shadowSize;
+    }
+
     // (Re)makes the shadow map's storage; the bound texture is the map.
     void SizeShadowMap(int size) {
         shadowSize = size;
@@ -658,27 +745,110 @@ struct GlesRenderer::Impl {
                      GL_UNSIGNED_INT, nullptr);
     }
 
+    // The still casters' part of the shadow map, kept while the same casters stay still under
+    // the same sun: when only a few casters move (a client walking in), the map is this copied,
+    // plus the moving ones drawn, rather than the whole room drawn again.
+    GLuint stillFbo = 0, stillDepth = 0;
+    int stillSize = 0;
+    Mat4 stillDrawnFor{0};
+    std::vector<const void*> stillDrawn, stillNow;  // sources, in list order
+    // Frames each caster has kept its mesh and place, by source.
+    struct CasterState {
+        const void* mesh = nullptr;
+        Mat4 model{0};
+        int stillFrames = 0;
+        std::int64_t seen = 0;
+    };
+    std::unordered_map<const void*, CasterState> casterStates;
+    std::int64_t shadowFrame = 0;
+    // A caster that has not moved for this many frames counts as still.
+    static constexpr int kSettledFrames = 20;
+
+    void DrawCasters(const RenderList& list, bool still) {
+        for (const MeshDraw& d : list.shadowCasters) {
+            const bool isStill = casterStates[d.source].stillFrames >= kSettledFrames;
+            if (isStill != still)
+                continue;
+            const MeshGpu& m = MeshOf(d);
+            const Mat4 mvp = list.light.shadowMatrix * d.model;
+            glUniformMatrix4fv(depthModelLight, 1, GL_FALSE, glm::value_ptr(mvp));
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+    }
+
+    bool castersUnnamed = false;
+    // Counts, every frame, how long each caster has been still. The still map is dropped when a
+    // caster in it moves, or one is new (its source may be an old one's).
+    void TrackCasters(const RenderList& list) {
+        ++shadowFrame;
+        stillNow.clear();
+        castersUnnamed = false;
+        for (const MeshDraw& d : list.shadowCasters) {
+            CasterState& c = casterStates[d.source];
+            if (c.seen == shadowFrame || !d.source) {
+                castersUnnamed = true;  // two draws of one source cannot be told apart
+                c.stillFrames = 0;
+                continue;
+            }
+            const bool same = c.seen > 0 && c.mesh == d.meshData.get() && c.model == d.model;
+            if (!same && (c.seen == 0 || c.stillFrames >= kSettledFrames))
+                stillDrawn.clear();
+            c.stillFrames = same ? std::min(c.stillFrames + 1, kSettledFrames) : 0;
+            c.mesh = d.meshData.get();
+            c.model = d.model;
+            c.seen = shadowFrame;
+            if (c.stillFrames >= kSettledFrames)
+                stillNow.push_back(d.source);
+        }
+        if (casterStates.size() > 2 * list.shadowCasters.size() + 64)
+            std::erase_if(casterStates,
+                          [&](const auto& e) { return e.second.seen != shadowFrame; });
+    }
+
     void ShadowPass(const RenderList& list) {
         if (list.light.shadowMapSize != shadowSize) {
             glBindTexture(GL_TEXTURE_2D, shadowDepth);
             SizeShadowMap(list.light.shadowMapSize);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, shadowSize, shadowSize);
+        const bool split = shadowReuse && !castersUnnamed && !stillNow.empty() &&
+                           stillNow.size() < list.shadowCasters.size();
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);  // thin cards and planes cast from both sides
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         UseDepthProgram();
-        for (const MeshDraw& d : list.shadowCasters) {
-            const MeshGpu& m = MeshOf(d);
-            const Mat4 mvp = list.light.shadowMatrix * d.model;
-            glUniformMatrix4fv(depthModelLight, 1, GL_FALSE, glm::value_ptr(mvp));
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        if (split) {
+            if (stillSize != shadowSize || stillDrawnFor != list.light.shadowMatrix ||
+                stillDrawn != stillNow) {
+                EnsureStillMap();
+                glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+                glViewport(0, 0, shadowSize, shadowSize);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                DrawCasters(list, true);
+                stillDrawnFor = list.light.shadowMatrix;
+                stillDrawn = stillNow;
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, shadowSize, shadowSize);
+            DrawCasters(list, false);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, shadowSize, shadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (const MeshDraw& d : list.shadowCasters) {
+                const MeshGpu& m = MeshOf(d);
+                const Mat4 mvp = list.light.shadowMatrix * d.model;
+                glUniformMatrix4fv(depthModelLight, 1, GL_FALSE, glm::value_ptr(mvp));
+                glBindVertexArray(m.vao);
+                glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+            }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -808,10 +978,11 @@ struct GlesRenderer::Impl {
         glDisable(GL_BLEND);
     }
 
-    // Every screen list, consecutive quads of one kind and texture in one draw.
+    // Every screen list, consecutive quads of one kind, blending and texture in one draw.
     struct ScreenBatch {
         std::size_t first = 0, count = 0;  // in quads
         int kind = kSquare;
+        bool blend = true;
         const std::shared_ptr<Texture>* texture = nullptr;
     };
     std::vector<ScreenBatch> screenBatches;
@@ -826,39 +997,101 @@ struct GlesRenderer::Impl {
         return q.cornerRadius > 0 ? kRounded : kSquare;
     }
 
+    // A quad's local pixels to window pixels: its corner and the steps of one local pixel.
+    struct Axes {
+        Vec2 origin, x, y;
+        float area(Vec2 lo, Vec2 hi) const {
+            const float cross = std::abs(x.x * y.y - x.y * y.x);
+            return cross * std::max(hi.x - lo.x, 0.0f) * std::max(hi.y - lo.y, 0.0f);
+        }
+        Vec2 operator()(Vec2 local) const { return origin + x * local.x + y * local.y; }
+    };
+    static Axes AxesOf(const ScreenQuad& q) {
+        return {q.corners[0], (q.corners[1] - q.corners[0]) / q.size.x,
+                (q.corners[3] - q.corners[0]) / q.size.y};
+    }
+
+    // A rounded shape with this much inside its corners (window pixels) is drawn as that inside,
+    // a plain square, and four bands along its edges that work out the corners: a big panel
+    // then shades most of its pixels with nothing to compute and, opaque, without blending.
+    static constexpr float kSplitArea = 128 * 128;
+
+    // The part (lo, hi) of a quad, in its local pixels; the whole quad keeps its own corners.
+    void PushScreenQuad(const ScreenQuad& q, int kind, bool blend, Vec2 lo, Vec2 hi) {
+        const bool textured = kind == kText || kind == kImage || kind == kFill;
+        const ScreenBatch* last = screenBatches.empty() ? nullptr : &screenBatches.back();
+        if (!last || last->kind != kind || last->blend != blend ||
+            (textured && last->texture->get() != q.texture.get()))
+            screenBatches.push_back({screenVertices.size() / 4, 0, kind, blend, &q.texture});
+        ++screenBatches.back().count;
+        const Vec4 shape(q.size, q.cornerRadius, 0);
+        const Vec4 fill(static_cast<float>(q.fill), q.fillAmount, static_cast<float>(q.fillOrigin),
+                        q.fillClockwise ? 1.0f : 0.0f);
+        const Vec2 local[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+        const bool whole = lo == Vec2(0) && hi == q.size;
+        const Axes axes = whole ? Axes{} : AxesOf(q);
+        const Vec2 uvs[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 uv = whole ? uvs[i] : q.uvMin + (q.uvMax - q.uvMin) * (local[i] / q.size);
+            screenVertices.push_back(
+                {whole ? q.corners[i] : axes(local[i]), uv, local[i], q.color, shape, fill});
+        }
+    }
+
+    void PushScreenQuad(const ScreenQuad& q) {
+        const int kind = KindOf(q);
+        const float r = q.cornerRadius;
+        const Vec2 s = q.size;
+        if (kind == kRounded && q.color.a >= 0.004f &&
+            AxesOf(q).area(Vec2(r), s - r) >= kSplitArea) {
+            PushScreenQuad(q, kSquare, q.color.a < 1, Vec2(r), s - r);
+            PushScreenQuad(q, kRounded, true, {0, 0}, {s.x, r});
+            PushScreenQuad(q, kRounded, true, {0, s.y - r}, s);
+            PushScreenQuad(q, kRounded, true, {0, r}, {r, s.y - r});
+            PushScreenQuad(q, kRounded, true, {s.x - r, r}, {s.x, s.y - r});
+            return;
+        }
+        // An opaque square drawn over is the same blended or not.
+        PushScreenQuad(q, kind, kind != kSquare || q.color.a < 1, {0, 0}, s);
+    }
+
+    // Whether an opaque plain square covers the whole window.
+    bool Covers(const ScreenQuad& q) const {
+        if (KindOf(q) != kSquare || q.color.a < 1)
+            return false;
+        const Vec2 lo =
+            glm::min(glm::min(q.corners[0], q.corners[1]), glm::min(q.corners[2], q.corners[3]));
+        const Vec2 hi =
+            glm::max(glm::max(q.corners[0], q.corners[1]), glm::max(q.corners[2], q.corners[3]));
+        const bool upright = q.corners[0].y == q.corners[1].y && q.corners[0].x == q.corners[3].x;
+        return upright && lo.x <= 0 && lo.y <= 0 && hi.x >= static_cast<float>(width) &&
+               hi.y >= static_cast<float>(height);
+    }
+
+    // Whether the interface hides the whole 3D view (a fade at its darkest).
+    bool ViewHidden(const std::vector<const ScreenDrawList*>& lists) const {
+        for (const ScreenDrawList* list : lists)
+            for (const ScreenQuad& q : list->quads())
+                if (Covers(q))
+                    return true;
+        return false;
+    }
+
     void DrawScreens(const std::vector<const ScreenDrawList*>& lists) {
         screenVertices.clear();
         screenBatches.clear();
-        std::size_t quadCount = 0;
         for (const ScreenDrawList* list : lists)
-            quadCount += list->quads().size();
+            for (const ScreenQuad& q : list->quads())
+                PushScreenQuad(q);
         screenDraws = 0;
+        const std::size_t quadCount = screenVertices.size() / 4;
         if (quadCount == 0)
             return;
-        screenVertices.reserve(quadCount * 4);
-        for (const ScreenDrawList* list : lists) {
-            for (const ScreenQuad& q : list->quads()) {
-                const int kind = KindOf(q);
-                const bool textured = kind == kText || kind == kImage || kind == kFill;
-                ScreenBatch* last = screenBatches.empty() ? nullptr : &screenBatches.back();
-                if (!last || last->kind != kind ||
-                    (textured && last->texture->get() != q.texture.get()))
-                    screenBatches.push_back({screenVertices.size() / 4, 0, kind, &q.texture});
-                ++screenBatches.back().count;
-                const Vec2 uv[4] = {
-                    q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-                const Vec2 local[4] = {{0, 0}, {q.size.x, 0}, q.size, {0, q.size.y}};
-                const Vec4 shape(q.size, q.cornerRadius, 0);
-                const Vec4 fill(static_cast<float>(q.fill), q.fillAmount,
-                                static_cast<float>(q.fillOrigin), q.fillClockwise ? 1.0f : 0.0f);
-                for (int i = 0; i < 4; ++i)
-                    screenVertices.push_back({q.corners[i], uv[i], local[i], q.color, shape, fill});
-            }
-        }
 
         EnsureQuadIndices(quadCount);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
+        bool blending = true;
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(screenVao);
@@ -879,6 +1112,13 @@ struct GlesRenderer::Impl {
                                 static_cast<float>(height));
                     glUniform1i(screenTextures[b.kind], 0);
                 }
+            }
+            if (b.blend != blending) {
+                blending = b.blend;
+                if (blending)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
             }
             if (b.kind != kSquare && b.kind != kRounded)
                 glBindTexture(GL_TEXTURE_2D, *b.texture ? TextureOf(*b.texture) : TextureOf(white));
@@ -1138,13 +1378,17 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
     times = {};
     PassClock clock(passTiming());
 
+    if (list.hasCamera && list.light.shadows && gl.shadowReuse)
+        gl.TrackCasters(list);
     if (list.hasCamera && list.light.shadows && (!gl.shadowReuse || gl.ShadowsChanged(list)))
         gl.ShadowPass(list);
     clock.Mark(times.shadow);
 
-    // A view with nothing in it (a boot screen) is its background: the window is cleared to it
-    // without the multisampled frame, its resolve and its stretch.
-    const bool scene = list.hasCamera && (!list.opaque.empty() || !list.blended.empty());
+    // A view with nothing in it (a boot screen), or hidden whole by the interface, is its
+    // background: the window is cleared to it without the multisampled frame, its resolve and
+    // its stretch.
+    const bool scene = list.hasCamera && (!list.opaque.empty() || !list.blended.empty()) &&
+                       !gl.ViewHidden(list.screens);
     const GLuint target = scene ? gl.SceneTarget(list.view.renderScale) : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, scene ? gl.sceneWidth : gl.width, scene ? gl.sceneHeight : gl.height);
@@ -1161,12 +1405,26 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         gl.BeginFrameMeshes();
-        for (const MeshDraw& d : list.opaque) {
-            gl.UseVariant(list, Impl::OpaqueVariant(list, d));
-            gl.DrawMesh(list, d);
+        gl.FindShownParts(list.screens);
+        const bool parts = gl.shownParts.size() > 1;
+        if (parts)
+            glEnable(GL_SCISSOR_TEST);
+        for (const Impl::ViewRect& r : gl.shownParts) {
+            if (parts)
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            for (const MeshDraw& d : list.opaque) {
+                gl.UseVariant(list, Impl::OpaqueVariant(list, d));
+                gl.DrawMesh(list, d);
+            }
         }
         clock.Mark(times.opaque);
-        gl.DrawBlended(list);
+        for (const Impl::ViewRect& r : gl.shownParts) {
+            if (parts)
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            gl.DrawBlended(list);
+        }
+        if (parts)
+            glDisable(GL_SCISSOR_TEST);
         clock.Mark(times.blended);
         gl.PresentScene(target);
         clock.Mark(times.resolve);

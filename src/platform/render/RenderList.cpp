@@ -194,6 +194,7 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
         draw.model = r->transform().LocalToWorld();
         draw.castShadows = r->castShadows && !draw.material->blended();
         draw.receiveShadows = r->receiveShadows;
+        draw.source = r;
         const Bounds world = TransformBounds(LocalBounds(draw), draw.model);
         if (draw.castShadows && out.light.shadows) {
             out.shadowCasters.push_back(draw);

@@ -54,6 +54,8 @@ struct MeshDraw {
     // first by it, so a floor or wall that reaches far behind everything comes after what
     // stands on it and its hidden pixels are never shaded.
     float farDepth = 0;
+    // The renderer it comes from, which names it from frame to frame (it may be gone when read).
+    const void* source = nullptr;
 };
 
 struct QuadVertex {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/device/SdlDevice.h"
@@ -154,6 +157,49 @@ TEST_F(GlesRender, AShadowFollowsItsCasterThoughTheMapIsKeptWhileStill) {
         const float open = PixelAt(frame, *camera_, {0, 0, -3}).r;
         EXPECT_EQ(PixelAt(frame, *camera_, left).r < open - 0.2f, step.leftDark) << step.boxAt.x;
         EXPECT_EQ(PixelAt(frame, *camera_, right).r < open - 0.2f, step.rightDark) << step.boxAt.x;
+    }
+}
+
+// Casters that keep still are drawn into the shadow map apart from those that move: each
+// shadow stays where its caster is, through a still caster starting to move, settling somewhere
+// new, and a moving one coming to rest.
+TEST_F(GlesRender, StillAndMovingCastersEachKeepTheirOwnShadow) {
+    camera_->transform().SetPosition({0, 8, -6});
+    camera_->transform().LookAt({0, 0, 0});
+    DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
+    sun.transform().SetEulerAngles({90, 0, 0});
+    sun.shadowStrength = 1;
+    Solid(*scene_, Primitives::Box({10, 0.1f, 10}), {0.8f, 0.8f, 0.8f, 1}, {0, -0.05f, 0});
+    const Mesh box = Primitives::Box({1, 0.2f, 1});
+    GameObject& a = Solid(*scene_, box, {0.8f, 0.2f, 0.2f, 1}, {-2, 1.5f, 0});
+    GameObject& b = Solid(*scene_, box, {0.8f, 0.2f, 0.2f, 1}, {2, 1.5f, 0});
+    const Vec3 left(-2, 0, 0), middle(0, 0, 0), right(2, 0, 0);
+    const struct {
+        const char* what;
+        float aX;
+        bool bMoves;
+        int frames;
+        bool leftDark, middleDark, rightDark;
+    } steps[] = {
+        {"a settles while b sways", -2, true, 40, true, false, true},
+        {"a moves", 0, true, 1, false, true, true},
+        {"a settles again", 0, true, 40, false, true, true},
+        {"b comes to rest", 0, false, 40, false, true, true},
+        {"a moves back", -2, false, 1, true, false, true},
+    };
+    int frame = 0;
+    for (const auto& step : steps) {
+        a.transform().SetPosition({step.aX, 1.5f, 0});
+        PixelImage shot;
+        for (int i = 0; i < step.frames; ++i, ++frame) {
+            b.transform().SetPosition({2, 1.5f, step.bMoves && frame % 2 ? 0.1f : 0});
+            shot = Frame();
+        }
+        const float open = PixelAt(shot, *camera_, {0, 0, -3}).r;
+        auto dark = [&](Vec3 at) { return PixelAt(shot, *camera_, at).r < open - 0.2f; };
+        EXPECT_EQ(dark(left), step.leftDark) << step.what;
+        EXPECT_EQ(dark(middle), step.middleDark) << step.what;
+        EXPECT_EQ(dark(right), step.rightDark) << step.what;
     }
 }
 
@@ -318,6 +364,124 @@ TEST_F(GlesRender, ScreenListDrawsRoundedPanelsFillsAndText) {
     for (int x = 300; x < 360 && !green; ++x)
         green = at(static_cast<float>(x), 300).g > 0.9f;
     EXPECT_TRUE(green) << "the label's glyph is drawn";
+}
+
+// Interface shapes over a scaled, multisampled view. A big rounded panel is drawn in parts (its
+// inside plain and, when opaque, without blending): it must look as one shape would, with the
+// view round its corners and edges. A cover over the whole window hides the view, which is not
+// drawn at all then.
+class InterfaceOverTheView : public GlesRender {
+protected:
+    void SetUp() override {
+        GlesRender::SetUp();
+        if (IsSkipped())
+            return;
+        wall_ = &Solid(*scene_, Primitives::Box({40, 40, 0.1f}), {1, 0, 0, 1}, {0, 0, 5}, Vec3(0),
+                       false)
+                     .GetComponent<MeshRenderer>()
+                     ->UniqueMaterial();
+        painter_ = &engine_->EmplaceSystem<Painter>();
+    }
+    class Painter : public EngineSystem {
+    public:
+        void OnRender(Engine& engine) override {
+            for (const ScreenRect& r : rects)
+                engine.RequireSystem<Renderer>().screen().AddRect(r);
+        }
+        std::vector<ScreenRect> rects;
+    };
+    static ScreenRect Panel(Vec2 at, Vec2 size, float radius, Color color) {
+        ScreenRect r;
+        r.size = size;
+        r.toScreen = ScreenPlacement(at);
+        r.cornerRadius = radius;
+        r.color = color;
+        return r;
+    }
+    // Screen pixels, y up.
+    static Color At(const PixelImage& frame, float x, float y) {
+        return frame.At(static_cast<int>(x), frame.height - 1 - static_cast<int>(y));
+    }
+    // A frame after one with another view and nothing over it: what the interface hides may be
+    // left undrawn, but what shows must be this frame's.
+    PixelImage FreshFrame() {
+        const std::vector<ScreenRect> rects = std::exchange(painter_->rects, {});
+        wall_->color = {0, 1, 1, 1};
+        Frame();
+        wall_->color = {1, 0, 0, 1};
+        painter_->rects = rects;
+        return Frame();
+    }
+    Painter* painter_ = nullptr;
+    Material* wall_ = nullptr;
+};
+
+TEST_F(InterfaceOverTheView, ShowsTheViewWhereItShouldAtAnyScaleAndSampling) {
+    auto* gles = dynamic_cast<GlesRenderer*>(renderer_);
+    ASSERT_NE(gles, nullptr);
+    // At odd pixels, so that the edges cut through pixels of a half-size view.
+    const Vec2 at{101, 201}, size{340, 500};
+    const float r = 40;
+    const struct {
+        float scale;
+        int samples;
+    } cases[] = {{0.5f, 4}, {0.5f, 0}, {0.75f, 4}, {1, 4}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.scale << " x" << c.samples);
+        camera_->renderScale = c.scale;
+        gles->SetAntiAliasing(c.samples);
+
+        // The corner of a big panel against the same corner of a small one, drawn as one
+        // shape: the same pixels, the view showing round it.
+        painter_->rects = {Panel(at, size, r, Color::White())};
+        const PixelImage big = FreshFrame();
+        painter_->rects = {Panel(at, {100, 100}, r, Color::White())};
+        const PixelImage small = Frame();
+        float worst = 0;
+        for (int y = -2; y < r; ++y)
+            for (int x = -2; x < r; ++x) {
+                const Color a = At(big, at.x + x, at.y + y), b = At(small, at.x + x, at.y + y);
+                worst = std::max(
+                    {worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+        EXPECT_LE(worst, 1.5f / 255) << "a big panel's corner";
+        EXPECT_GT(At(big, at.x + 2, at.y + 2).r, 0.95f) << "the view past the corner's curve";
+        EXPECT_LT(At(big, at.x + 2, at.y + 2).g, 0.05f);
+        EXPECT_GT(At(big, at.x - 1, at.y + size.y / 2).r, 0.95f) << "the view left of the panel";
+        EXPECT_LT(At(big, at.x - 1, at.y + size.y / 2).g, 0.05f);
+        EXPECT_LT(At(big, at.x + size.x + 1, at.y + size.y / 2).g, 0.05f) << "and right of it";
+        // Across the panel, inside its corners and out to its edges, no seam shows.
+        int seams = 0;
+        for (float t = r - 2; t <= r + 2; ++t) {
+            for (float x = 1; x < size.x - 1; ++x)
+                seams += At(big, at.x + x, at.y + t).g < 0.99f;
+            for (float y = 1; y < size.y - 1; ++y)
+                seams += At(big, at.x + t, at.y + y).g < 0.99f;
+        }
+        EXPECT_EQ(seams, 0) << "pixels short of white along the inside's borders";
+
+        painter_->rects = {Panel(at, size, 0, Color::White())};
+        const PixelImage square = FreshFrame();
+        const float y = at.y + size.y / 2;
+        auto rgb = [](Color c) { return std::array{c.r, c.g, c.b}; };
+        for (const float x : {at.x - 1, at.x + size.x})
+            EXPECT_EQ(rgb(At(square, x, y)), rgb({1, 0, 0, 1})) << "the view beside it at " << x;
+        EXPECT_EQ(rgb(At(square, at.x, y)), rgb(Color::White())) << "the square's own edge";
+
+        // A translucent panel hides nothing.
+        painter_->rects = {Panel(at, size, r, {1, 1, 1, 0.5f})};
+        const Color half = At(Frame(), at.x + size.x / 2, at.y + size.y / 2);
+        EXPECT_NEAR(half.g, 0.5f, 0.02f);
+        EXPECT_GT(half.r, 0.98f);
+
+        // An opaque cover hides the whole view; taken away, the view is back.
+        painter_->rects = {Panel({0, 0}, {540, 960}, 0, {0, 1, 0, 1})};
+        const Color covered = At(Frame(), 300, 600);
+        EXPECT_GT(covered.g, 0.99f);
+        EXPECT_LT(covered.r, 0.01f);
+        painter_->rects.clear();
+        EXPECT_GT(At(Frame(), 300, 600).r, 0.99f);
+    }
 }
 
 }  // namespace
