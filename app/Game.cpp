@@ -10,7 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -20,6 +22,9 @@
 #include <random>
 #include <set>
 #include <thread>
+
+#include <time.h>
+#include <unistd.h>
 
 #include "core/BootstrapInstaller.h"
 #include "platform/anim/AnimationClip.h"
@@ -82,6 +87,68 @@ void RequestStop(int signal) {
 
 constexpr const char* kBootScene = "Boot";
 
+// A developer's trace of where the start-up and each frame go: with TELLER_FRAME_TRACE=FILE, one
+// line for the set-up and one per frame, each with its start (ms since the process began), its
+// wall time and its main-thread CPU time (what the frame cost us, not the rasteriser's threads).
+class FrameTrace {
+public:
+    FrameTrace() {
+        if (const char* file = std::getenv("TELLER_FRAME_TRACE"); file && *file)
+            out_ = std::fopen(file, "w");
+        if (out_)
+            std::fprintf(out_, "# what start_ms wall_ms cpu_ms scene\n");
+    }
+    ~FrameTrace() {
+        if (out_)
+            std::fclose(out_);
+    }
+    FrameTrace(const FrameTrace&) = delete;
+    FrameTrace& operator=(const FrameTrace&) = delete;
+
+    bool on() const { return out_ != nullptr; }
+    void Begin() {
+        startWall_ = Ms(CLOCK_MONOTONIC);
+        startCpu_ = Ms(CLOCK_THREAD_CPUTIME_ID);
+    }
+    void End(const std::string& what, const std::string& scene) {
+        if (!out_)
+            return;
+        const double wall = Ms(CLOCK_MONOTONIC), cpu = Ms(CLOCK_THREAD_CPUTIME_ID);
+        std::fprintf(out_, "%s %.2f %.2f %.2f %s\n", what.c_str(), startWall_ - processStart_,
+                     wall - startWall_, cpu - startCpu_, scene.empty() ? "-" : scene.c_str());
+    }
+
+private:
+    static double Ms(clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    }
+    // The process's own start, from the kernel's count of clock ticks since boot.
+    static double ProcessStart() {
+        std::FILE* stat = std::fopen("/proc/self/stat", "r");
+        if (!stat)
+            return Ms(CLOCK_MONOTONIC);
+        char buffer[1024] = {};
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, stat);
+        std::fclose(stat);
+        // Field 22 (starttime); the command name in field 2 may hold spaces, so count from ')'.
+        const char* p = std::strrchr(buffer, ')');
+        for (int field = 2; p && field < 22; ++field)
+            p = std::strchr(p + 1, ' ');
+        if (!p || n == 0)
+            return Ms(CLOCK_MONOTONIC);
+        const double ticks = std::strtod(p + 1, nullptr);
+        // CLOCK_BOOTTIME and CLOCK_MONOTONIC differ by the time spent suspended.
+        return ticks * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK)) -
+               (Ms(CLOCK_BOOTTIME) - Ms(CLOCK_MONOTONIC));
+    }
+
+    std::FILE* out_ = nullptr;
+    double processStart_ = ProcessStart();
+    double startWall_ = 0, startCpu_ = 0;
+};
+
 }  // namespace
 
 struct GameSession::Parts {
@@ -119,9 +186,8 @@ struct GameSession::Parts {
         auto sceneManager = std::make_unique<SceneManager>(engine, root);
         RegisterAssetKinds(sceneManager->assets(), root);
         const bool readAhead = !options.record && !options.replay && !options.scene;
-        // Its pictures are most of that read: a few more threads decode them meanwhile, until
-        // the end of this set-up at the latest.
-        std::vector<std::jthread> warmers;
+        // Its pictures are most of that read: a few more threads decode them meanwhile, into the
+        // boot screen's first frames (the set-up does not wait for them).
         if (readAhead) {
             sceneManager->Prefetch("Game");
             warmers = LoadMaterialsAhead(sceneManager->assets(), root);
@@ -275,6 +341,9 @@ struct GameSession::Parts {
     RunReplayer* replayer = nullptr;
     bool ready = false;
     bool screenshotFailed = false;
+    // The threads decoding pictures ahead; last, so that they are joined before anything they
+    // load into goes.
+    std::vector<std::jthread> warmers;
 };
 
 GameSession::GameSession(const Options& options, std::ostream& out, std::ostream& errors)
@@ -593,7 +662,10 @@ int RunGame(const Options& given) {
         }
     }
     try {
+        FrameTrace trace;
+        trace.Begin();
         GameSession session(options, std::cout, std::cerr);
+        trace.End("setup", "");
         if (!session.ready())
             return 1;
         if (options.screenshot && !session.device().hasWindow()) {
@@ -647,7 +719,11 @@ int RunGame(const Options& given) {
                 screenshotRequested = true;
             }
             // A window runs at the display's rate with real time; headless steps 1/60 s.
-            if (!session.Frame())
+            trace.Begin();
+            const bool ran = session.Frame();
+            if (trace.on())
+                trace.End("frame", session.scenes().activeSceneName());
+            if (!ran)
                 break;
         }
         // Whatever way the run ends, everything written is committed first. The shell's

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -49,6 +50,7 @@ public:
             glDeleteProgram(id_);
         id_ = 0;
     }
+    bool built() const { return id_ != 0; }
     void Use() const { glUseProgram(id_); }
     GLint operator[](const char* uniform) const { return glGetUniformLocation(id_, uniform); }
 
@@ -147,30 +149,59 @@ struct GlesRenderer::Impl {
     std::vector<ScreenVertex> screenVertices;
     int width = 0, height = 0;
 
-    explicit Impl(GlesRendererOptions o) : options(o) {
-        meshPrograms[kBlended] = Program(gles::kMeshVertex, gles::kMeshFragment, "mesh");
-        const std::pair<int, const char*> opaque[] = {
-            {kOpaqueUnlit, "UNLIT"}, {kOpaqueLit, nullptr}, {kOpaqueShadowed, "SHADOWED"}};
-        for (const auto& [variant, lighting] : opaque) {
-            for (const bool textured : {false, true}) {
+    // The 3D view's programs are built at their first use, not with the renderer: a boot screen
+    // needs none, and it shows sooner (software GL takes some 10 ms a program). A scene read
+    // ahead has them built by the warm-up, one a frame.
+    void UseMeshProgram(int variant) {
+        Program& p = meshPrograms[variant];
+        if (!p.built()) {
+            if (variant == kBlended) {
+                p = Program(gles::kMeshVertex, gles::kMeshFragment, "mesh");
+            } else {
+                // kTextured is an offset on the three lightings (it equals kOpaqueShadowed).
+                const bool textured = variant > kOpaqueShadowed;
+                const int lighting = textured ? variant - kTextured : variant;
+                const char* define = lighting == kOpaqueUnlit      ? "UNLIT"
+                                     : lighting == kOpaqueShadowed ? "SHADOWED"
+                                                                   : nullptr;
                 std::string vertex = gles::WithDefine(gles::kMeshVertex, "OPAQUE");
                 std::string fragment = gles::WithDefine(gles::kMeshFragment, "OPAQUE");
-                if (lighting) {
-                    vertex = gles::WithDefine(vertex, lighting);
-                    fragment = gles::WithDefine(fragment, lighting);
+                if (define) {
+                    vertex = gles::WithDefine(vertex, define);
+                    fragment = gles::WithDefine(fragment, define);
                 }
                 if (textured)
                     fragment = gles::WithDefine(fragment, "TEXTURED");
-                meshPrograms[variant + (textured ? kTextured : 0)] =
-                    Program(vertex.c_str(), fragment.c_str(), "opaque mesh");
+                p = Program(vertex.c_str(), fragment.c_str(), "opaque mesh");
             }
+            meshUniforms[variant] = UniformsOf(p);
         }
-        for (int v = 0; v < kVariants; ++v)
-            meshUniforms[v] = UniformsOf(meshPrograms[v]);
-        depth = Program(gles::kDepthVertex, gles::kDepthFragment, "depth");
-        quad = Program(gles::kQuadVertex, gles::kQuadFragment, "quad");
-        stretch = Program(gles::kStretchVertex, gles::kStretchFragment, "stretch");
-        stretchTexture = stretch["uTexture"];
+        p.Use();
+    }
+    void UseDepthProgram() {
+        if (!depth.built()) {
+            depth = Program(gles::kDepthVertex, gles::kDepthFragment, "depth");
+            depthModelLight = depth["uModelLight"];
+        }
+        depth.Use();
+    }
+    void UseQuadProgram() {
+        if (!quad.built()) {
+            quad = Program(gles::kQuadVertex, gles::kQuadFragment, "quad");
+            quadViewProjection = quad["uViewProjection"];
+            quadTexture = quad["uTexture"];
+        }
+        quad.Use();
+    }
+    void UseStretchProgram() {
+        if (!stretch.built()) {
+            stretch = Program(gles::kStretchVertex, gles::kStretchFragment, "stretch");
+            stretchTexture = stretch["uTexture"];
+        }
+        stretch.Use();
+    }
+
+    explicit Impl(GlesRendererOptions o) : options(o) {
         glGenVertexArrays(1, &stretchVao);
         const char* kinds[kScreenKinds] = {"SQUARE", "ROUNDED", "TEXT", "IMAGE", "FILL"};
         for (int k = 0; k < kScreenKinds; ++k) {
@@ -179,9 +210,6 @@ struct GlesRenderer::Impl {
             screenSizes[k] = screenPrograms[k]["uScreen"];
             screenTextures[k] = screenPrograms[k]["uTexture"];
         }
-        depthModelLight = depth["uModelLight"];
-        quadViewProjection = quad["uViewProjection"];
-        quadTexture = quad["uTexture"];
 
         // The shadow map: a depth texture read with hardware comparison and filtering.
         glGenTextures(1, &shadowDepth);
@@ -374,7 +402,7 @@ struct GlesRenderer::Impl {
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        stretch.Use();
+        UseStretchProgram();
         glUniform1i(stretchTexture, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scaled.texture);
@@ -791,7 +819,7 @@ struct GlesRenderer::Impl {
         glDisable(GL_CULL_FACE);  // thin cards and planes cast from both sides
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        depth.Use();
+        UseDepthProgram();
         if (split) {
             if (stillSize != shadowSize || stillDrawnFor != list.light.shadowMatrix ||
                 stillDrawn != stillNow) {
@@ -843,7 +871,7 @@ struct GlesRenderer::Impl {
         if (variant == activeVariant)
             return;
         activeVariant = variant;
-        meshPrograms[variant].Use();
+        UseMeshProgram(variant);
         if (begun[variant])
             return;
         begun[variant] = true;
@@ -926,7 +954,7 @@ struct GlesRenderer::Impl {
                 continue;
             }
             if (bound != Bound::Quad) {
-                quad.Use();
+                UseQuadProgram();
                 glUniformMatrix4fv(quadViewProjection, 1, GL_FALSE,
                                    glm::value_ptr(list.view.viewProjection));
                 glUniform1i(quadTexture, 0);
@@ -1102,6 +1130,205 @@ struct GlesRenderer::Impl {
         screenDraws = static_cast<int>(screenBatches.size());
     }
     int screenDraws = 0;
+
+    // Where the warm-up for a scene read ahead has got to (see the header).
+    struct WarmUpState {
+        enum Stage {
+            kTargets,
+            kOpaque,
+            kBlended,
+            kSprites,
+            kParticles,
+            kShadow,
+            kResolve,
+            kPresent,
+            kDone
+        };
+        int stage = kTargets;
+        std::size_t next = 0;
+        // Program variants already drawn with each texture: each new pair is a new shader for
+        // software GL, one a frame.
+        std::set<std::pair<int, const void*>> drawn;
+    } warm;
+
+    // Everything a warm-up draws is clipped to one pixel of its target, which the frame clears
+    // and draws over: the draw costs its state's compile and its uploads, next to nothing else.
+    static void ClipToOnePixel() {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+    }
+
+    // Draws the next meshes of `draws` as the frame would, until one more would need a new
+    // program and texture pair after this frame had one; true when all are drawn.
+    bool WarmMeshes(const RenderList& ahead, const std::vector<const MeshDraw*>& draws,
+                    bool blended) {
+        const GLuint target = SceneTarget(ahead.view.renderScale);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, sceneWidth, sceneHeight);
+        ClipToOnePixel();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        if (blended) {
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        BeginFrameMeshes();
+        bool spent = false;
+        for (; warm.next < draws.size(); ++warm.next) {
+            const MeshDraw& d = *draws[warm.next];
+            const int variant = blended ? kBlended : OpaqueVariant(ahead, d);
+            const auto key = std::make_pair(variant, d.material->texture.data.get());
+            const bool fresh = !warm.drawn.contains(key);
+            if (fresh && spent)
+                break;
+            spent = spent || fresh;
+            UseVariant(ahead, variant);
+            DrawMesh(ahead, d);
+            warm.drawn.insert(key);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        return warm.next == draws.size();
+    }
+
+    // One sprite-like quad, alpha-blended or additive, as DrawBlended draws them.
+    void WarmQuad(const RenderList& ahead, bool additive) {
+        const GLuint target = SceneTarget(ahead.view.renderScale);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, sceneWidth, sceneHeight);
+        ClipToOnePixel();
+        const QuadVertex corners[4] = {{Vec3(-1, -1, 0), Vec2(0, 0), Color::White()},
+                                       {Vec3(1, -1, 0), Vec2(1, 0), Color::White()},
+                                       {Vec3(1, 1, 0), Vec2(1, 1), Color::White()},
+                                       {Vec3(-1, 1, 0), Vec2(0, 1), Color::White()}};
+        EnsureQuadIndices(1);
+        glBindVertexArray(quadVao);
+        glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        if (additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        UseQuadProgram();
+        const Mat4 identity(1);
+        glUniformMatrix4fv(quadViewProjection, 1, GL_FALSE, glm::value_ptr(identity));
+        glUniform1i(quadTexture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureOf(additive ? circle : white));
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        activeVariant = -1;
+    }
+
+    // One caster into the shadow map; the map is drawn whole again before it is read.
+    void WarmShadow(const RenderList& ahead) {
+        if (ahead.light.shadowMapSize != shadowSize) {
+            glBindTexture(GL_TEXTURE_2D, shadowDepth);
+            SizeShadowMap(ahead.light.shadowMapSize);
+        }
+        shadowValid = false;
+        if (ahead.shadowCasters.empty())
+            return;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        ClipToOnePixel();
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        UseDepthProgram();
+        const MeshDraw& d = ahead.shadowCasters.front();
+        const MeshGpu& m = MeshOf(d);
+        const Mat4 identity(1);
+        glUniformMatrix4fv(depthModelLight, 1, GL_FALSE, glm::value_ptr(identity));
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        activeVariant = -1;
+    }
+
+    // The next step of the warm-up; true when it is complete.
+    bool WarmStep(const RenderList& ahead) {
+        using S = WarmUpState;
+        switch (warm.stage) {
+            case S::kTargets: {
+                // The frame targets at their size: a multisampled frame is a large allocation.
+                const GLuint target = SceneTarget(ahead.view.renderScale);
+                glBindFramebuffer(GL_FRAMEBUFFER, target);
+                glViewport(0, 0, sceneWidth, sceneHeight);
+                glDepthMask(GL_TRUE);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                warm.stage = S::kOpaque;
+                return false;
+            }
+            case S::kOpaque:
+            case S::kBlended: {
+                const bool blended = warm.stage == S::kBlended;
+                std::vector<const MeshDraw*> draws;
+                if (blended) {
+                    for (const BlendedDraw& b : ahead.blended)
+                        if (b.kind == BlendedDraw::Kind::Mesh)
+                            draws.push_back(&b.mesh);
+                } else {
+                    for (const MeshDraw& d : ahead.opaque)
+                        draws.push_back(&d);
+                }
+                if (WarmMeshes(ahead, draws, blended)) {
+                    warm.stage = blended ? S::kSprites : S::kBlended;
+                    warm.next = 0;
+                }
+                return false;
+            }
+            case S::kSprites:
+            case S::kParticles:
+                WarmQuad(ahead, warm.stage == S::kParticles);
+                ++warm.stage;
+                return false;
+            case S::kShadow:
+                if (ahead.light.shadows)
+                    WarmShadow(ahead);
+                warm.stage = S::kResolve;
+                return false;
+            case S::kResolve: {
+                // The resolve of the multisampled frame alone, then the whole way into the window.
+                const GLuint target = SceneTarget(ahead.view.renderScale);
+                if (target == msaa.fbo) {
+                    ClipToOnePixel();
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viewCopied ? scaled.fbo : 0);
+                    glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight,
+                                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                }
+                warm.stage = S::kPresent;
+                return false;
+            }
+            case S::kPresent: {
+                const GLuint target = SceneTarget(ahead.view.renderScale);
+                ClipToOnePixel();
+                PresentScene(target);
+                warm.stage = S::kDone;
+                return true;
+            }
+            default:
+                return true;
+        }
+    }
 };
 
 GlesRenderer::GlesRenderer(GlesRendererOptions options) : impl_(std::make_unique<Impl>(options)) {}
@@ -1207,6 +1434,22 @@ void GlesRenderer::Draw(Engine& engine, const RenderList& list) {
     gl.DrawScreens(list.screens);
     glBindVertexArray(0);
     clock.Mark(times.interface);
+}
+
+bool GlesRenderer::WarmUp(Engine& engine, const RenderList& ahead, int frame) {
+    Impl& gl = *impl_;
+    if (frame == 0)
+        gl.warm = {};
+    if (!ahead.hasCamera || engine.screen().width <= 0 || engine.screen().height <= 0)
+        return true;
+    gl.width = engine.screen().width;
+    gl.height = engine.screen().height;
+    const bool done = gl.WarmStep(ahead);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glViewport(0, 0, gl.width, gl.height);
+    return done;
 }
 
 void GlesRenderer::DrawEmptyFrame(int width, int height, float renderScale) {

@@ -16,6 +16,12 @@
 // made on first use and dropped when their asset goes; a texture whose version moves on is uploaded
 // again. Meshes are treated as immutable: give a MeshFilter a new mesh to change its shape.
 //
+// While a scene is read ahead (the game scene behind the boot screen), the renderer gets ready
+// for it over the frames before it is shown: its frame targets made, its meshes and textures
+// uploaded, and each program drawn once in each state that scene's frames use, all clipped to
+// one pixel that the frame then draws over. Software GL compiles a shader for each new state at
+// its first draw; done here, one new state a frame, the scene's first frame pays for none.
+//
 // It needs a current GLES 3 context for its whole life (the device makes one): destroy the
 // engine, and with it the renderer, before the device.
 
@@ -52,6 +58,7 @@ public:
 protected:
     void Draw(Engine& engine, const RenderList& list) override;
     PixelImage ReadFrame() override;
+    bool WarmUp(Engine& engine, const RenderList& ahead, int frame) override;
 
 private:
     struct Impl;

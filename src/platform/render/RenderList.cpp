@@ -55,6 +55,61 @@ const Material& DefaultMaterial() {
     return material;
 }
 
+void GatherAhead(const std::vector<std::unique_ptr<GameObject>>& roots, RenderList& out) {
+    out = {};
+    const Camera* camera = nullptr;
+    const DirectionalLight* light = nullptr;
+    std::vector<MeshDraw> meshes;
+    auto visit = [&](auto& self, const GameObject& o) -> void {
+        if (!o.activeSelf())
+            return;
+        auto enabled = [](const Component* c) { return c && c->enabled(); };
+        if (const auto* c = o.GetComponent<Camera>(); !camera && enabled(c))
+            camera = c;
+        if (const auto* l = o.GetComponent<DirectionalLight>(); !light && enabled(l))
+            light = l;
+        const MeshFilter* filter = o.GetComponent<MeshFilter>();
+        for (const MeshRenderer* r : o.GetComponents<MeshRenderer>()) {
+            if (!r->enabled() || !filter || !filter->mesh || filter->mesh->indices.empty())
+                continue;
+            MeshDraw draw;
+            draw.mesh = filter->mesh.Get();
+            draw.meshData = filter->mesh.data;
+            draw.material = r->material ? r->material.Get() : &DefaultMaterial();
+            draw.materialData = r->material.data;
+            draw.castShadows = r->castShadows && !draw.material->blended();
+            draw.receiveShadows = r->receiveShadows;
+            meshes.push_back(std::move(draw));
+        }
+        for (const auto& child : o.children())
+            self(self, *child);
+    };
+    for (const auto& root : roots)
+        visit(visit, *root);
+    if (!camera)
+        return;
+    out.hasCamera = true;
+    out.view.background = camera->background;
+    out.view.renderScale = std::clamp(camera->renderScale, 0.25f, 1.0f);
+    if (light) {
+        out.light.present = true;
+        out.light.shadows = light->shadows && light->shadowStrength > 0;
+        out.light.shadowStrength = light->shadowStrength;
+        out.light.shadowMapSize = std::clamp(light->shadowMapSize, 64, 4096);
+    }
+    for (MeshDraw& draw : meshes) {
+        if (draw.castShadows && out.light.shadows)
+            out.shadowCasters.push_back(draw);
+        if (draw.material->blended()) {
+            BlendedDraw b;
+            b.mesh = std::move(draw);
+            out.blended.push_back(std::move(b));
+        } else {
+            out.opaque.push_back(std::move(draw));
+        }
+    }
+}
+
 const Bounds& RenderCollector::LocalBounds(const MeshDraw& draw) {
     KnownMesh& known = meshes_[draw.meshData.get()];
     if (known.owner.expired() || known.owner.lock() != draw.meshData) {

@@ -18,6 +18,7 @@
 
 namespace teller {
 
+class GameObject;
 class Scene;
 class ScreenDrawList;
 
@@ -98,6 +99,11 @@ struct RenderList {
 
 // The material drawn where a renderer has none.
 const Material& DefaultMaterial();
+
+// What a scene that is read but not yet active will draw, for a renderer to get ready for it: its
+// camera's view settings (no matrices), its light (no shadow area) and the meshes of every object
+// and component that starts enabled, none culled, all as shadow casters too when the light casts.
+void GatherAhead(const std::vector<std::unique_ptr<GameObject>>& roots, RenderList& out);
 
 // Gathers a scene's drawable components into render lists, frame after frame; it remembers
 // the bounds of the meshes it has seen.

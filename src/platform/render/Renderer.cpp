@@ -10,7 +10,24 @@ void Renderer::OnLateUpdate(Engine& engine) {
         ApplyVirtualCamera(*scene);
 }
 
+void Renderer::PrepareAhead(Engine& engine) {
+    const SceneManager* scenes = engine.GetSystem<SceneManager>();
+    const PreparedScene* next = scenes ? scenes->readAhead() : nullptr;
+    if (next != aheadOf_) {
+        aheadOf_ = next;
+        warmed_ = false;
+        warmFrames_ = 0;
+        ahead_ = {};
+        if (next)
+            GatherAhead(next->roots, ahead_);
+    }
+    if (next && !warmed_)
+        warmed_ = WarmUp(engine, ahead_, warmFrames_++);
+}
+
 void Renderer::OnRender(Engine& engine) {
+    if (drawsPixels())
+        PrepareAhead(engine);
     Scene* scene = engine.activeScene();
     if (scene && collects()) {
         collector_.Build(*scene, engine.screen().width, engine.screen().height, list_);

@@ -82,9 +82,26 @@ protected:
     virtual void Draw(Engine& engine, const RenderList& list) = 0;
     // The frame's pixels after Draw; empty when there are none.
     virtual PixelImage ReadFrame() { return {}; }
+    // Gets ready for a scene that is read and about to be shown (what GatherAhead found in it),
+    // a little in each frame before that frame's Draw, so that its first frames cost no more
+    // than the others. `frame` counts the calls for this scene from 0. Returns true once there
+    // is nothing more to do for it.
+    virtual bool WarmUp(Engine& engine, const RenderList& ahead, int frame) {
+        (void)engine;
+        (void)ahead;
+        (void)frame;
+        return true;
+    }
 
 private:
+    void PrepareAhead(Engine& engine);
+
     RenderCollector collector_;
+    // The scene being warmed up for, and what it will draw.
+    const void* aheadOf_ = nullptr;
+    RenderList ahead_;
+    int warmFrames_ = 0;
+    bool warmed_ = false;
     RenderList list_;
     ScreenDrawList interface_;
     ScreenDrawList screen_;

@@ -152,6 +152,14 @@ void SceneManager::Finish(SceneLoadOperation& op, std::exception_ptr error) {
     op.done_.store(true);
 }
 
+const PreparedScene* SceneManager::readAhead() const {
+    for (const auto* ops : {&loading_, &prefetched_})
+        for (const auto& op : *ops)
+            if (op->prepared_.load() && !op->error_)
+                return &op->result_;
+    return nullptr;
+}
+
 void SceneManager::FinishReading() {
     for (auto& op : loading_)
         if (op->worker_.joinable())

@@ -105,6 +105,10 @@ public:
     void SetLoadOnCallingThread(bool inline_) { loadInline_ = inline_; }
     // A scene is being read or waits for its activation.
     bool isLoading() const { return !loading_.empty(); }
+    // The first scene that is read without error and waits for its activation (a prefetched one
+    // too), for systems that get ready for it ahead: the renderer warms up for its drawing. Null
+    // when there is none; valid until the next end of frame.
+    const PreparedScene* readAhead() const;
     // Waits until every scene asked for with LoadSceneAsync is read (or its read failed), for
     // runs without real time to spend meanwhile (headless).
     void FinishReading();
