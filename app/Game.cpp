@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -193,6 +194,15 @@ struct GameSession::Parts {
             warmers = LoadMaterialsAhead(sceneManager->assets(), root);
         }
 
+        // The two faces (read, and their glyphs from the cache or baked) meanwhile too: the
+        // boot screen's first frame would wait for them.
+        std::future<std::pair<std::shared_ptr<Font>, std::shared_ptr<Font>>> faces;
+        if (!options.headless)
+            faces = std::async(std::launch::async, [] {
+                return std::pair(LoadFont(FindFontFile(Renderer::kDefaultFontFile)),
+                                 LoadFont(FindFontFile(Renderer::kBoldFontFile)));
+            });
+
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
         deviceOptions.msaaSamples = options.antialias;
@@ -225,6 +235,15 @@ struct GameSession::Parts {
             audio.SilenceRun();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         renderer = &device->Attach(engine);
+        if (faces.valid()) {
+            // A face that cannot be read is the renderer's to report, at its first use.
+            try {
+                auto [regular, bold] = faces.get();
+                renderer->SetDefaultFont(std::move(regular));
+                renderer->SetBoldFont(std::move(bold));
+            } catch (const std::exception&) {
+            }
+        }
         if (const auto* gles = dynamic_cast<const GlesRenderer*>(renderer))
             engine.log().Info(gles->description() + ", " + std::to_string(gles->samples()) +
                               " samples per pixel");

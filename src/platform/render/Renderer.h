@@ -54,6 +54,7 @@ public:
     Font& defaultFont();
     Font& boldFont();
     void SetDefaultFont(std::shared_ptr<Font> font) { defaultFont_ = std::move(font); }
+    void SetBoldFont(std::shared_ptr<Font> font) { boldFont_ = std::move(font); }
     // Pictures and faces named by asset path, through the scene manager's asset library when
     // there is one (else read from the asset root); kept once found. A missing one is logged
     // once and gives null (the default face for fonts).
