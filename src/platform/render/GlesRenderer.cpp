@@ -264,6 +264,7 @@ struct GlesRenderer::Impl {
             glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, ss,
                                   reinterpret_cast<void*>(offsets[i]));
         }
+        glBindVertexArray(0);
         EnsureQuadIndices(256);
 
         GLint ownSamples = 0, alphaBits = 0, depthBits = 0;
