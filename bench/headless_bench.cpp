@@ -4,7 +4,8 @@
 // seconds (the frames at the headless 1/60 s) per wall second from the start panel on; the boot
 // up to the start panel is timed apart (startup_ms, x_real_time_with_startup). Every frame's
 // main-thread time gives the worst frame, the 99th percentile and the count above 4 ms; a
-// per-move table (the bot's strategy that played last) goes to stderr.
+// per-move table (the bot's strategy that played last) goes to stderr. main_cpu_ms is the main
+// thread's processor time over the play: near the wall time, the play waits for nothing.
 //
 // SteadyFrame: a play script takes the game to a screen where it waits for the player (the
 // start panel, the ID check's decision, each stage's panel), lets it settle, then counts the
@@ -32,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -204,6 +206,8 @@ void WholeLevels(benchmark::State& state) {
         }
         // Under `valgrind --tool=callgrind --instr-atstart=no` only the play is profiled.
         CALLGRIND_START_INSTRUMENTATION;
+        timespec cpu0{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
         const auto start = Clock::now();
         AutoPlayer& bot = *game.session->bot();
         while (!bot.finished()) {
@@ -224,6 +228,10 @@ void WholeLevels(benchmark::State& state) {
         }
         const auto end = Clock::now();
         CALLGRIND_STOP_INSTRUMENTATION;
+        timespec cpu1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+        state.counters["main_cpu_ms"] =
+            (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
         if (bot.failed())
             state.SkipWithError(("the bot failed: " + bot.Summary()).c_str());
         startupS += std::chrono::duration<double>(start - boot).count();

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Scene.h"
 
 namespace teller {
 
@@ -26,6 +27,9 @@ struct ComponentType {
     // Calls the type's Construct with services resolved from the container; empty when the type
     // has no Construct.
     std::function<void(Component&, di::Container&)> inject;
+    // The first component of exactly this type in the scene's tree order, inactive objects
+    // included; found through the scene's list of the type, not a walk over every component.
+    Component* (*firstIn)(const Scene& scene) = nullptr;
 };
 
 class ComponentRegistry {
@@ -55,6 +59,9 @@ bool ComponentRegistry::Register() {
     type.name = std::string(T::kTypeName);
     type.create = [] { return std::make_unique<T>(); };
     type.inject = di::MakeInjector<T>();
+    type.firstIn = [](const Scene& scene) -> Component* {
+        return scene.FindComponentWhere<T>([](const T& c) { return c.TypeName() == T::kTypeName; });
+    };
     Instance().Add(std::move(type));
     return true;
 }

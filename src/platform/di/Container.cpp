@@ -155,6 +155,26 @@ void Container::InjectScene() {
         InjectTree(*scene_->roots()[i]);
 }
 
+namespace {
+
+template <class Binding>
+InstanceInfo InfoOf(const Binding& b) {
+    InstanceInfo info;
+    info.typeName = b.typeName;
+    info.object = b.instance;
+    info.component = b.component;
+    if (b.component) {
+        Component* c = b.component;
+        info.reflect = [c](Fields& f) { c->Reflect(f); };
+    } else if (b.reflect) {
+        void* o = b.instance;
+        info.reflect = [o, reflect = b.reflect](Fields& f) { reflect(o, f); };
+    }
+    return info;
+}
+
+}  // namespace
+
 std::vector<InstanceInfo> Container::Instances() const {
     std::vector<const Binding*> ready;
     for (const auto& [type, b] : bindings_)
@@ -162,21 +182,20 @@ std::vector<InstanceInfo> Container::Instances() const {
             ready.push_back(&b);
     std::sort(ready.begin(), ready.end(), [](auto* a, auto* b) { return a->order < b->order; });
     std::vector<InstanceInfo> out;
-    for (const Binding* b : ready) {
-        InstanceInfo info;
-        info.typeName = b->typeName;
-        info.object = b->instance;
-        info.component = b->component;
-        if (b->component) {
-            Component* c = b->component;
-            info.reflect = [c](Fields& f) { c->Reflect(f); };
-        } else if (b->reflect) {
-            void* o = b->instance;
-            info.reflect = [o, reflect = b->reflect](Fields& f) { reflect(o, f); };
-        }
-        out.push_back(std::move(info));
-    }
+    for (const Binding* b : ready)
+        out.push_back(InfoOf(*b));
     return out;
+}
+
+std::optional<InstanceInfo> Container::InstanceNamed(std::string_view typeName) const {
+    const Binding* first = nullptr;
+    for (const auto& [type, b] : bindings_)
+        if (b.instance && b.state != State::Creating && b.typeName == typeName &&
+            (!first || b.order < first->order))
+            first = &b;
+    if (!first)
+        return std::nullopt;
+    return InfoOf(*first);
 }
 
 }  // namespace teller::di

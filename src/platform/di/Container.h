@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -139,6 +140,8 @@ public:
 
     // This container's instances made or found so far, in the order they became ready.
     std::vector<InstanceInfo> Instances() const;
+    // The first of them (in that order) whose type name is `typeName`, without listing the rest.
+    std::optional<InstanceInfo> InstanceNamed(std::string_view typeName) const;
     // Grows with every instance that becomes ready, so a lookup among them can be kept.
     std::uint64_t instancesMade() const { return static_cast<std::uint64_t>(nextOrder_); }
 

@@ -23,8 +23,12 @@ namespace {
 
 constexpr int kMaxSize = 4096;
 
+// Rounds half away from zero as std::lround does, without the library call: v - whole is exact.
 std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    const int whole = static_cast<int>(scaled);
+    return static_cast<std::uint8_t>(scaled - static_cast<float>(whole) >= 0.5f ? whole + 1
+                                                                                : whole);
 }
 
 // Texel maps by mesh and size, for the whole run: built once on a worker thread, shared by
@@ -87,6 +91,7 @@ void PaintableSurface::Build() {
     painted_.assign(static_cast<std::size_t>(width) * height, 0);
     paintedCount_ = 0;
     paintedShare = 0;
+    goalKnown_ = false;
     if (MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>())
         renderer->UniqueMaterial().texture = Asset<Texture>::Of(texture_, gameObject().Path());
 }
@@ -98,6 +103,16 @@ void PaintableSurface::Clear() {
     std::fill(painted_.begin(), painted_.end(), 0);
     paintedCount_ = 0;
     paintedShare = 0;
+    goalKnown_ = false;
+}
+
+void PaintableSurface::StartGoal(const TexelMap& map, const Goal& goal) {
+    goal_ = goal;
+    goalKnown_ = true;
+    atGoal_.assign(map.mappedCount(), 0);
+    cellLeft_.resize(map.cellCount());
+    for (std::size_t c = 0; c < cellLeft_.size(); ++c)
+        cellLeft_[c] = map.texelsInCell(c);
 }
 
 const TexelMap& PaintableSurface::map() const {
@@ -113,7 +128,7 @@ float PaintableSurface::PaintedShare() const {
     return static_cast<float>(paintedCount_) / static_cast<float>(map().mappedCount());
 }
 
-const std::uint8_t* PaintableSurface::PictureAt(const Texture& picture, std::uint32_t texel) {
+void PaintableSurface::StartPicture(const Texture& picture) {
     const std::size_t texels = static_cast<std::size_t>(width) * height;
     if (pictureOf_ != &picture || pictureVersion_ != picture.version() ||
         pictureSampled_.size() != texels) {
@@ -122,6 +137,9 @@ const std::uint8_t* PaintableSurface::PictureAt(const Texture& picture, std::uin
         pictureOf_ = &picture;
         pictureVersion_ = picture.version();
     }
+}
+
+const std::uint8_t* PaintableSurface::PictureAt(const Texture& picture, std::uint32_t texel) {
     std::uint8_t* p = &picture_[static_cast<std::size_t>(texel) * 4];
     if (!pictureSampled_[texel]) {
         const auto w = static_cast<std::uint32_t>(width);
@@ -163,55 +181,76 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
         weight[ch] = std::clamp(brush.channelWeights[ch], 0.0f, 1.0f);
     const float tintOf[4] = {tint.r, tint.g, tint.b, tint.a};
 
+    if (picture)
+        StartPicture(*picture);
+    const TexelMap& texels = map();
+    const Goal goalNow{picture, picture ? picture->version() : 0, tint};
+    if (!goalKnown_ || !(goalNow == goal_) || texture_->version() != textureVersion_ ||
+        atGoal_.size() != texels.mappedCount())
+        StartGoal(texels, goalNow);
+
     const std::uint32_t w = static_cast<std::uint32_t>(width);
     std::uint8_t* pixels = texture_->mutablePixels().data();
     const float worldPerLocal2 = scale * scale;
     int x0 = width, y0 = height, x1 = -1, y1 = -1;
     int count = 0;
-    map().ForEachNear(a, b, brush.radius / scale, [&](std::uint32_t texel, float distance2) {
-        std::uint8_t goal[4];
-        if (picture) {
-            const std::uint8_t* g = PictureAt(*picture, texel);
-            for (int ch = 0; ch < 4; ++ch)
-                goal[ch] = tinted ? ToByte(g[ch] / 255.0f * tintOf[ch]) : g[ch];
-        } else {
-            std::copy(plain, plain + 4, goal);
-        }
-        std::uint8_t* p = pixels + static_cast<std::size_t>(texel) * 4;
-        // Most of a stroke goes over texels it has painted already: nothing to weigh there.
-        if (std::equal(p, p + 4, goal))
-            return;
-        const float strength = brush.StrengthAtSquared(distance2 * worldPerLocal2);
-        if (strength <= 0)
-            return;
-        bool any = false;
-        for (int ch = 0; ch < 4; ++ch) {
-            if (p[ch] == goal[ch])
-                continue;
-            const float s = strength * weight[ch];
-            const std::uint8_t next =
-                s >= 0.999f ? goal[ch]
-                            : static_cast<std::uint8_t>(
-                                  p[ch] + (static_cast<float>(goal[ch]) - p[ch]) * s + 0.5f);
-            any |= next != p[ch];
-            p[ch] = next;
-        }
-        if (!any)
-            return;
-        ++count;
-        const int x = static_cast<int>(texel % w);
-        const int y = static_cast<int>(texel / w);
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x);
-        y1 = std::max(y1, y);
-        if (!painted_[texel]) {
-            painted_[texel] = 1;
-            ++paintedCount_;
-        }
-    });
+    const auto reached = [&](std::size_t cell, std::uint32_t slot) {
+        atGoal_[slot] = 1;
+        --cellLeft_[cell];
+    };
+    texels.ForEachNearInCells(
+        a, b, brush.radius / scale, [&](std::size_t cell) { return cellLeft_[cell] == 0; },
+        [&](std::uint32_t texel, float distance2, std::size_t cell, std::uint32_t slot) {
+            if (atGoal_[slot])
+                return;
+            std::uint8_t goal[4];
+            if (picture) {
+                const std::uint8_t* g = PictureAt(*picture, texel);
+                for (int ch = 0; ch < 4; ++ch)
+                    goal[ch] = tinted ? ToByte(g[ch] / 255.0f * tintOf[ch]) : g[ch];
+            } else {
+                std::copy(plain, plain + 4, goal);
+            }
+            std::uint8_t* p = pixels + static_cast<std::size_t>(texel) * 4;
+            // Most of a stroke goes over texels it has painted already: nothing to weigh there.
+            if (std::equal(p, p + 4, goal)) {
+                reached(cell, slot);
+                return;
+            }
+            const float strength = brush.StrengthAtSquared(distance2 * worldPerLocal2);
+            if (strength <= 0)
+                return;
+            bool any = false;
+            for (int ch = 0; ch < 4; ++ch) {
+                if (p[ch] == goal[ch])
+                    continue;
+                const float s = strength * weight[ch];
+                const std::uint8_t next =
+                    s >= 0.999f ? goal[ch]
+                                : static_cast<std::uint8_t>(
+                                      p[ch] + (static_cast<float>(goal[ch]) - p[ch]) * s + 0.5f);
+                any |= next != p[ch];
+                p[ch] = next;
+            }
+            if (!any)
+                return;
+            if (std::equal(p, p + 4, goal))
+                reached(cell, slot);
+            ++count;
+            const int x = static_cast<int>(texel % w);
+            const int y = static_cast<int>(texel / w);
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+            if (!painted_[texel]) {
+                painted_[texel] = 1;
+                ++paintedCount_;
+            }
+        });
     if (count > 0)
         texture_->MarkChanged(TexelRect{x0, y0, x1 + 1, y1 + 1});
+    textureVersion_ = texture_->version();
     paintedShare = PaintedShare();
     return count;
 }

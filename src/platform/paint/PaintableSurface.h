@@ -62,6 +62,17 @@ private:
     // The brush's picture read at a texel's UV, sampled the first time a stroke reaches it
     // (per picture and version), so no stroke pays for the whole picture at once.
     const std::uint8_t* PictureAt(const Texture& picture, std::uint32_t texel);
+    // Forgets the texels sampled of another picture, or of this one before it changed.
+    void StartPicture(const Texture& picture);
+    // What a stroke moves texels towards: the brush's picture (or none) and its tint.
+    struct Goal {
+        const Texture* picture = nullptr;
+        std::uint64_t pictureVersion = 0;
+        Color tint;
+        bool operator==(const Goal&) const = default;
+    };
+    // Forgets which texels hold the goal, when the goal or the texels changed behind its back.
+    void StartGoal(const TexelMap& map, const Goal& goal);
 
     std::shared_future<std::shared_ptr<const TexelMap>> map_;
     std::shared_ptr<Texture> texture_;
@@ -72,6 +83,14 @@ private:
     std::vector<std::uint8_t> pictureSampled_;
     const Texture* pictureOf_ = nullptr;
     std::uint64_t pictureVersion_ = 0;
+    // The texels that hold the goal already, by slot of the map, and per grid cell how many do
+    // not: a stroke over a finished patch skips its cells whole. Valid while the goal is the
+    // same and the texture is as the last stroke left it.
+    Goal goal_;
+    bool goalKnown_ = false;
+    std::uint64_t textureVersion_ = 0;
+    std::vector<std::uint8_t> atGoal_;
+    std::vector<std::uint32_t> cellLeft_;
 };
 
 }  // namespace teller

@@ -55,12 +55,9 @@ std::optional<ScreenHitInput::SurfaceHit> ScreenHitInput::HitAt(Vec2 screenPoint
     const PhysicsWorld* world = engine().GetSystem<PhysicsWorld>();
     if (!world)
         return std::nullopt;
-    const Camera* camera = nullptr;
-    for (Camera* c : scene().FindComponents<Camera>(false))
-        if (c->isActiveAndEnabled()) {
-            camera = c;
-            break;
-        }
+    // Asked for every sample of a stroke: found in place, without a list.
+    const Camera* camera = scene().FindComponentWhere<Camera>(
+        [](const Camera& c) { return c.isActiveAndEnabled(); }, false);
     if (!camera)
         return std::nullopt;
     const std::optional<RaycastHit> hit =

@@ -41,6 +41,17 @@ public:
     // sphere).
     template <class Visit>
     void ForEachNear(Vec3 a, Vec3 b, float radius, Visit&& visit) const {
+        ForEachNearInCells(
+            a, b, radius, [](std::size_t) { return false; },
+            [&](std::uint32_t texel, float distance2, std::size_t, std::uint32_t) {
+                visit(texel, distance2);
+            });
+    }
+    // The same, cell by cell: a cell for which skip(cell) is true is left out whole, and
+    // visit(texel, squared distance, cell, slot) also gets the texel's cell and its slot in
+    // points() and texels(), so a caller can keep what it knows per cell and per slot.
+    template <class Skip, class Visit>
+    void ForEachNearInCells(Vec3 a, Vec3 b, float radius, Skip&& skip, Visit&& visit) const {
         if (points_.empty() || radius <= 0)
             return;
         const glm::ivec3 c0 = CellOf(glm::min(a, b) - Vec3(radius));
@@ -52,6 +63,8 @@ public:
             for (int y = c0.y; y <= c1.y; ++y)
                 for (int x = c0.x; x <= c1.x; ++x) {
                     const std::size_t cell = CellIndex(x, y, z);
+                    if (cellStart_[cell] == cellStart_[cell + 1] || skip(cell))
+                        continue;
                     for (std::uint32_t i = cellStart_[cell]; i < cellStart_[cell + 1]; ++i) {
                         const Vec3 p = points_[i];
                         float t = abLength2 > 0 ? glm::dot(p - a, ab) / abLength2 : 0.0f;
@@ -59,9 +72,14 @@ public:
                         const Vec3 d = p - (a + ab * t);
                         const float distance2 = glm::dot(d, d);
                         if (distance2 <= radius2)
-                            visit(texels_[i], distance2);
+                            visit(texels_[i], distance2, cell, i);
                     }
                 }
+    }
+    // Grid cells, and how many mapped texels each holds.
+    std::size_t cellCount() const { return cellStart_.empty() ? 0 : cellStart_.size() - 1; }
+    std::uint32_t texelsInCell(std::size_t cell) const {
+        return cellStart_[cell + 1] - cellStart_[cell];
     }
 
 private:

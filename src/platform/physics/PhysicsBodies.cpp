@@ -95,11 +95,13 @@ void PhysicsWorld::Impl::ReadPose(PhysicsEntry& entry) {
     entry.scale = t.lossyScale();
     entry.changeCount = t.changeCount();
     entry.parent = t.parent();
+    NoteChain(entry);
 }
 
 void PhysicsWorld::Impl::Rebuild(PhysicsEntry& entry) {
     DestroyActors(entry, true);
     ReadPose(entry);
+    entry.stepPoseKnown = false;
     entry.builtColliders.clear();
     for (const Collider* c : entry.colliders)
         entry.builtColliders.push_back(SnapshotOf(*c));
@@ -163,6 +165,7 @@ std::unique_ptr<PhysicsActor> PhysicsWorld::Impl::MakeBody(PhysicsEntry& entry,
     actor->entry = &entry;
     actor->isBody = true;
     actor->dynamic = !body.isKinematic;
+    actor->frozen = actor->dynamic && body.isFrozen();
     actor->movable = true;
     btCollisionShape* shape = MakeShape(*actor, parts, entry.scale);
     if (!shape) {
@@ -387,6 +390,33 @@ void PhysicsWorld::Impl::ApplyBodyFields(PhysicsEntry& entry) {
     rb->setAngularVelocity(rb->getAngularVelocity() * ToBt(af));
     rb->setDamping(Damping(body.linearDamping), Damping(body.angularDamping));
     rb->activate(true);
+    // Freed, it needs the pairs its frozen self went without. Frozen again, the pairs it has
+    // stay until they part.
+    const bool frozen = body.isFrozen();
+    if (entry.bodyActor->frozen != frozen) {
+        entry.bodyActor->frozen = frozen;
+        if (!frozen)
+            PairWithOverlapping(*rb);
+    }
+}
+
+void PhysicsWorld::Impl::PairWithOverlapping(btCollisionObject& object) {
+    btBroadphaseProxy* self = object.getBroadphaseHandle();
+    if (!self)
+        return;
+    struct Pairer : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self = nullptr;
+        btOverlappingPairCache* pairs = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            // The cache asks the pair filter, and keeps a pair it has already.
+            if (proxy != self)
+                pairs->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(proxy));
+            return true;
+        }
+    } pairer;
+    pairer.self = self;
+    pairer.pairs = broadphase.getOverlappingPairCache();
+    broadphase.aabbTest(self->m_aabbMin, self->m_aabbMax, pairer);
 }
 
 void PhysicsWorld::Impl::SetGravity(Vec3 g) {

@@ -25,6 +25,7 @@ void PhysicsWorld::Impl::Place(PhysicsEntry& entry) {
         } else {
             rb->setCenterOfMassTransform(pose);
             rb->activate(true);
+            entry.stepPoseKnown = false;
         }
     }
     for (auto& actor : entry.loose)
@@ -65,6 +66,21 @@ void PhysicsWorld::Impl::KeepKinematicAwake(PhysicsEntry& entry, bool moved, flo
         rb->forceActivationState(ISLAND_SLEEPING);
 }
 
+bool PhysicsWorld::Impl::ChainStands(const PhysicsEntry& entry) {
+    std::size_t i = 0;
+    for (const Transform* t = &entry.object->transform(); t; t = t->parent(), ++i)
+        if (i >= entry.chain.size() || entry.chain[i].first != t ||
+            entry.chain[i].second != t->changeCount())
+            return false;
+    return i == entry.chain.size();
+}
+
+void PhysicsWorld::Impl::NoteChain(PhysicsEntry& entry) {
+    entry.chain.clear();
+    for (const Transform* t = &entry.object->transform(); t; t = t->parent())
+        entry.chain.emplace_back(t, t->changeCount());
+}
+
 void PhysicsWorld::Impl::SyncIn(float dt) {
     if (refilter) {
         refilter = false;
@@ -93,12 +109,14 @@ void PhysicsWorld::Impl::SyncIn(float dt) {
         Vec3 position = entry.position;
         Quat rotation = entry.rotation;
         Vec3 scale = entry.scale;
-        if (t.parent() || entry.parent || t.changeCount() != entry.changeCount) {
+        if ((t.parent() || entry.parent || t.changeCount() != entry.changeCount) &&
+            !ChainStands(entry)) {
             position = t.position();
             rotation = t.rotation();
             scale = t.lossyScale();
             entry.changeCount = t.changeCount();
             entry.parent = t.parent();
+            NoteChain(entry);
         }
         const bool rebuild = scale != entry.scale || CollidersChanged(entry) ||
                              (entry.body && entry.body->isKinematic != entry.builtBody.isKinematic);
@@ -152,6 +170,7 @@ void PhysicsWorld::Impl::WriteBack(PhysicsEntry& entry, const btTransform& pose)
     entry.rotation = t.rotation();
     entry.changeCount = t.changeCount();
     entry.parent = t.parent();
+    NoteChain(entry);
     const btTransform agreed = ToBt(entry.position, entry.rotation);
     for (auto& actor : entry.loose)
         PlaceLoose(*actor, agreed);
@@ -181,8 +200,12 @@ void PhysicsWorld::Impl::SyncOut() {
             entry.driven = false;
             entry.drive = Vec3(0);
         }
-        if (driven || rb->isActive())
-            WriteBack(entry, rb->getWorldTransform());
+        const btTransform& pose = rb->getWorldTransform();
+        if ((driven || rb->isActive()) &&
+            !(entry.stepPoseKnown && !driven && pose == entry.stepPose))
+            WriteBack(entry, pose);
+        entry.stepPose = pose;
+        entry.stepPoseKnown = true;
     }
 }
 

@@ -94,6 +94,7 @@ struct PhysicsActor {
     PhysicsEntry* entry = nullptr;
     bool isBody = false;
     bool dynamic = false;  // a dynamic Rigidbody's body
+    bool frozen = false;   // a dynamic body frozen on every axis: no contact can move it
     bool movable = false;  // a body, or a trigger riding on a body's object
     bool trigger = false;
     bool solid = true;  // has a shape that touches things
@@ -126,6 +127,13 @@ struct PhysicsEntry {
     Vec3 scale{1};
     std::uint64_t changeCount = 0;
     const Transform* parent = nullptr;
+    // The transform and those above it, each with its change count, as of the pose read last:
+    // while they stand, the world pose is the same and need not be worked out again.
+    std::vector<std::pair<const Transform*, std::uint64_t>> chain;
+    // A dynamic body's pose after the last step, while nothing placed it since: a body that has
+    // not moved from it has nothing to write back.
+    btTransform stepPose;
+    bool stepPoseKnown = false;
     // What the actors were built from.
     std::vector<ColliderSnapshot> builtColliders;
     BodySnapshot builtBody;
@@ -219,7 +227,13 @@ struct PhysicsWorld::Impl {
             return false;
         if (a.trigger || b.trigger)
             return a.movable || b.movable;
-        return a.dynamic || b.dynamic;
+        if (!a.dynamic && !b.dynamic)
+            return false;
+        // Nothing moves where frozen bodies meet each other or static colliders (the pieces
+        // held on a card): no pair, no narrow phase, no contacts.
+        if (a.frozen && (b.frozen || !b.isBody))
+            return false;
+        return !(b.frozen && !a.isBody);
     }
 
     // ---- bodies and shapes (PhysicsBodies.cpp) --------------------------------------------------
@@ -246,6 +260,9 @@ struct PhysicsWorld::Impl {
 
     // Wakes the sleeping bodies near an object that appears, moves or goes away.
     void WakeAround(const btCollisionObject& object);
+    // Makes the pairs an actor now needs with what overlaps it already; the broadphase itself
+    // only pairs objects when they come to overlap.
+    void PairWithOverlapping(btCollisionObject& object);
     void Register(Collider& c);
     void Unregister(Collider& c);
 
@@ -265,6 +282,8 @@ struct PhysicsWorld::Impl {
     // Carries a pose set by code into the world.
     void Place(PhysicsEntry& entry);
     void SyncIn(float dt);
+    static bool ChainStands(const PhysicsEntry& entry);
+    static void NoteChain(PhysicsEntry& entry);
     void ApplyMoveTarget(PhysicsEntry& entry, float dt);
     void WriteBack(PhysicsEntry& entry, const btTransform& pose);
     void SyncOut();

@@ -30,6 +30,11 @@ void Rigidbody::Reflect(Fields& f) {
     f("angularDamping", angularDamping);
 }
 
+bool Rigidbody::isFrozen() const {
+    return freezePositionX && freezePositionY && freezePositionZ && freezeRotationX &&
+           freezeRotationY && freezeRotationZ;
+}
+
 void Rigidbody::FreezeAll() {
     freezePositionX = freezePositionY = freezePositionZ = true;
     freezeRotationX = freezeRotationY = freezeRotationZ = true;

@@ -48,6 +48,8 @@ public:
 
     void FreezeAll();
     void UnfreezeAll();
+    // Every axis of position and rotation frozen.
+    bool isFrozen() const;
 
     Vec3 velocity() const;
     void SetVelocity(Vec3 velocity);

@@ -161,12 +161,14 @@ GameObject* ObjectAtPlayPath(const Engine& engine, const SceneManager& scenes,
         return nullptr;
     if (cache) {
         if (const RefField* ref = cache->Reference(engine, scenes, path)) {
+            // Every Object is a GameObject or a Component, and the field says which: no cast to
+            // search for it (asked every frame by the bot).
             Object* target = ref->get(ref->ref);
-            if (auto* o = dynamic_cast<GameObject*>(target))
-                return o;
-            if (auto* c = dynamic_cast<Component*>(target))
-                return &c->gameObject();
-            return nullptr;
+            if (!target)
+                return nullptr;
+            if (ref->toObject)
+                return static_cast<GameObject*>(target);
+            return &static_cast<Component*>(target)->gameObject();
         }
     }
     // Straight to the object, not through its path's text: asked every frame by the bot.

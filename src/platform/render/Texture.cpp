@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -62,17 +63,25 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height,
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    // Each byte's value worked out once: the same quotients, without four divisions a read.
+    static const std::array<float, 256> kOfByte = [] {
+        std::array<float, 256> values{};
+        for (int i = 0; i < 256; ++i)
+            values[static_cast<std::size_t>(i)] = static_cast<float>(i) / 255.0f;
+        return values;
+    }();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    return {kOfByte[p[0]], kOfByte[p[1]], kOfByte[p[2]], kOfByte[p[3]]};
 }
 
 Color Texture::Sample(float u, float v) const {
     const float fx = std::clamp(u, 0.0f, 1.0f) * width_ - 0.5f;
     const float fy = std::clamp(v, 0.0f, 1.0f) * height_ - 0.5f;
-    const int x0 = static_cast<int>(std::floor(fx));
-    const int y0 = static_cast<int>(std::floor(fy));
+    // floor() without the library call.
+    const int x0 = static_cast<int>(fx) - (fx < static_cast<float>(static_cast<int>(fx)) ? 1 : 0);
+    const int y0 = static_cast<int>(fy) - (fy < static_cast<float>(static_cast<int>(fy)) ? 1 : 0);
     const float tx = fx - x0;
     const float ty = fy - y0;
     auto mix = [](Color a, Color b, float t) {

@@ -55,6 +55,15 @@ public:
                 return static_cast<T*>(e.as);
         return nullptr;
     }
+    // The first for which `match(T&)` holds.
+    template <class T, class F>
+    T* FindComponentWhere(F&& match, bool includeInactive = true) const {
+        for (const ComponentIndex::Entry& e : OrderedAll<T>().all)
+            if ((includeInactive || e.component->gameObject().activeInHierarchy()) &&
+                match(*static_cast<T*>(e.as)))
+                return static_cast<T*>(e.as);
+        return nullptr;
+    }
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = true) const {
         const ComponentIndex::List& list = OrderedAll<T>();

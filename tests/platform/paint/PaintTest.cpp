@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "platform/input/InputSystem.h"
@@ -290,6 +291,92 @@ TEST_F(PaintWorld, SolidCollidersInFrontBlockTheBrushButTriggersDoNot) {
     const auto through = hits->HitAt(ScreenOf({-0.5f, 0, 0}));
     ASSERT_TRUE(through.has_value());
     EXPECT_EQ(through->surface, surface);
+}
+
+// Strokes skip the texels that hold their goal already; the texels must come out as they would
+// if every stroke weighed every texel. A second surface whose texture is marked changed before
+// each stroke never skips anything, so the two must agree texel for texel.
+TEST_F(PaintWorld, OverlappingSoftStrokesPaintWhatStrokesThatSkipNothingPaint) {
+    GameObject& other = scene.CreateObject("Other");
+    other.SetActive(false);
+    other.transform().SetPosition({0, -5, 0});
+    other.AddComponent<MeshFilter>().mesh = surface->gameObject().GetComponent<MeshFilter>()->mesh;
+    other.AddComponent<MeshRenderer>();
+    PaintableSurface& fresh = other.AddComponent<PaintableSurface>();
+    fresh.width = 64;
+    fresh.height = 64;
+    fresh.startColor = Color::Black();
+    other.SetActive(true);
+    Frame();
+
+    auto picture = Texture::Create(4, 4, {0.2f, 0.9f, 0.4f, 1});
+    picture->SetPixel(1, 2, {1, 1, 0, 1});
+    brush->hardness = 0.3f;
+    const Vec3 down = surface->transform().position(), away = fresh.transform().position();
+    const struct {
+        Vec3 from, to;
+        bool textured;
+    } strokes[] = {
+        {{-0.6f, 0, 0}, {0.6f, 0, 0}, false},    {{-0.6f, 0, 0.05f}, {0.6f, 0, 0.05f}, false},
+        {{0.6f, 0, 0}, {-0.6f, 0, 0.1f}, false}, {{0, 0, -0.5f}, {0, 0, 0.5f}, true},
+        {{-0.3f, 0, 0}, {0.3f, 0, 0}, true},     {{-0.6f, 0, 0}, {0.6f, 0, 0}, false},
+        {{-0.6f, 0, 0}, {0.6f, 0, 0}, false},
+    };
+    for (const auto& s : strokes) {
+        if (s.textured)
+            brush->SetTextureBlend(Asset<Texture>::Of(picture), {1, 0.5f, 1, 1}, {1, 1, 1, 1});
+        else
+            brush->SetColorBlend({1, 0, 0, 1}, {1, 1, 0.5f, 1});
+        surface->Paint(down + s.from, down + s.to, *brush);
+        fresh.texture()->MarkChanged();
+        fresh.Paint(away + s.from, away + s.to, *brush);
+    }
+    EXPECT_GT(surface->paintedTexels(), 0u);
+    EXPECT_EQ(surface->paintedTexels(), fresh.paintedTexels());
+    const auto a = surface->texture()->pixels(), b = fresh.texture()->pixels();
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+}
+
+// A texel that holds the brush's goal is painted again once the goal or the texel changes.
+TEST_F(PaintWorld, AFinishedTexelIsPaintedAgainWhenItsGoalOrItsValueChanges) {
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    auto picture = Texture::Create(1, 1, green);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        Color expected;
+    } cases[] = {
+        {"nothing", [] {}, red},
+        {"brush colour",
+         [&] {
+             brush->SetColorBlend(green, {1, 1, 1, 1});
+         },
+         green},
+        {"cleared", [&] { surface->Clear(); }, red},
+        {"texel written elsewhere",
+         [&] {
+             surface->texture()->SetPixel(32, 32, blue);
+             surface->texture()->MarkChanged();
+         },
+         red},
+        {"picture's pixels",
+         [&] {
+             brush->SetTextureBlend(Asset<Texture>::Of(picture), Color::White(), {1, 1, 1, 1});
+             surface->Paint({0, 0, 0}, {0, 0, 0}, *brush);
+             picture->SetPixel(0, 0, blue);
+             picture->MarkChanged();
+         },
+         blue},
+    };
+    for (const auto& c : cases) {
+        brush->SetColorBlend(red, {1, 1, 1, 1});
+        surface->Clear();
+        surface->Paint({0, 0, 0}, {0, 0, 0}, *brush);
+        c.apply();
+        surface->Paint({0, 0, 0}, {0, 0, 0}, *brush);
+        EXPECT_EQ(surface->texture()->GetPixel(32, 32), c.expected) << c.change;
+        EXPECT_GT(surface->paintedTexels(), 0u) << c.change;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "platform/physics/PhysicsFixture.h"
+
+#include <functional>
 #include "platform/physics/PhysicsSettings.h"
 
 namespace teller::testing {
@@ -132,6 +134,82 @@ TEST_F(ContactTest, AKinematicBodyMovedByCodeTouchesARestingBodyOnce) {
     EXPECT_EQ(Count("Crate: hit Floor"), 1);
     EXPECT_EQ(Count("Pusher: hit Floor"), 0) << "kinematic and static never meet";
 }
+
+// Bodies frozen on every axis make no pairs with each other or with static colliders, as the
+// pieces held on a card do; whatever can move still meets them, and a piece set free meets the
+// neighbours and the floor it already overlapped.
+struct FrozenCase {
+    const char* name;
+    std::function<void(GameObject& a, GameObject& b)> act;
+    std::vector<std::string> heard;  // A's and the pusher's lines, in order
+    bool aOnTheFloor;                // A rests on the floor at the end (frozen or not)
+};
+
+class FrozenPieces : public PhysicsTest, public ::testing::WithParamInterface<FrozenCase> {};
+
+TEST_P(FrozenPieces, MeetOnlyWhatCanMove) {
+    const FrozenCase& c = GetParam();
+    Floor();
+    auto frozen = [&](const char* name, Vec3 at) -> GameObject& {
+        auto piece = Make(name, at, Motion::Dynamic);
+        auto& body = *piece->GetComponent<Rigidbody>();
+        body.useGravity = false;
+        body.FreezeAll();
+        GameObject& placed = Place(std::move(piece));
+        Log(placed);
+        return placed;
+    };
+    GameObject& a = frozen("A", {0, 0.5f, 0});
+    GameObject& b = frozen("B", {1, 0.5f, 0});
+    Run(10);
+    c.act(a, b);
+    Run(100);
+    std::vector<std::string> heard;
+    for (const std::string& line : lines)
+        if (line.rfind("A:", 0) == 0 || line.rfind("Pusher:", 0) == 0)
+            heard.push_back(line);
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(std::abs(a.transform().position().y - 0.5f) < 0.05f, c.aOnTheFloor)
+        << "A at " << a.transform().position().y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, FrozenPieces,
+    ::testing::Values(FrozenCase{"NothingMoves", [](GameObject&, GameObject&) {}, {}, true},
+                      FrozenCase{"AKinematicPusherMeetsThem",
+                                 [](GameObject& a, GameObject&) {
+                                     auto pusher = std::make_unique<GameObject>("Pusher");
+                                     pusher->transform().SetPosition({0, 2, 0});
+                                     pusher->AddComponent<Rigidbody>().isKinematic = true;
+                                     pusher->AddComponent<BoxCollider>().size = Vec3(0.5f);
+                                     pusher->AddComponent<Mover>().velocity = {0, -1, 0};
+                                     auto& lines = *a.GetComponent<ContactLog>()->lines;
+                                     GameObject& placed = a.scene()->Insert(std::move(pusher));
+                                     placed.AddComponent<ContactLog>().lines = &lines;
+                                     a.scene()->Awaken(placed);
+                                 },
+                                 {"A: hit Pusher", "Pusher: hit A"},
+                                 true},
+                      FrozenCase{"SetFreeItLandsOnTheFloorItOverlapped",
+                                 [](GameObject& a, GameObject&) {
+                                     auto& body = *a.GetComponent<Rigidbody>();
+                                     body.UnfreezeAll();
+                                     body.useGravity = true;
+                                 },
+                                 {"A: hit Floor", "A: hit B"},
+                                 true},
+                      FrozenCase{"AFreeBallFallsOnOne",
+                                 [](GameObject& a, GameObject&) {
+                                     auto ball = std::make_unique<GameObject>("Ball");
+                                     ball->transform().SetPosition({0, 3, 0});
+                                     ball->AddComponent<Rigidbody>();
+                                     ball->AddComponent<SphereCollider>().radius = 0.3f;
+                                     GameObject& placed = a.scene()->Insert(std::move(ball));
+                                     a.scene()->Awaken(placed);
+                                 },
+                                 {"A: hit Ball"},
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Probe : Component, CollisionListener {
     TELLER_COMPONENT(Probe)
