@@ -8,7 +8,10 @@
 // reports contacts with them.
 //
 // Fields may be changed at any time by code; they take effect at the next physics step.
-// Freeze flags hold a world axis of position or rotation still against every push.
+// Freeze flags hold a world axis of position or rotation still against every push. A dynamic
+// body frozen on every axis meets only what can move (free dynamic and kinematic bodies): with
+// other such bodies and static colliders it has no contacts, and reports none. Set free, it
+// meets what it overlaps at once.
 // Angular velocities are in degrees per second about world axes.
 
 #include <optional>
