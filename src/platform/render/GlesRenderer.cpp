@@ -264,6 +264,7 @@ struct GlesRenderer::Impl {
             glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, ss,
                                   reinterpret_cast<void*>(offsets[i]));
         }
+        glBindVertexArray(0);
         EnsureQuadIndices(256);
 
         GLint ownSamples = 0, alphaBits = 0, depthBits = 0;
@@ -1347,7 +1348,7 @@ struct GlesRenderer::Impl {
                 if (target == msaa.fbo) {
                     ClipToOnePixel();
                     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
-                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledView() ? scaled.fbo : 0);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viewCopied ? scaled.fbo : 0);
                     glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight,
                                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
                 }

@@ -3,13 +3,16 @@
 // framebuffer, at the engine's screen size.
 //
 // Per frame: a shadow map from the sun (depth only, at the light's size, and only when a caster
-// moved or the sun's view changed), the opaque meshes front to back (each with the cheapest program
+// moved or the sun's view changed; the casters that keep still are kept in a map of their own,
+// copied under the moving ones), the opaque meshes front to back (each with the cheapest program
 // its material allows), the blended meshes, sprites and particles back to front, then the
-// interface's screen lists on top. The 3D view is anti-aliased by multisampling: drawn into a
-// multisampled framebuffer at the camera's render scale of the screen, then resolved (and
-// stretched) into the window, which has one sample (a multisampled window costs far more to clear
-// and show on software GL). The interface is drawn into the window at full size, its edges smoothed
-// by its own shader. `msaaSamples` 0 turns multisampling off. GPU copies of meshes and textures are
+// interface's screen lists on top. Under a big opaque interface panel the meshes are not drawn at
+// all, and under a cover of the whole window there is no 3D view. The 3D view is anti-aliased by
+// multisampling: drawn into a multisampled framebuffer at the camera's render scale of the
+// screen, then resolved (and stretched) into the window, which has one sample and no depth buffer
+// (a multisampled window costs far more to clear and show on software GL). The interface is drawn
+// into the window at full size, its edges smoothed by its own shader. `msaaSamples` 0 turns
+// multisampling off. GPU copies of meshes and textures are
 // made on first use and dropped when their asset goes; a texture whose version moves on is uploaded
 // again. Meshes are treated as immutable: give a MeshFilter a new mesh to change its shape.
 //
