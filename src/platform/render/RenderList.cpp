@@ -55,6 +55,22 @@ const Material& DefaultMaterial() {
     return material;
 }
 
+namespace {
+
+// What a renderer's draw of its filter's mesh needs, but where it stands.
+MeshDraw DrawOf(const MeshRenderer& r, const MeshFilter& filter) {
+    MeshDraw draw;
+    draw.mesh = filter.mesh.Get();
+    draw.meshData = filter.mesh.data;
+    draw.material = r.material ? r.material.Get() : &DefaultMaterial();
+    draw.materialData = r.material.data;
+    draw.castShadows = r.castShadows && !draw.material->blended();
+    draw.receiveShadows = r.receiveShadows;
+    return draw;
+}
+
+}  // namespace
+
 void GatherAhead(const std::vector<std::unique_ptr<GameObject>>& roots, RenderList& out) {
     out = {};
     const Camera* camera = nullptr;
@@ -72,14 +88,7 @@ void GatherAhead(const std::vector<std::unique_ptr<GameObject>>& roots, RenderLi
         for (const MeshRenderer* r : o.GetComponents<MeshRenderer>()) {
             if (!r->enabled() || !filter || !filter->mesh || filter->mesh->indices.empty())
                 continue;
-            MeshDraw draw;
-            draw.mesh = filter->mesh.Get();
-            draw.meshData = filter->mesh.data;
-            draw.material = r->material ? r->material.Get() : &DefaultMaterial();
-            draw.materialData = r->material.data;
-            draw.castShadows = r->castShadows && !draw.material->blended();
-            draw.receiveShadows = r->receiveShadows;
-            meshes.push_back(std::move(draw));
+            meshes.push_back(DrawOf(*r, *filter));
         }
         for (const auto& child : o.children())
             self(self, *child);
@@ -186,14 +195,8 @@ void RenderCollector::Build(const Scene& scene, int width, int height, RenderLis
         const MeshFilter* filter = r->gameObject().GetComponent<MeshFilter>();
         if (!filter || !filter->mesh || filter->mesh->indices.empty())
             continue;
-        MeshDraw draw;
-        draw.mesh = filter->mesh.Get();
-        draw.meshData = filter->mesh.data;
-        draw.material = r->material ? r->material.Get() : &DefaultMaterial();
-        draw.materialData = r->material.data;
+        MeshDraw draw = DrawOf(*r, *filter);
         draw.model = r->transform().LocalToWorld();
-        draw.castShadows = r->castShadows && !draw.material->blended();
-        draw.receiveShadows = r->receiveShadows;
         draw.source = r;
         const Bounds world = TransformBounds(LocalBounds(draw), draw.model);
         if (draw.castShadows && out.light.shadows) {
