@@ -47,6 +47,14 @@ protected:
             return;
         camera_->background = {0, 0, 1, 1};
     }
+    // A sun straight overhead that casts full shadows onto a wide grey floor at the origin.
+    DirectionalLight& ShadowingSunOverAFloor() {
+        DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
+        sun.transform().SetEulerAngles({90, 0, 0});
+        sun.shadowStrength = 1;
+        Solid(*scene_, Primitives::Box({10, 0.1f, 10}), {0.8f, 0.8f, 0.8f, 1}, {0, -0.05f, 0});
+        return sun;
+    }
 };
 
 TEST_F(GlesRender, ScreenshotOfASimpleSceneIsNeitherBlankNorOneColour) {
@@ -115,10 +123,7 @@ TEST_F(GlesRender, EmissionAddsLightOfItsOwnAfterShading) {
 TEST_F(GlesRender, ObjectsShadeTheFloorUnderThem) {
     camera_->transform().SetPosition({0, 5, -5});
     camera_->transform().LookAt({0, 0, 0});
-    DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
-    sun.transform().SetEulerAngles({90, 0, 0});
-    sun.shadowStrength = 1;
-    Solid(*scene_, Primitives::Box({10, 0.1f, 10}), {0.8f, 0.8f, 0.8f, 1}, {0, -0.05f, 0});
+    DirectionalLight& sun = ShadowingSunOverAFloor();
     Solid(*scene_, Primitives::Box({1, 0.2f, 1}), {0.8f, 0.2f, 0.2f, 1}, {0, 1.5f, 0});
     const PixelImage frame = Frame();
     const Color under = PixelAt(frame, *camera_, {0, 0, 0});
@@ -137,10 +142,7 @@ TEST_F(GlesRender, ObjectsShadeTheFloorUnderThem) {
 TEST_F(GlesRender, AShadowFollowsItsCasterThoughTheMapIsKeptWhileStill) {
     camera_->transform().SetPosition({0, 8, -6});
     camera_->transform().LookAt({0, 0, 0});
-    DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
-    sun.transform().SetEulerAngles({90, 0, 0});
-    sun.shadowStrength = 1;
-    Solid(*scene_, Primitives::Box({10, 0.1f, 10}), {0.8f, 0.8f, 0.8f, 1}, {0, -0.05f, 0});
+    ShadowingSunOverAFloor();
     GameObject& box =
         Solid(*scene_, Primitives::Box({1, 0.2f, 1}), {0.8f, 0.2f, 0.2f, 1}, {-2, 1.5f, 0});
     const Vec3 left(-2, 0, 0), right(2, 0, 0);
@@ -166,10 +168,7 @@ TEST_F(GlesRender, AShadowFollowsItsCasterThoughTheMapIsKeptWhileStill) {
 TEST_F(GlesRender, StillAndMovingCastersEachKeepTheirOwnShadow) {
     camera_->transform().SetPosition({0, 8, -6});
     camera_->transform().LookAt({0, 0, 0});
-    DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
-    sun.transform().SetEulerAngles({90, 0, 0});
-    sun.shadowStrength = 1;
-    Solid(*scene_, Primitives::Box({10, 0.1f, 10}), {0.8f, 0.8f, 0.8f, 1}, {0, -0.05f, 0});
+    ShadowingSunOverAFloor();
     const Mesh box = Primitives::Box({1, 0.2f, 1});
     GameObject& a = Solid(*scene_, box, {0.8f, 0.2f, 0.2f, 1}, {-2, 1.5f, 0});
     GameObject& b = Solid(*scene_, box, {0.8f, 0.2f, 0.2f, 1}, {2, 1.5f, 0});
