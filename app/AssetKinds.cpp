@@ -40,7 +40,8 @@ std::vector<std::jthread> LoadMaterialsAhead(AssetLibrary& assets, const AssetRo
     }
     auto next = std::make_shared<std::atomic<std::size_t>>(0);
     std::vector<std::jthread> threads;
-    // Picture decoding is most of a scene's read; a few threads share it with the reader.
+    // Each material's file and its picture's header, read beside the scene's reader (the
+    // pictures themselves are decoded later, on the library's threads).
     constexpr int kThreads = 3;
     for (int i = 0; i < kThreads && !paths->empty(); ++i)
         threads.emplace_back([&assets, paths, next] {

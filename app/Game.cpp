@@ -187,8 +187,8 @@ struct GameSession::Parts {
         auto sceneManager = std::make_unique<SceneManager>(engine, root);
         RegisterAssetKinds(sceneManager->assets(), root);
         const bool readAhead = !options.record && !options.replay && !options.scene;
-        // Its pictures are most of that read: a few more threads decode them meanwhile, into the
-        // boot screen's first frames (the set-up does not wait for them).
+        // A few more threads read its materials meanwhile; their pictures are decoded later, on
+        // the asset library's threads, those the start panel shows first.
         if (readAhead) {
             sceneManager->Prefetch("Game");
             warmers = LoadMaterialsAhead(sceneManager->assets(), root);
@@ -360,7 +360,7 @@ struct GameSession::Parts {
     RunReplayer* replayer = nullptr;
     bool ready = false;
     bool screenshotFailed = false;
-    // The threads decoding pictures ahead; last, so that they are joined before anything they
+    // The threads reading materials ahead; last, so that they are joined before anything they
     // load into goes.
     std::vector<std::jthread> warmers;
 };

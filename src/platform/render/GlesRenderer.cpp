@@ -1207,6 +1207,13 @@ struct GlesRenderer::Impl {
         bool spent = false;
         for (; warm.next < draws.size(); ++warm.next) {
             const MeshDraw& d = *draws[warm.next];
+            // A picture still being decoded ahead is waited for, a frame at a time, rather than
+            // decoded here.
+            if (const Texture* picture = d.material->texture.Get();
+                picture && !picture->isDecoded()) {
+                picture->DecodeSoon();
+                break;
+            }
             const int variant = blended ? kBlended : OpaqueVariant(ahead, d);
             const auto key = std::make_pair(variant, d.material->texture.data.get());
             const bool fresh = !warm.drawn.contains(key);
@@ -1485,10 +1492,16 @@ bool GlesRenderer::WarmUp(Engine& engine, const RenderList& ahead, int frame) {
     if (gl.warm.stage == S::kPictures) {
         // A picture a frame: it may be decoded here, at its first use.
         if (gl.warm.next < ahead.pictures.size()) {
-            if (const std::shared_ptr<Texture> picture =
-                    TextureAt(engine, ahead.pictures[gl.warm.next]))
-                gl.WarmPicture(picture);
-            ++gl.warm.next;
+            const std::shared_ptr<Texture> picture =
+                TextureAt(engine, ahead.pictures[gl.warm.next]);
+            if (picture && !picture->isDecoded()) {
+                // Waited for while the decoding threads take it, first.
+                picture->DecodeSoon();
+            } else {
+                if (picture)
+                    gl.WarmPicture(picture);
+                ++gl.warm.next;
+            }
         } else {
             gl.warm.stage = S::kResolve;
             gl.warm.next = 0;

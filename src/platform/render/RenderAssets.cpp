@@ -29,8 +29,13 @@ std::vector<std::uint8_t> ReadBytes(const AssetSource& source) {
 }  // namespace
 
 void RegisterRenderAssets(AssetLibrary& assets) {
-    assets.Register<Texture>(
-        [](const AssetSource& source) { return DecodeImage(ReadBytes(source)); });
+    // A picture's header is checked at its load; its decoding, most of a scene's read, is left to
+    // the library's threads (or its first use, whichever comes first).
+    assets.Register<Texture>([](const AssetSource& source) {
+        std::shared_ptr<Texture> texture = DecodeImageLater(ReadBytes(source));
+        texture->SetDecodeSoon(source.Defer([texture] { texture->Decode(); }));
+        return texture;
+    });
     assets.RegisterJson<Material>([](const nlohmann::json& json, const AssetSource& source) {
         AssetLibrary& library = source.library;
         return LoadMaterial(json, source.displayFile(), [&library](const std::string& path) {

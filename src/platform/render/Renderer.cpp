@@ -22,6 +22,16 @@ void Renderer::PrepareAhead(Engine& engine) {
             GatherAhead(next->roots, ahead_);
             for (const AheadGatherer& gather : gatherers_)
                 gather(next->roots, ahead_);
+            // Their pictures go first on the decoding threads; the warm-up waits for each.
+            for (const MeshDraw& d : ahead_.opaque)
+                if (d.material && d.material->texture)
+                    d.material->texture->DecodeSoon();
+            for (const BlendedDraw& b : ahead_.blended)
+                if (b.mesh.material && b.mesh.material->texture)
+                    b.mesh.material->texture->DecodeSoon();
+            for (const std::string& path : ahead_.pictures)
+                if (const std::shared_ptr<Texture> picture = TextureAt(engine, path))
+                    picture->DecodeSoon();
         }
     }
     if (next && !warmed_)

@@ -51,6 +51,93 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
         throw std::invalid_argument("texture pixels do not match its size");
 }
 
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, PixelDecode decode) {
+    if (width <= 0 || height <= 0)
+        throw std::invalid_argument("a texture needs a positive size");
+    // Made with one pixel, so that nothing of its full size is allocated before the decode.
+    auto tex = std::make_shared<Texture>(1, 1);
+    tex->width_ = width;
+    tex->height_ = height;
+    tex->pixels_.clear();
+    tex->pending_ = std::make_shared<PendingDecode>();
+    tex->pending_->decode = std::move(decode);
+    tex->decoded_.store(false, std::memory_order_release);
+    return tex;
+}
+
+Texture::Texture(const Texture& other)
+    : filter(other.filter), wrap(other.wrap), mipmaps(other.mipmaps) {
+    other.EnsureDecoded();
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
+    version_ = other.version_;
+    regionStart_ = other.regionStart_;
+    region_ = other.region_;
+}
+
+Texture& Texture::operator=(const Texture& other) {
+    if (this == &other)
+        return *this;
+    other.EnsureDecoded();
+    // A background decode of this texture may be under way: it is either done before the copy or
+    // finds the texture decoded and leaves it.
+    std::unique_lock<std::mutex> lock;
+    if (pending_) {
+        lock = std::unique_lock(pending_->mutex);
+        pending_->decode = nullptr;
+        pending_->error = nullptr;
+    }
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = other.pixels_;
+    version_ = other.version_;
+    regionStart_ = other.regionStart_;
+    region_ = other.region_;
+    filter = other.filter;
+    wrap = other.wrap;
+    mipmaps = other.mipmaps;
+    decoded_.store(true, std::memory_order_release);
+    return *this;
+}
+
+void Texture::DecodeNow() const {
+    if (!pending_)
+        return;
+    std::lock_guard lock(pending_->mutex);
+    if (decoded_.load(std::memory_order_relaxed))
+        return;
+    const std::size_t bytes =
+        static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+    try {
+        std::vector<std::uint8_t> decoded = pending_->decode();
+        if (decoded.size() != bytes)
+            throw std::runtime_error("the decoded picture does not match its size");
+        pixels_ = std::move(decoded);
+    } catch (...) {
+        pending_->error = std::current_exception();
+        pixels_.assign(bytes, 0);
+    }
+    pending_->decode = nullptr;  // lets the file's bytes go
+    decoded_.store(true, std::memory_order_release);
+}
+
+void Texture::Decode() const {
+    EnsureDecoded();
+    if (pending_ && pending_->error)
+        std::rethrow_exception(pending_->error);
+}
+
+void Texture::DecodeSoon() const {
+    if (!isDecoded() && pending_ && pending_->hurry)
+        pending_->hurry();
+}
+
+void Texture::SetDecodeSoon(std::function<void()> hurry) {
+    if (pending_)
+        pending_->hurry = std::move(hurry);
+}
+
 std::shared_ptr<Texture> Texture::Create(int width, int height, Color fill) {
     auto tex = std::make_shared<Texture>(width, height);
     tex->Fill(fill);
@@ -63,6 +150,11 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height,
 }
 
 Color Texture::GetPixel(int x, int y) const {
+    EnsureDecoded();
+    return PixelAt(x, y);
+}
+
+Color Texture::PixelAt(int x, int y) const {
     // Each byte's value worked out once: the same quotients, without four divisions a read.
     static const std::array<float, 256> kOfByte = [] {
         std::array<float, 256> values{};
@@ -77,6 +169,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 Color Texture::Sample(float u, float v) const {
+    EnsureDecoded();
     const float fx = std::clamp(u, 0.0f, 1.0f) * width_ - 0.5f;
     const float fy = std::clamp(v, 0.0f, 1.0f) * height_ - 0.5f;
     // floor() without the library call.
@@ -88,8 +181,8 @@ Color Texture::Sample(float u, float v) const {
         return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
                      a.a + (b.a - a.a) * t};
     };
-    return mix(mix(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx),
-               mix(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx), ty);
+    return mix(mix(PixelAt(x0, y0), PixelAt(x0 + 1, y0), tx),
+               mix(PixelAt(x0, y0 + 1), PixelAt(x0 + 1, y0 + 1), tx), ty);
 }
 
 TexelRect TexelRect::United(const TexelRect& other) const {
@@ -131,6 +224,7 @@ std::optional<TexelRect> Texture::ChangedSince(std::uint64_t version) const {
 void Texture::SetPixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
+    EnsureDecoded();
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     p[0] = ToByte(color.r);
     p[1] = ToByte(color.g);
@@ -139,18 +233,25 @@ void Texture::SetPixel(int x, int y, Color color) {
 }
 
 void Texture::Fill(Color color) {
+    EnsureDecoded();
     const std::uint8_t px[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     for (std::size_t i = 0; i < pixels_.size(); i += 4)
         std::copy(px, px + 4, &pixels_[i]);
     MarkChanged();
 }
 
-std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes) {
+namespace {
+
+struct ImageSize {
+    int width = 0, height = 0;
+};
+
+// The size from the header alone, bounded: a small file may decode to gigabytes.
+ImageSize CheckedImageSize(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > kMaxImageFileBytes)
         throw std::runtime_error("the image file is larger than " +
                                  std::to_string(kMaxImageFileBytes >> 20) + " MB");
     int w = 0, h = 0, channels = 0;
-    // Measured from the header first: a small file may decode to gigabytes.
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
         throw std::runtime_error(std::string("cannot decode the image (") + stbi_failure_reason() +
                                  ")");
@@ -158,18 +259,42 @@ std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes) {
         throw std::runtime_error(
             fmt::format("the image is {} x {} pixels; at most {} x {} are read", w, h,
                         kMaxImageSide, kMaxImageSide));
+    return {w, h};
+}
+
+// RGBA rows, the bottom one first; `size` from CheckedImageSize.
+std::vector<std::uint8_t> DecodeCheckedImage(std::span<const std::uint8_t> bytes, ImageSize size) {
+    int w = 0, h = 0, channels = 0;
     stbi_uc* data =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data)
         throw std::runtime_error(std::string("cannot decode the image (") + stbi_failure_reason() +
                                  ")");
+    if (w != size.width || h != size.height) {
+        stbi_image_free(data);
+        throw std::runtime_error("cannot decode the image (its size differs from its header's)");
+    }
     // Files store the top row first; textures keep the bottom row first.
     const std::size_t row = static_cast<std::size_t>(w) * 4;
     std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
         std::copy(data + row * (h - 1 - y), data + row * (h - y), pixels.begin() + row * y);
     stbi_image_free(data);
-    return Texture::FromPixels(w, h, std::move(pixels));
+    return pixels;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes) {
+    const ImageSize size = CheckedImageSize(bytes);
+    return Texture::FromPixels(size.width, size.height, DecodeCheckedImage(bytes, size));
+}
+
+std::shared_ptr<Texture> DecodeImageLater(std::vector<std::uint8_t> bytes) {
+    const ImageSize size = CheckedImageSize(bytes);
+    return Texture::Deferred(size.width, size.height, [bytes = std::move(bytes), size] {
+        return DecodeCheckedImage(bytes, size);
+    });
 }
 
 std::shared_ptr<Texture> LoadTexture(const std::string& path) {

@@ -2,6 +2,9 @@
 // Texture: an RGBA image that materials, sprites, fonts and the painter draw with.
 //
 // Pixels are 8-bit RGBA, rows from the bottom up (row 0 is v = 0), as texture coordinates run.
+// A picture read from a file may be decoded later than its load (Deferred): its size is known
+// from the file's header at once, its pixels are decoded at their first read, on whatever thread
+// reads them first, or ahead of that by a background decoder. Nothing ever sees it undecoded.
 // Code that writes pixels (a painted card, a font atlas) calls MarkChanged afterwards; the
 // renderer uploads again when the version has moved on. A writer that changes small parts often
 // (the painter) marks the rectangle it changed instead, and starts a new changed region once per
@@ -11,8 +14,12 @@
 //     auto dot = Texture::Create(64, 64, Color::White());    // made in code
 //     dot->SetPixel(3, 4, {1, 0, 0, 1}); dot->MarkChanged();
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,12 +54,34 @@ public:
     static std::shared_ptr<Texture> Create(int width, int height, Color fill);
     static std::shared_ptr<Texture> FromPixels(int width, int height,
                                                std::vector<std::uint8_t> rgba);
+    // A texture of this size whose pixels `decode` makes (width * height * 4 bytes) when they are
+    // first read. A decode that throws leaves it transparent black; Decode rethrows its error.
+    using PixelDecode = std::function<std::vector<std::uint8_t>()>;
+    static std::shared_ptr<Texture> Deferred(int width, int height, PixelDecode decode);
+
+    Texture(const Texture& other);
+    Texture& operator=(const Texture& other);
+
+    // Decodes a deferred texture now if nobody has yet (waiting for a decode under way on
+    // another thread), and throws what its decode threw. Does nothing for any other texture.
+    void Decode() const;
+    bool isDecoded() const { return decoded_.load(std::memory_order_acquire); }
+    // Asks the background decoder, if one was given, to take this texture before the others.
+    void DecodeSoon() const;
+    // Set by whoever queues the decode ahead (the asset loader).
+    void SetDecodeSoon(std::function<void()> hurry);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    std::span<const std::uint8_t> pixels() const { return pixels_; }
+    std::span<const std::uint8_t> pixels() const {
+        EnsureDecoded();
+        return pixels_;
+    }
     // Writable pixels; call MarkChanged when done.
-    std::span<std::uint8_t> mutablePixels() { return pixels_; }
+    std::span<std::uint8_t> mutablePixels() {
+        EnsureDecoded();
+        return pixels_;
+    }
 
     Color GetPixel(int x, int y) const;
     // Reads with bilinear filtering at texture coordinates u, v in [0, 1] (clamped).
@@ -77,9 +106,25 @@ public:
     bool mipmaps = true;
 
 private:
+    struct PendingDecode {
+        std::mutex mutex;
+        PixelDecode decode;
+        std::exception_ptr error;
+        std::function<void()> hurry;
+    };
+    void EnsureDecoded() const {
+        if (!decoded_.load(std::memory_order_acquire)) [[unlikely]]
+            DecodeNow();
+    }
+    void DecodeNow() const;
+    Color PixelAt(int x, int y) const;
+
     int width_;
     int height_;
-    std::vector<std::uint8_t> pixels_;
+    // Filled at the first read of a deferred texture, under its pending decode's lock.
+    mutable std::vector<std::uint8_t> pixels_;
+    std::shared_ptr<PendingDecode> pending_;
+    mutable std::atomic<bool> decoded_{true};
     std::uint64_t version_ = 1;
     std::uint64_t regionStart_ = 1;  // the version at which `region_` began
     TexelRect region_;               // changed since regionStart_
@@ -99,6 +144,9 @@ inline constexpr int kMaxImageSide = 4096;
 std::shared_ptr<Texture> LoadTexture(const std::string& path);
 // Decodes an image file's bytes (PNG, JPEG, ...). Throws std::runtime_error with the reason.
 std::shared_ptr<Texture> DecodeImage(std::span<const std::uint8_t> bytes);
+// Reads only the image's header and checks it as DecodeImage does (same errors), then leaves the
+// decoding to the texture's first read.
+std::shared_ptr<Texture> DecodeImageLater(std::vector<std::uint8_t> bytes);
 
 // Textures the engine makes itself, by name: "white", "circle" (a soft disc, for particles),
 // "dot" (a hard disc, for dotted lines). Returns null for another name.

@@ -1,5 +1,13 @@
 #include "platform/scene/AssetLibrary.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/reflect/Json.h"
 
 namespace teller {
@@ -20,7 +28,175 @@ nlohmann::json AssetSource::ReadJson() const {
     return ParseJson(ReadText(), displayFile());
 }
 
-AssetLibrary::AssetLibrary(AssetRoot root) : root_(std::move(root)) {}
+struct AssetLibrary::DeferredQueue {
+    struct Work {
+        std::string path;
+        std::function<void()> run;
+        bool taken = false;  // under the queue's mutex, like everything below
+        bool finished = false;
+        std::optional<std::string> failure;
+    };
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Work>> soon, later;
+    std::vector<std::string> failures;
+    int unfinished = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;  // started with the first deferred work
+
+    // Takes the next work, the hurried first (and only those unless `any`); null when none.
+    std::shared_ptr<Work> Next(bool any) {
+        for (auto* queue : {&soon, &later}) {
+            if (queue == &later && !any)
+                break;
+            while (!queue->empty()) {
+                std::shared_ptr<Work> next = std::move(queue->front());
+                queue->pop_front();
+                if (!next->taken)
+                    return next;  // a hurried one is queued twice
+            }
+        }
+        return nullptr;
+    }
+
+    void Run(Work& work, std::unique_lock<std::mutex>& lock, const AssetRoot& root) {
+        work.taken = true;
+        const std::function<void()> run = std::move(work.run);
+        lock.unlock();
+        std::optional<std::string> failure;
+        const std::string shown = "asset \"" + work.path + "\"";
+        try {
+            run();
+        } catch (const DataError& e) {
+            failure = "cannot load " + shown + ": " + e.what();
+        } catch (const std::exception& e) {
+            failure = "cannot load " + shown + ": " + root.Display(work.path) + ": " + e.what();
+        }
+        lock.lock();
+        if (failure)
+            failures.push_back(*failure);
+        work.failure = std::move(failure);
+        work.finished = true;
+        --unfinished;
+        changed.notify_all();
+    }
+};
+
+namespace {
+
+// A nice value above the frame's threads: background decoding gives way to the frame.
+constexpr int kBackgroundNice = 10;
+
+// The deferred work that a ReadAndFinish on this thread collects, if one does.
+thread_local std::vector<std::shared_ptr<void>>* tDeferredCollector = nullptr;
+
+}  // namespace
+
+std::function<void()> AssetSource::Defer(std::function<void()> work) const {
+    return library.Defer(path, std::move(work));
+}
+
+AssetLibrary::AssetLibrary(AssetRoot root)
+    : root_(std::move(root)), deferred_(std::make_shared<DeferredQueue>()) {}
+
+AssetLibrary::~AssetLibrary() {
+    {
+        std::lock_guard lock(deferred_->mutex);
+        deferred_->stopping = true;
+        deferred_->soon.clear();
+        deferred_->later.clear();
+    }
+    deferred_->changed.notify_all();
+    for (std::thread& t : deferred_->threads)
+        t.join();
+}
+
+std::function<void()> AssetLibrary::Defer(std::string path, std::function<void()> run) {
+    auto work = std::make_shared<DeferredQueue::Work>();
+    work->path = std::move(path);
+    work->run = std::move(run);
+    DeferredQueue& q = *deferred_;
+    {
+        std::lock_guard lock(q.mutex);
+        q.later.push_back(work);
+        ++q.unfinished;
+        if (q.threads.empty()) {
+            // One thread takes only the work someone waits for (hurried); the other, at a lower
+            // priority, takes that first and then the rest, so that it uses the cores the
+            // frame and the rasteriser leave idle.
+            for (const bool background : {false, true})
+                q.threads.emplace_back([this, &q, background] {
+                    if (background)
+                        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice);
+                    std::unique_lock lock(q.mutex);
+                    while (true) {
+                        q.changed.wait(lock, [&q, background] {
+                            return q.stopping || !q.soon.empty() ||
+                                   (background && !q.later.empty());
+                        });
+                        if (q.stopping)
+                            return;
+                        if (const std::shared_ptr<DeferredQueue::Work> next = q.Next(background))
+                            q.Run(*next, lock, root_);
+                    }
+                });
+        }
+    }
+    if (tDeferredCollector)
+        tDeferredCollector->push_back(work);
+    q.changed.notify_all();
+    return [queue = std::weak_ptr(deferred_), weak = std::weak_ptr(work)] {
+        const std::shared_ptr<DeferredQueue> q = queue.lock();
+        const std::shared_ptr<DeferredQueue::Work> hurried = weak.lock();
+        if (!q || !hurried)
+            return;
+        std::lock_guard lock(q->mutex);
+        if (hurried->taken || q->stopping)
+            return;
+        q->soon.push_back(hurried);
+        q->changed.notify_all();
+    };
+}
+
+void AssetLibrary::ReadAndFinish(const std::function<void()>& reads) {
+    std::vector<std::shared_ptr<void>> collected;
+    std::vector<std::shared_ptr<void>>* const outer = tDeferredCollector;
+    tDeferredCollector = &collected;
+    try {
+        reads();
+    } catch (...) {
+        tDeferredCollector = outer;
+        throw;
+    }
+    tDeferredCollector = outer;
+    DeferredQueue& q = *deferred_;
+    std::unique_lock lock(q.mutex);
+    for (const auto& any : collected) {
+        auto& work = *static_cast<DeferredQueue::Work*>(any.get());
+        // This thread takes its share rather than only waiting.
+        if (!work.taken && !q.stopping)
+            q.Run(work, lock, root_);
+        q.changed.wait(lock, [&work] { return work.finished; });
+    }
+    for (const auto& any : collected)
+        if (const auto& work = *static_cast<const DeferredQueue::Work*>(any.get()); work.failure)
+            throw DataError({}, *work.failure);
+}
+
+std::optional<std::string> AssetLibrary::TakeDeferredFailure() {
+    std::lock_guard lock(deferred_->mutex);
+    if (deferred_->failures.empty())
+        return std::nullopt;
+    std::string first = std::move(deferred_->failures.front());
+    deferred_->failures.erase(deferred_->failures.begin());
+    return first;
+}
+
+int AssetLibrary::deferredCount() const {
+    std::lock_guard lock(deferred_->mutex);
+    return deferred_->unfinished;
+}
 
 void AssetLibrary::AddLoader(std::string_view kind, const std::type_info& type, Loader load,
                              Replace replace) {

@@ -14,16 +14,23 @@
 // so a loader must only read files and build its object: no engine state, no GPU calls (upload
 // on first use instead). The library is safe to use from several threads, and threads load
 // different assets at the same time (the same asset is loaded once, the others wait for it).
+//
+// A loader may leave work that completes its asset to later (a picture's decoding, which the
+// asset does itself at its first use): AssetSource::Defer queues it on the library's own
+// threads, so that a scene's read does not wait for it. A deferred work that fails is reported
+// in a load's words by TakeDeferredFailure; a data check waits for it (ReadAndFinish).
 
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -53,11 +60,18 @@ struct AssetSource {
     std::string displayFile() const;
     std::string ReadText() const;
     nlohmann::json ReadJson() const;
+    // Queues `work` to complete the asset later (see above); returns what moves it before the
+    // other queued work.
+    std::function<void()> Defer(std::function<void()> work) const;
 };
 
 class AssetLibrary {
 public:
     explicit AssetLibrary(AssetRoot root = AssetRoot::Default());
+    // Work deferred and not started yet is dropped: its assets complete at their first use.
+    ~AssetLibrary();
+    AssetLibrary(const AssetLibrary&) = delete;
+    AssetLibrary& operator=(const AssetLibrary&) = delete;
 
     const AssetRoot& root() const { return root_; }
 
@@ -116,6 +130,16 @@ public:
     // old data stays then.
     int Reload(std::string_view path);
 
+    // Queues work that completes the asset at `path`; the returned function hurries it.
+    std::function<void()> Defer(std::string path, std::function<void()> work);
+    // Runs `reads` (loads on this thread), then the work they deferred, on this thread and the
+    // library's: throws the first failure, a DataError in a load's words.
+    void ReadAndFinish(const std::function<void()>& reads);
+    // The oldest failure of deferred work not taken yet: "cannot load asset ...".
+    std::optional<std::string> TakeDeferredFailure();
+    // Deferred work queued and not finished yet.
+    int deferredCount() const;
+
     // Used by RegisterReflected.
     static void ReadReflectedAsset(const AssetSource& source, const ReflectFn& reflect);
 
@@ -147,6 +171,11 @@ private:
     // run outside the lock, so that threads decode different assets at once.
     std::map<std::pair<std::string, std::string>, std::shared_future<std::shared_ptr<void>>>
         loading_;
+
+    // The deferred work, its threads and failures; shared with the hurry functions handed
+    // out, which may outlive the library.
+    struct DeferredQueue;
+    std::shared_ptr<DeferredQueue> deferred_;
 };
 
 }  // namespace teller

@@ -171,6 +171,12 @@ void SceneManager::LoadSceneSingle(std::string name) {
 }
 
 void SceneManager::OnEndOfFrame(Engine&) {
+    // Work a read left to later (a picture's decoding) fails as the read would have.
+    while (const std::optional<std::string> failure = assets_.TakeDeferredFailure()) {
+        if (firstFailure_.empty())
+            firstFailure_ = *failure;
+        engine_.log().Error(*failure);
+    }
     if (single_) {
         const std::string name = std::move(*single_);
         single_.reset();
@@ -213,8 +219,11 @@ void SceneManager::OnEndOfFrame(Engine&) {
 int CheckScenes(AssetLibrary& assets, const std::vector<std::string>& sceneNames,
                 std::ostream& errors) {
     try {
-        for (const std::string& name : sceneNames)
-            ReadScene(assets, name);
+        // With what the reads left to later: a data check sees every picture decoded.
+        assets.ReadAndFinish([&] {
+            for (const std::string& name : sceneNames)
+                ReadScene(assets, name);
+        });
     } catch (const std::exception& e) {
         errors << e.what() << '\n';
         return 1;

@@ -151,6 +151,35 @@ TEST_F(SceneWarmUp, WhatChangesAfterTheWarmUpShowsInTheFirstFrame) {
     EXPECT_GT(warmed.At(warmed.width / 10, warmed.height * 9 / 10).r, 0.97f) << "a white picture";
 }
 
+// An ID card's picture, say, that nothing decoded ahead (the decoding threads busy or behind):
+// the warm-up waits for it without holding the switch up, and its first frame shows it.
+TEST_F(SceneWarmUp, APictureNotDecodedAheadShowsInTheFirstFrameThatDrawsIt) {
+    const auto op = scenes_->LoadSceneAsync("Next");
+    FramesWhileHeld(*op, 0);
+    auto box = scenes_->assets().Load<Material>("materials/Box.material.json");
+    box->color = Color::White();
+    const auto red = Texture::Deferred(4, 4, [] {
+        std::vector<std::uint8_t> rgba(4 * 4 * 4, 0);
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            rgba[i] = rgba[i + 3] = 255;
+        return rgba;
+    });
+    box->texture = Asset<Texture>::Of(red, "textures/Red.png");
+    for (int i = 0; i < 20; ++i)
+        ExpectTheActiveSceneWhole(Frame());
+    ASSERT_FALSE(red->isDecoded()) << "the warm-up left it to its first use";
+    op->SetAllowSceneActivation(true);
+    Frame();
+    ASSERT_EQ(scenes_->activeSceneName(), "Next");
+    const PixelImage first = Frame();
+    const Camera* camera = engine_->activeScene()->FirstEnabled<Camera>();
+    ASSERT_NE(camera, nullptr);
+    const Color shown = PixelAt(first, *camera, {0, 1.0f, -0.2f});
+    EXPECT_GT(shown.r, 0.3f);
+    EXPECT_LT(shown.g, 0.1f) << "its red, not a blank or white box";
+    EXPECT_LT(shown.b, 0.1f);
+}
+
 TEST_F(SceneWarmUp, AReadThatFailsWarmsNothingAndTheActiveSceneGoesOn) {
     assets_.Write("materials/Box.material.json", R"({"colour": "#FF0000"})");
     engine_->log().SetStderr(false);
