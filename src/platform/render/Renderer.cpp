@@ -34,7 +34,10 @@ void Renderer::PrepareAhead(Engine& engine) {
                     picture->DecodeSoon();
         }
     }
-    if (next && !warmed_)
+    const void* active = engine.activeScene();
+    const bool sceneFirstFrame = active != lastDrawnScene_;
+    lastDrawnScene_ = active;
+    if (next && !warmed_ && !sceneFirstFrame)
         warmed_ = WarmUp(engine, ahead_, warmFrames_++);
 }
 

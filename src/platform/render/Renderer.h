@@ -93,7 +93,8 @@ protected:
     // Gets ready for a scene that is read and about to be shown (what GatherAhead found in it),
     // a little in each frame before that frame's Draw, so that its first frames cost no more
     // than the others. `frame` counts the calls for this scene from 0. Returns true once there
-    // is nothing more to do for it.
+    // is nothing more to do for it. Not called in the active scene's first frame, which draws
+    // everything of its own for the first time.
     virtual bool WarmUp(Engine& engine, const RenderList& ahead, int frame) {
         (void)engine;
         (void)ahead;
@@ -111,6 +112,7 @@ private:
     std::vector<AheadGatherer> gatherers_;
     int warmFrames_ = 0;
     bool warmed_ = false;
+    const void* lastDrawnScene_ = nullptr;
     RenderList list_;
     ScreenDrawList interface_;
     ScreenDrawList screen_;

@@ -36,7 +36,10 @@ TEST(DeferredPicture, EveryWayOfReadingItSeesTheDecodedPixels) {
         std::function<Color(Texture&)> colorAtLeft;
     };
     const Case cases[] = {
-        {"pixels", [](Texture& t) { return Color{t.pixels()[0] / 255.0f, 0, 0, 1}; }},
+        {"pixels",
+         [](Texture& t) {
+             return Color{t.pixels()[0] / 255.0f, 0, 0, 1};
+         }},
         {"GetPixel", [](Texture& t) { return t.GetPixel(0, 0); }},
         {"Sample", [](Texture& t) { return t.Sample(0, 0.5f); }},
         {"a copy", [](Texture& t) { return Texture(t).GetPixel(0, 0); }},
@@ -51,7 +54,10 @@ TEST(DeferredPicture, EveryWayOfReadingItSeesTheDecodedPixels) {
              t.SetPixel(1, 0, Color::White());
              return t.GetPixel(0, 0);
          }},
-        {"mutablePixels", [](Texture& t) { return Color{t.mutablePixels()[0] / 255.0f, 0, 0, 1}; }},
+        {"mutablePixels",
+         [](Texture& t) {
+             return Color{t.mutablePixels()[0] / 255.0f, 0, 0, 1};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
@@ -129,8 +135,7 @@ TEST_F(DeferredPictureFiles, AFileThatIsNoPictureIsRefusedAtItsLoadAsBefore) {
         scenes.assets().Load<Texture>("textures/notes.png");
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("cannot load asset \"textures/notes.png\": ", 0),
-                  0u)
+        EXPECT_EQ(std::string(e.what()).rfind("cannot load asset \"textures/notes.png\": ", 0), 0u)
             << e.what();
         EXPECT_NE(std::string(e.what()).find("cannot decode the image"), std::string::npos);
     }
