@@ -32,9 +32,9 @@ void Pull(void* mixer, Uint8* stream, int length) {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> OpenSdlAudio(AudioMixer& mixer, Log& log) {
+std::unique_ptr<AudioOutput> OpenSdlAudio(AudioMixer& mixer, std::string& problem) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.Warning(std::string("no sound: ") + SDL_GetError());
+        problem = std::string("no sound: ") + SDL_GetError();
         return nullptr;
     }
     SDL_AudioSpec want{};
@@ -47,11 +47,19 @@ std::unique_ptr<AudioOutput> OpenSdlAudio(AudioMixer& mixer, Log& log) {
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        log.Warning(std::string("no sound: ") + SDL_GetError());
+        problem = std::string("no sound: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     return std::make_unique<SdlAudioOutput>(device);
+}
+
+std::unique_ptr<AudioOutput> OpenSdlAudio(AudioMixer& mixer, Log& log) {
+    std::string problem;
+    std::unique_ptr<AudioOutput> output = OpenSdlAudio(mixer, problem);
+    if (!problem.empty())
+        log.Warning(problem);
+    return output;
 }
 
 }  // namespace teller

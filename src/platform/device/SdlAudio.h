@@ -6,6 +6,7 @@
 // takes.
 
 #include <memory>
+#include <string>
 
 #include "platform/audio/Audio.h"
 
@@ -15,5 +16,7 @@ class Log;
 
 // The output, or null (with a warning in the log) when there is no audio device to be had.
 std::unique_ptr<AudioOutput> OpenSdlAudio(AudioMixer& mixer, Log& log);
+// The same, for another thread than the log's: `problem` gets the warning's text instead.
+std::unique_ptr<AudioOutput> OpenSdlAudio(AudioMixer& mixer, std::string& problem);
 
 }  // namespace teller

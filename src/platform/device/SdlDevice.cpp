@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <exception>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/device/ScreenCoordinates.h"
 #include "platform/device/SdlAudio.h"
@@ -95,13 +98,36 @@ Renderer& SdlDevice::Attach(Engine& engine) {
     if (!engine.GetSystem<InputSystem>())
         engine.EmplaceSystem<InputSystem>();
     UpdateScreen(engine);
-    if (Audio* audio = engine.GetSystem<Audio>(); audio && !audio->hasOutput())
-        audio->SetOutput(OpenSdlAudio(audio->mixer(), engine.log()));
-    if (Renderer* existing = engine.GetSystem<Renderer>())
-        return *existing;
-    GlesRendererOptions renderOptions;
-    renderOptions.msaaSamples = options_.msaaSamples;
-    return engine.EmplaceSystem<GlesRenderer>(renderOptions);
+    // Opening the sound device is mostly waiting (for a sound server to answer, or for none to):
+    // it runs on a thread of its own while the renderer is made, which calls no SDL function.
+    Audio* audio = engine.GetSystem<Audio>();
+    std::future<std::pair<std::unique_ptr<AudioOutput>, std::string>> opening;
+    if (audio && !audio->hasOutput())
+        opening = std::async(std::launch::async, [&mixer = audio->mixer()] {
+            std::string problem;
+            std::unique_ptr<AudioOutput> output = OpenSdlAudio(mixer, problem);
+            return std::pair(std::move(output), std::move(problem));
+        });
+    Renderer* renderer = engine.GetSystem<Renderer>();
+    std::exception_ptr failure;
+    if (!renderer) {
+        GlesRendererOptions renderOptions;
+        renderOptions.msaaSamples = options_.msaaSamples;
+        try {
+            renderer = &engine.EmplaceSystem<GlesRenderer>(renderOptions);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (opening.valid()) {
+        auto [output, problem] = opening.get();
+        if (!problem.empty())
+            engine.log().Warning(problem);
+        audio->SetOutput(std::move(output));
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return *renderer;
 }
 
 void SdlDevice::UpdateScreen(Engine& engine) {
