@@ -34,6 +34,7 @@ struct AssetLibrary::DeferredQueue {
         std::function<void()> run;
         bool taken = false;  // under the queue's mutex, like everything below
         bool finished = false;
+        bool collected = false;  // a ReadAndFinish reports its failure, not TakeDeferredFailure
         std::optional<std::string> failure;
     };
 
@@ -74,7 +75,7 @@ struct AssetLibrary::DeferredQueue {
             failure = "cannot load " + shown + ": " + root.Display(work.path) + ": " + e.what();
         }
         lock.lock();
-        if (failure)
+        if (failure && !work.collected)
             failures.push_back(*failure);
         work.failure = std::move(failure);
         work.finished = true;
@@ -121,6 +122,7 @@ std::function<void()> AssetLibrary::Defer(std::string path, std::function<void()
         std::lock_guard lock(q.mutex);
         q.later.push_back(work);
         ++q.unfinished;
+        work->collected = tDeferredCollector != nullptr;
         if (q.threads.empty()) {
             // One thread takes only the work someone waits for (hurried); the other, at a lower
             // priority, takes that first and then the rest, so that it uses the cores the
@@ -217,13 +219,16 @@ int AssetLibrary::Reload(std::string_view path) {
             continue;
         const AssetSource source{*this, std::string(path)};
         std::shared_ptr<void> fresh;
-        try {
-            fresh = k->second.load(source);
-        } catch (const DataError& e) {
-            throw DataError({}, "cannot load asset \"" + std::string(path) + "\": " + e.what());
-        } catch (const std::exception& e) {
-            throw DataError({}, "cannot load asset \"" + std::string(path) + "\": " + e.what());
-        }
+        // What the load leaves to later is done here too: a bad new file keeps the old data.
+        ReadAndFinish([&] {
+            try {
+                fresh = k->second.load(source);
+            } catch (const DataError& e) {
+                throw DataError({}, "cannot load asset \"" + std::string(path) + "\": " + e.what());
+            } catch (const std::exception& e) {
+                throw DataError({}, "cannot load asset \"" + std::string(path) + "\": " + e.what());
+            }
+        });
         k->second.replace(value.get(), fresh.get());
         ++replaced;
     }

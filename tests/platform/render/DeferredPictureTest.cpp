@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,24 +142,53 @@ TEST_F(DeferredPictureFiles, AFileThatIsNoPictureIsRefusedAtItsLoadAsBefore) {
     }
 }
 
-TEST_F(DeferredPictureFiles, ACutPictureIsRefusedByTheDataCheckAndReportedByTheScenes) {
+// A PNG whose header is sound fails only when decoded: each way of reading it still refuses it
+// with the words of a failed load.
+TEST_F(DeferredPictureFiles, ACutPictureIsRefusedByTheDataCheckAReloadAndTheScenes) {
     AssetLibrary& assets = scenes.assets();
-    EXPECT_NEAR(assets.Load<Texture>("textures/good.png")->GetPixel(0, 0).g, 20 / 255.0f, 1e-6);
-    std::string checked;
+    const std::string start = "cannot load asset \"textures/cut.png\": ";
+    const auto expectRefusal = [&](const std::string& error) {
+        EXPECT_EQ(error.rfind(start, 0), 0u) << error;
+        EXPECT_NE(error.find("cannot decode the image"), std::string::npos) << error;
+    };
+    // The data check waits for the decoding.
+    std::string checked = "(no error)";
     try {
         assets.ReadAndFinish([&] { assets.Load<Texture>("textures/cut.png"); });
-        ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
         checked = e.what();
     }
-    const std::string start = "cannot load asset \"textures/cut.png\": ";
-    EXPECT_EQ(checked.rfind(start, 0), 0u) << checked;
-    EXPECT_NE(checked.find("textures/cut.png: cannot decode the image"), std::string::npos)
-        << checked;
-    // The game sees the same failure at the end of its next frame, and stops on it.
-    EXPECT_EQ(scenes.firstFailure(), "");
+    expectRefusal(checked);
     engine.Frame(1 / 60.0f);
-    EXPECT_EQ(scenes.firstFailure(), checked);
+    EXPECT_EQ(scenes.firstFailure(), "") << "reported once, by the check";
+
+    // A reload with a cut file keeps the picture it had.
+    const auto good = assets.Load<Texture>("textures/good.png");
+    std::filesystem::copy_file(temp.root().dir / "textures/cut.png",
+                               temp.root().dir / "textures/good.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string reloaded = "(no error)";
+    try {
+        assets.Reload("textures/good.png");
+    } catch (const std::exception& e) {
+        reloaded = e.what();
+    }
+    EXPECT_NE(reloaded.find("cannot decode the image"), std::string::npos) << reloaded;
+    EXPECT_NEAR(good->GetPixel(0, 0).g, 20 / 255.0f, 1e-6);
+
+    // A scene's read leaves it to the decoding threads; the game hears of it at the end of a
+    // frame, and stops on it.
+    std::filesystem::copy_file(temp.root().dir / "textures/cut.png",
+                               temp.root().dir / "textures/cut2.png");
+    const auto cut = assets.Load<Texture>("textures/cut2.png");
+    for (int i = 0; i < 5000 && scenes.firstFailure().empty(); ++i) {
+        engine.Frame(1 / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string reported = scenes.firstFailure();
+    EXPECT_EQ(reported.rfind("cannot load asset \"textures/cut2.png\": ", 0), 0u) << reported;
+    EXPECT_NE(reported.find("cannot decode the image"), std::string::npos) << reported;
+    EXPECT_EQ(cut->GetPixel(0, 0).a, 0) << "never a half-decoded picture";
 }
 
 }  // namespace
