@@ -124,8 +124,16 @@ void Texture::DecodeNow() const {
 
 void Texture::Decode() const {
     EnsureDecoded();
-    if (pending_ && pending_->error)
-        std::rethrow_exception(pending_->error);
+    if (!pending_)
+        return;
+    std::exception_ptr error;
+    {
+        // A replacement on another thread may clear it meanwhile.
+        std::lock_guard lock(pending_->mutex);
+        error = pending_->error;
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void Texture::DecodeSoon() const {
