@@ -26,6 +26,10 @@ void PaintStage::Validate(FieldErrors& errors) const {
 
 void PaintStage::Construct(PointCounter& counter) {
     pointCounter = &counter;
+    // The designs go first on the decoding threads: the first stroke reads one, on this thread.
+    for (const Asset<Texture>& design : cardTextures)
+        if (design)
+            design->DecodeSoon();
 }
 
 void PaintStage::Reflect(Fields& f) {
