@@ -1,6 +1,8 @@
 #pragma once
 // WindowTest: a window on a real (or virtual) display, an engine drawing into it, a scene with a
 // camera to fill, and the captured frame read back. Skips when no display can be had.
+// BlueWindowTest: the same with a pure blue background, so that a pixel left to it is told from
+// one anything was drawn on.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,18 @@ protected:
     Renderer* renderer_ = nullptr;
     Scene* scene_ = nullptr;
     Camera* camera_ = nullptr;
+};
+
+class BlueWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        camera_->background = {0, 0, 1, 1};
+    }
+    // Nothing drawn over it, not even blended.
+    static bool IsBackground(Color c) { return c.b > 0.99f && c.r < 0.01f && c.g < 0.01f; }
 };
 
 }  // namespace teller::testing
