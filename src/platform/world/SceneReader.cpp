@@ -259,19 +259,12 @@ private:
             Fail(at, "expected an object, found " + Found(j));
         if (templateName.empty() && j.contains("instance"))
             return BuildInstance(j, doc, parentPath);
-        std::string name = templateName;
-        if (auto it = j.find("name"); it != j.end()) {
-            if (!it->is_string())
-                Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
-            name = it->get<std::string>();
-            CheckNameLength(name, {doc.file, parentPath, "name"});
-            if (!templateName.empty() && name != templateName)
-                Fail({doc.file, parentPath, "name"}, "a template's root is named by its file, \"" +
-                                                         templateName + "\"; found \"" + name +
-                                                         "\"");
-        } else if (templateName.empty()) {
+        std::string name = NameOf(j, {doc.file, parentPath, "name"}, templateName);
+        if (templateName.empty() && !j.contains("name"))
             Fail(at, "an object needs a \"name\"");
-        }
+        if (!templateName.empty() && name != templateName)
+            Fail({doc.file, parentPath, "name"}, "a template's root is named by its file, \"" +
+                                                     templateName + "\"; found \"" + name + "\"");
         if (name.empty() || name.find('/') != std::string::npos)
             Fail({doc.file, parentPath, "name"},
                  "\"" + name + "\" is not an object name (empty or with '/')");
@@ -308,10 +301,18 @@ private:
         return object;
     }
 
-    static void CheckNameLength(const std::string& name, const DataLocation& where) {
+    // The object's "name" (a string, not too long for the paths) or, when it has none, `otherwise`.
+    static std::string NameOf(const json& j, const DataLocation& where, std::string otherwise) {
+        const auto it = j.find("name");
+        if (it == j.end())
+            return otherwise;
+        if (!it->is_string())
+            Fail(where, "expected a string, found " + Found(*it));
+        std::string name = it->get<std::string>();
         if (name.size() > kMaxObjectNameBytes)
             Fail(where, "a name of at most " + std::to_string(kMaxObjectNameBytes) +
                             " bytes is expected, found " + std::to_string(name.size()));
+        return name;
     }
 
     // An object's own keys that an instance and its overrides may also set; false for others.
@@ -365,13 +366,7 @@ private:
                 cycle += t + " -> ";
             Fail(at, "templates place each other in a cycle: " + cycle + templateName);
         }
-        std::string name = templateName;
-        if (auto it = j.find("name"); it != j.end()) {
-            if (!it->is_string())
-                Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
-            name = it->get<std::string>();
-            CheckNameLength(name, {doc.file, parentPath, "name"});
-        }
+        const std::string name = NameOf(j, {doc.file, parentPath, "name"}, templateName);
         if (name.empty() || name.find('/') != std::string::npos)
             Fail({doc.file, parentPath, "name"},
                  "\"" + name + "\" is not an object name (empty or with '/')");
