@@ -16,16 +16,22 @@
 
 namespace teller::testing {
 
+// A phone-shaped window that draws every frame as soon as it can.
+inline DeviceOptions TestWindowOptions() {
+    DeviceOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.vsync = false;
+    options.limitFrameRate = false;
+    return options;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display_.available())
             GTEST_SKIP() << display_.reason();
-        DeviceOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        options.limitFrameRate = false;
+        DeviceOptions options = TestWindowOptions();
         options.fixedDelta = 1.0f / 60;
         device_ = std::make_unique<SdlDevice>(options);
         engine_ = std::make_unique<Engine>();
