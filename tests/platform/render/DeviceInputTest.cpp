@@ -72,7 +72,7 @@ protected:
     void SetUp() override {
         if (!display_.available())
             GTEST_SKIP() << display_.reason();
-        device_ = std::make_unique<SdlDevice>(testing::TestWindowOptions());
+        device_ = std::make_unique<SdlDevice>(fixture::TestWindowOptions());
         engine_ = std::make_unique<Engine>();
         engine_->NewScene("Test");
         device_->Attach(*engine_);
@@ -110,7 +110,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    testing::VirtualDisplay display_;
+    fixture::VirtualDisplay display_;
     std::unique_ptr<SdlDevice> device_;
     std::unique_ptr<Engine> engine_;
     InputSystem* input_ = nullptr;
@@ -215,7 +215,7 @@ TEST_F(SdlDeviceInput, FocusMinimisingAndTheBackgroundAreReportedAsFocusEvents) 
 }
 
 TEST(SdlDeviceFocus, ARunThatDoesNotReportFocusHearsNone) {
-    testing::VirtualDisplay display;
+    fixture::VirtualDisplay display;
     if (!display.available())
         GTEST_SKIP() << display.reason();
     DeviceOptions options;

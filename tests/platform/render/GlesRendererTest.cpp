@@ -39,7 +39,7 @@ GameObject& Solid(Scene& scene, Mesh mesh, Color color, Vec3 at, Vec3 euler = Ve
 }
 
 // The window tests of the renderer: a blue background to draw on.
-class GlesRender : public testing::BlueWindowTest {
+class GlesRender : public fixture::BlueWindowTest {
 protected:
     // A sun straight overhead that casts full shadows onto a wide grey floor at the origin.
     DirectionalLight& ShadowingSunOverAFloor() {

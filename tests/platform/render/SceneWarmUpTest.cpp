@@ -44,7 +44,7 @@ constexpr const char* kNextScene = R"({"objects": [
     {"type": "Image", "fields": {"sprite": "textures/Badge.png"}}]}]}
 ]})";
 
-class SceneWarmUp : public testing::BlueWindowTest {
+class SceneWarmUp : public fixture::BlueWindowTest {
 protected:
     void SetUp() override {
         BlueWindowTest::SetUp();

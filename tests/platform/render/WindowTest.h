@@ -14,7 +14,7 @@
 
 #include "VirtualDisplay.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 // A phone-shaped window that draws every frame as soon as it can.
 inline DeviceOptions TestWindowOptions() {
@@ -78,4 +78,4 @@ protected:
     static bool IsBackground(Color c) { return c.b > 0.99f && c.r < 0.01f && c.g < 0.01f; }
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

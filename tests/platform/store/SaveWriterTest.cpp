@@ -61,7 +61,7 @@ TEST(SaveWriterCoalesced, WritesGatherWhileTheWriterIsBusyAndNoneIsLeftBehind) {
 }
 
 TEST(BackgroundStore, ReadsSeeEveryWriteAtOnceAndTheFileHasThemOnceFlushed) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const auto file = folder / "teller.db";
     KeyValueStore(file).SetInt("kept", 5);
     SaveWriter writer;
@@ -86,7 +86,7 @@ TEST(BackgroundStore, ReadsSeeEveryWriteAtOnceAndTheFileHasThemOnceFlushed) {
 }
 
 TEST(BackgroundStore, AnalyticsEventsAreCommittedOnTheWriterInOrder) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const auto file = folder / "teller.db";
     SaveWriter writer;
     KeyValueStore store(file);
@@ -145,14 +145,14 @@ TEST(BackgroundStore, AFailedCommitReachesTheSaveStatusOnTheMainThreadAndItsRetr
          [](const std::filesystem::path& file) {
              const auto aside = file.string() + ".aside";
              std::filesystem::rename(file, aside);
-             testing::WriteFile(file, "");
+             fixture::WriteFile(file, "");
              return Spoil{[file, aside] { std::filesystem::rename(aside, file); }};
          },
          "The save file was changed by another program: ", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempFolder folder;
+        fixture::TempFolder folder;
         const auto file = folder / "teller.db";
         KeyValueStore(file).SetInt("MONEY", 100);
         SaveWriter writer;
@@ -224,14 +224,14 @@ void CountThroughTheWriterUntilKilled(const std::filesystem::path& file, int rep
 }
 
 TEST(BackgroundStoreCrash, AKillAtAnyMomentLeavesTheFileWholeAndNotBelowWhatWasConfirmed) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::filesystem::path file = folder / "teller.db";
     KeyValueStore(file).SetInt("count", 0);
     std::mt19937 random(20261225);
     std::uniform_int_distribution<int> reportsBeforeKill(1, 40);
     int confirmed = 0;
     for (int round = 0; round < 15; ++round) {
-        testing::ChildProcess child(
+        fixture::ChildProcess child(
             [&file](int reportTo) { CountThroughTheWriterUntilKilled(file, reportTo); });
         // Killed after a number of confirmations: anywhere in a commit, or between two.
         const int wanted = reportsBeforeKill(random);

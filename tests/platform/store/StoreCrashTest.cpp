@@ -25,7 +25,7 @@ void CountCommittingEachWrite(const std::filesystem::path& file, int reportTo) {
 }
 
 TEST(KeyValueStoreCrash, AKilledWriterLeavesEveryReportedValueCommitted) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::filesystem::path file = folder / "teller.db";
     std::mt19937 random(20240611);
     // A random moment, not a count of reports: a kill right after a report would always land at
@@ -35,7 +35,7 @@ TEST(KeyValueStoreCrash, AKilledWriterLeavesEveryReportedValueCommitted) {
     int rounds = 20;
 
     for (int round = 0; round < rounds; ++round) {
-        testing::ChildProcess child(
+        fixture::ChildProcess child(
             [&file](int reportTo) { CountCommittingEachWrite(file, reportTo); });
         std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
         const int status = child.Kill();

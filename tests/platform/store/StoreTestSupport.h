@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace teller::testing {
+namespace teller::fixture {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -66,4 +66,4 @@ private:
 // drop its privileges.
 std::optional<std::string> ErrorWithoutPrivileges(const std::function<void()>& action);
 
-}  // namespace teller::testing
+}  // namespace teller::fixture
