@@ -262,14 +262,17 @@ void Scene::RunFixedUpdate() {
 }
 
 void Scene::RunUpdate() {
+    // Every place below startScanned_ holds a started component or none: only those enabled
+    // since are looked at. Components enabled by a Start wait for the next frame.
     const std::size_t count = live_.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = startScanned_; i < count; ++i) {
         Component* c = live_[i];
         if (c && !c->started_) {
             c->started_ = true;
             Call(*c, &Component::OnStart);
         }
     }
+    startScanned_ = std::max(startScanned_, count);
     RunEach(&Component::Update, Component::kNoUpdate, updates_);
 }
 
@@ -282,6 +285,7 @@ void Scene::Compact() {
         return;
     live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
     needsCompact_ = false;
+    startScanned_ = 0;
     for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
         list->at.clear();
         list->scanned = 0;

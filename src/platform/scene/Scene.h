@@ -186,6 +186,7 @@ private:
     std::vector<Component*> live_;  // enabled components; null where one was disabled mid-frame
     bool needsCompact_ = false;
     HookList fixedUpdates_, updates_, lateUpdates_;
+    std::size_t startScanned_ = 0;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::function<void(std::string_view)> errorHandler_;
 };
