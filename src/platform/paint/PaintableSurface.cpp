@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "platform/base/ThreadPriority.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/paint/PaintSphere.h"
 #include "platform/reflect/FieldErrors.h"
@@ -49,9 +50,11 @@ std::shared_future<std::shared_ptr<const TexelMap>> SharedTexelMap(
         return k.map;
     k.owner = meshData;
     // Meshes are immutable once loaded; the task keeps this one alive while it reads it.
+    const int core = CurrentCore();
     k.map = std::async(
                 std::launch::async,
-                [meshData, &mesh, width, height]() -> std::shared_ptr<const TexelMap> {
+                [meshData, &mesh, width, height, core]() -> std::shared_ptr<const TexelMap> {
+                    KeepOffCore(core);
                     return std::make_shared<const TexelMap>(TexelMap::Build(mesh, width, height));
                 })
                 .share();
@@ -84,13 +87,15 @@ SampledPicture SharedPicture(const Asset<Texture>& picture, int width, int heigh
     auto copy = std::make_shared<const Texture>(
         texture.width(), texture.height(),
         std::vector<std::uint8_t>(texture.pixels().begin(), texture.pixels().end()));
-    SampledPicture bytes =
-        std::async(std::launch::async,
-                   [copy, width, height]() -> std::shared_ptr<const std::vector<std::uint8_t>> {
-                       return std::make_shared<const std::vector<std::uint8_t>>(
-                           copy->SampleGrid(width, height));
-                   })
-            .share();
+    const int core = CurrentCore();
+    SampledPicture bytes = std::async(std::launch::async,
+                                      [copy, width, height,
+                                       core]() -> std::shared_ptr<const std::vector<std::uint8_t>> {
+                                          KeepOffCore(core);
+                                          return std::make_shared<const std::vector<std::uint8_t>>(
+                                              copy->SampleGrid(width, height));
+                                      })
+                               .share();
     known.push_back({picture.data, texture.version(), width, height, bytes});
     return bytes;
 }
@@ -269,8 +274,11 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
             if (picture) {
                 const std::uint8_t* g = sampled ? sampled + static_cast<std::size_t>(texel) * 4
                                                 : PictureAt(*picture, texel);
-                for (int ch = 0; ch < 4; ++ch)
-                    goal[ch] = tinted ? ToByte(g[ch] / 255.0f * tintOf[ch]) : g[ch];
+                if (tinted)
+                    for (int ch = 0; ch < 4; ++ch)
+                        goal[ch] = ToByte(g[ch] / 255.0f * tintOf[ch]);
+                else
+                    std::copy(g, g + 4, goal);
             } else {
                 std::copy(plain, plain + 4, goal);
             }
