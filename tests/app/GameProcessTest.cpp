@@ -28,10 +28,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-using testing::ProcessRun;
+using fixture::ProcessRun;
 
-ProcessRun Teller(const std::string& arguments) {
-    return testing::RunTeller("--headless " + arguments);
+ProcessRun HeadlessTeller(const std::string& arguments) {
+    return fixture::RunTeller("--headless " + arguments);
 }
 
 // A save folder set up already (opening it takes no write lock) whose file another program holds
@@ -52,12 +52,12 @@ struct LockedSaveFolder {
     }
     // The game headless on this folder, playing `script` (written beside it).
     std::vector<std::string> Play(const std::string& script, const std::string& text) const {
-        testing::WriteFile(folder / script, text);
+        fixture::WriteFile(folder / script, text);
         return {"--headless", "--data-dir", (folder / "data").string(), "--play",
                 (folder / script).string()};
     }
 
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::filesystem::path file = folder / "data" / "teller.db";
     std::unique_ptr<Database> other;
     std::unique_ptr<Transaction> lock;
@@ -71,13 +71,13 @@ constexpr const char* kCatchAFake =
     "tap IDCheckUI.denyButton\n";
 
 TEST(GameProcess, RefusesWhatItCannotPlayWithOneLineAndExitCode1) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::string data = " --data-dir " + (folder / "data").string();
-    testing::WriteFile(folder / "typo.play",
+    fixture::WriteFile(folder / "typo.play",
                        "tap StartUI.startButton\nexpect Wallet..Money == 0\n");
-    testing::WriteFile(folder / "forever.play", "wait 1000000000\n");
+    fixture::WriteFile(folder / "forever.play", "wait 1000000000\n");
     ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
-    testing::WriteFile(folder / "huge.play", std::string((1 << 20) + 1, '#'));
+    fixture::WriteFile(folder / "huge.play", std::string((1 << 20) + 1, '#'));
     const struct {
         std::string arguments;
         std::string message;
@@ -97,7 +97,7 @@ TEST(GameProcess, RefusesWhatItCannotPlayWithOneLineAndExitCode1) {
          "play: line 1: wait: 1000000000 s is longer than the 3600 s a script may wait"},
     };
     for (const auto& c : cases) {
-        const ProcessRun run = Teller(c.arguments);
+        const ProcessRun run = HeadlessTeller(c.arguments);
         EXPECT_EQ(run.exitCode, 1) << c.arguments << "\n" << run.output;
         EXPECT_THAT(run.output, HasSubstr(c.message)) << c.arguments;
         EXPECT_THAT(run.output, ::testing::Not(HasSubstr("play: ok")));
@@ -105,7 +105,7 @@ TEST(GameProcess, RefusesWhatItCannotPlayWithOneLineAndExitCode1) {
 }
 
 TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefused) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::string data = (folder / "data").string();
     const pid_t first = fork();
     if (first == 0) {
@@ -116,7 +116,7 @@ TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefused) {
     // The first copy holds the lock once its folder and database are there.
     for (int i = 0; i < 500 && !std::filesystem::exists(folder / "data" / "teller.lock"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const ProcessRun second = Teller("--data-dir " + data + " --frames 10");
+    const ProcessRun second = HeadlessTeller("--data-dir " + data + " --frames 10");
     kill(first, SIGTERM);
     int status = 0;
     waitpid(first, &status, 0);
@@ -130,7 +130,7 @@ TEST(GameProcess, ASecondCopyOnTheSameDataFolderIsRefused) {
 // says which signal ended it.
 TEST(GameProcess, SigtermAndSigintEndARunWithItsProgressSaved) {
     for (const int signal : {SIGTERM, SIGINT}) {
-        testing::TempFolder folder;
+        fixture::TempFolder folder;
         const std::string data = (folder / "data").string();
         const pid_t game = fork();
         if (game == 0) {
@@ -187,7 +187,7 @@ TEST(GameProcess, ASaveThatCannotBeWrittenIsShownAndRetried) {
             continue;
         }
         LockedSaveFolder save;
-        testing::RunningTeller game(
+        fixture::RunningTeller game(
             save.Play("save.play", std::string(kCatchAFake) +
                                        "until SaveProblemUI.isUIEnabled == true\n"
                                        "expect Wallet.Money == 0\n"
@@ -223,7 +223,7 @@ TEST(GameProcess, AnEndedRunWaitsForItsLastCommitAndSaysIfItFailed) {
         SCOPED_TRACE(c.says);
         LockedSaveFolder save;
         // The catch pays, and the script waits on while the payment waits for the file.
-        testing::RunningTeller game(save.Play(
+        fixture::RunningTeller game(save.Play(
             "pay.play", std::string(kCatchAFake) + "until CopsGrabCriminalUI.isUIEnabled == true\n"
                                                    "print Wallet.Money\n"
                                                    "wait 3000\n"));
@@ -239,9 +239,9 @@ TEST(GameProcess, AnEndedRunWaitsForItsLastCommitAndSaysIfItFailed) {
 }
 
 TEST(GameProcess, TheBotPlaysLevelsThroughThePanelsAndKeepsTheBooks) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::string data = " --data-dir " + (folder / "data").string();
-    const ProcessRun run = Teller("--autoplay --levels 12 --seed 4" + data);
+    const ProcessRun run = HeadlessTeller("--autoplay --levels 12 --seed 4" + data);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::smatch summary;
     ASSERT_TRUE(std::regex_search(
@@ -249,8 +249,8 @@ TEST(GameProcess, TheBotPlaysLevelsThroughThePanelsAndKeepsTheBooks) {
         std::regex(R"(autoplay: 12 levels \(.*\); money (\d+) \(expected \1\); errors 0;)")))
         << run.output;
     // The money the bot saw is what the next run finds.
-    testing::WriteFile(folder / "money.play", "until scene == \"Game\"\nprint Wallet.Money\n");
-    const ProcessRun next = Teller("--play " + (folder / "money.play").string() + data);
+    fixture::WriteFile(folder / "money.play", "until scene == \"Game\"\nprint Wallet.Money\n");
+    const ProcessRun next = HeadlessTeller("--play " + (folder / "money.play").string() + data);
     EXPECT_THAT(next.output, HasSubstr("Wallet.Money = " + summary[1].str() + "\n"));
 }
 
@@ -264,7 +264,7 @@ TEST(GameProcess, BotOptionsAreCheckedBeforeAnythingStarts) {
         {"--autoplay --play x.play", "--autoplay and --play both drive the game"},
     };
     for (const auto& c : cases) {
-        const ProcessRun run = Teller(c.arguments);
+        const ProcessRun run = HeadlessTeller(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments;
         EXPECT_THAT(run.output, HasSubstr(c.message)) << c.arguments;
     }

@@ -7,7 +7,7 @@
 #include "platform/scene/SceneWriter.h"
 #include "platform/world/SceneReader.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 json ReadGameScene(const std::filesystem::path& assets, const std::string& name) {
     const AssetRoot root = AssetRoot::At(assets);
@@ -30,4 +30,4 @@ json ReadGameScene(const std::filesystem::path& assets, const std::string& name)
     return out;
 }
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

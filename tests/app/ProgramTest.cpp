@@ -28,10 +28,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-using testing::ProcessRun;
+using fixture::ProcessRun;
 
-ProcessRun Teller(const std::string& arguments) {
-    return testing::RunTeller(arguments);
+ProcessRun TellerRun(const std::string& arguments) {
+    return fixture::RunTeller(arguments);
 }
 
 std::filesystem::path SourceAssets() {
@@ -39,7 +39,7 @@ std::filesystem::path SourceAssets() {
 }
 
 // A copy of the game's assets to break.
-std::filesystem::path CopyAssets(const testing::TempFolder& folder) {
+std::filesystem::path CopyAssets(const fixture::TempFolder& folder) {
     const auto to = folder / "assets";
     std::filesystem::copy(SourceAssets(), to, std::filesystem::copy_options::recursive);
     return to;
@@ -57,8 +57,8 @@ std::vector<std::string> LinesWith(const std::string& output, const std::string&
 // The window leaving the player freezes the game where it stands until RESUME; the walk-in of
 // the first client then goes on from that point.
 TEST(Pause, FocusLostFreezesTheGameUnderThePanelUntilResume) {
-    testing::TempFolder folder;
-    testing::WriteFile(folder / "pause.play", R"(until scene == "Game"
+    fixture::TempFolder folder;
+    fixture::WriteFile(folder / "pause.play", R"(until scene == "Game"
 tap StartUI.startButton
 wait 0.6
 focus lost
@@ -75,8 +75,8 @@ wait 0.5
 print DoorOpener.leftDoor.localPosition.x
 until IDCheckUI.isUIEnabled == true
 )");
-    const ProcessRun run = Teller("--headless --data-dir " + (folder / "data").string() +
-                                  " --play " + (folder / "pause.play").string());
+    const ProcessRun run = TellerRun("--headless --data-dir " + (folder / "data").string() +
+                                     " --play " + (folder / "pause.play").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto door = LinesWith(run.output, "DoorOpener.leftDoor.localPosition.x = ");
     ASSERT_EQ(door.size(), 3u) << run.output;
@@ -86,15 +86,15 @@ until IDCheckUI.isUIEnabled == true
 
 // An until that waits on frozen game time ends by its real-time limit instead of never.
 TEST(PlayScript, WithinEndsAWaitOnFrozenTimeAndTimeScaleCanBeSet) {
-    testing::TempFolder folder;
-    testing::WriteFile(folder / "frozen.play", R"(until scene == "Game"
+    fixture::TempFolder folder;
+    fixture::WriteFile(folder / "frozen.play", R"(until scene == "Game"
 set timeScale = 0.5
 expect timeScale == 0.5
 set timeScale = 0
 until Wallet.Money == 999 within 2
 )");
-    const ProcessRun run = Teller("--headless --data-dir " + (folder / "data").string() +
-                                  " --play " + (folder / "frozen.play").string());
+    const ProcessRun run = TellerRun("--headless --data-dir " + (folder / "data").string() +
+                                     " --play " + (folder / "frozen.play").string());
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_THAT(run.output,
                 HasSubstr("play: line 5: until Wallet.Money == 999 timed out after 2 s"));
@@ -103,30 +103,30 @@ until Wallet.Money == 999 within 2
 // Every broken piece is found in one run, one line each, with its file (and object and field
 // where it has them).
 TEST(ContentCheck, ABrokenTreeGetsOneLinePerProblemAndExitCode1) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const auto assets = CopyAssets(folder);
-    ASSERT_EQ(Teller("--check --assets " + assets.string()).exitCode, 0) << "the copy is sound";
+    ASSERT_EQ(TellerRun("--check --assets " + assets.string()).exitCode, 0) << "the copy is sound";
 
     // A template no scene lists, a scene, a material, a sound, an animator, a level list.
-    testing::WriteFile(assets / "templates" / "Stray.template.json",
+    fixture::WriteFile(assets / "templates" / "Stray.template.json",
                        R"({"components": [{"type": "NoSuchComponent"}]})");
-    testing::WriteFile(assets / "scenes" / "ShellLevel2.scene.json", "{ not json");
-    testing::WriteFile(assets / "materials" / "Paper.material.json", R"({"color": "purple"})");
-    testing::WriteFile(assets / "sounds" / "KeyClick.wav", "RIFF");
-    testing::WriteFile(assets / "shell" / "animation" / "pop.animator.json", "[]");
-    testing::WriteFile(assets / "scenes" / "ShellLevel4.json", "{}");
-    testing::WriteFile(assets / "shell" / "Levels.levels.json",
+    fixture::WriteFile(assets / "scenes" / "ShellLevel2.scene.json", "{ not json");
+    fixture::WriteFile(assets / "materials" / "Paper.material.json", R"({"color": "purple"})");
+    fixture::WriteFile(assets / "sounds" / "KeyClick.wav", "RIFF");
+    fixture::WriteFile(assets / "shell" / "animation" / "pop.animator.json", "[]");
+    fixture::WriteFile(assets / "scenes" / "ShellLevel4.json", "{}");
+    fixture::WriteFile(assets / "shell" / "Levels.levels.json",
                        R"({"NameScene": ["ShellLevel1", "NoSuchLevel"]})");
     // A template placed by a scene is judged there, once; one placed only by itself is read
     // alone, so its cycle is not missed.
-    testing::WriteFile(assets / "scenes" / "Placing.scene.json",
+    fixture::WriteFile(assets / "scenes" / "Placing.scene.json",
                        R"({"objects": [{"instance": "Cracked"}]})");
-    testing::WriteFile(
+    fixture::WriteFile(
         assets / "templates" / "Cracked.template.json",
         R"({"children": [{"name": "Box", "components": [{"type": "NoSuchPart"}]}]})");
-    testing::WriteFile(assets / "templates" / "Ring.template.json",
+    fixture::WriteFile(assets / "templates" / "Ring.template.json",
                        R"({"children": [{"instance": "Ring"}]})");
-    const ProcessRun run = Teller("--check --assets " + assets.string());
+    const ProcessRun run = TellerRun("--check --assets " + assets.string());
     EXPECT_EQ(run.exitCode, 1);
     const std::string shown = assets.string();
     for (const std::string file :
@@ -149,7 +149,7 @@ TEST(ContentCheck, ABrokenTreeGetsOneLinePerProblemAndExitCode1) {
 }
 
 TEST(ContentCheck, AMissingTreeIsAProblemToo) {
-    const ProcessRun run = Teller("--check --assets /nonexistent/assets");
+    const ProcessRun run = TellerRun("--check --assets /nonexistent/assets");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.output, HasSubstr("/nonexistent/assets: not a folder of assets"));
 }
@@ -157,36 +157,36 @@ TEST(ContentCheck, AMissingTreeIsAProblemToo) {
 // A level the shell moves to that cannot be loaded stops the game with its message, instead of
 // leaving it spinning on the scene before.
 TEST(SceneFailure, ALevelThatCannotLoadDuringPlayStopsAHeadlessRun) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const auto assets = CopyAssets(folder);
-    testing::WriteFile(assets / "scenes" / "ShellLevel1.scene.json", R"({"name": 3})");
-    const ProcessRun run = Teller("--headless --frames 600 --scene ShellStart --data-dir " +
-                                  (folder / "data").string() + " --assets " + assets.string());
+    fixture::WriteFile(assets / "scenes" / "ShellLevel1.scene.json", R"({"name": 3})");
+    const ProcessRun run = TellerRun("--headless --frames 600 --scene ShellStart --data-dir " +
+                                     (folder / "data").string() + " --assets " + assets.string());
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_THAT(run.output, HasSubstr("teller: loading scene \"ShellLevel1\" failed: "));
 }
 
 TEST(Program, VersionAndOptionMistakes) {
-    const ProcessRun version = Teller("--version");
+    const ProcessRun version = TellerRun("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(std::regex_match(version.output, std::regex("teller [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << version.output;
-    const ProcessRun twice = Teller("--headless --frames=1 --frames 2");
+    const ProcessRun twice = TellerRun("--headless --frames=1 --frames 2");
     EXPECT_EQ(twice.exitCode, 2);
     EXPECT_EQ(twice.output, "teller: --frames is given twice\ntry 'teller --help'\n");
 }
 
 // The log level reaches the game's log from its first line on.
 TEST(Program, TheLogLevelChoosesTheLinesThatReachTheLog) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::string run = "--headless --frames 3 --data-dir " + (folder / "data").string();
-    EXPECT_THAT(Teller(run).output, Not(HasSubstr("debug: assets: ")));
-    EXPECT_THAT(Teller(run + " --log-level=debug").output, HasSubstr("debug: assets: "));
+    EXPECT_THAT(TellerRun(run).output, Not(HasSubstr("debug: assets: ")));
+    EXPECT_THAT(TellerRun(run + " --log-level=debug").output, HasSubstr("debug: assets: "));
 }
 
 // In process: the keys and the sound. Escape (the back key) opens the panel and closes it.
 TEST(Pause, EscapePausesTheGameAndItsSoundsAndEscapeResumes) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     Options options;
     options.headless = true;
     options.dataDir = (folder / "data").string();
@@ -223,7 +223,7 @@ TEST(Pause, EscapePausesTheGameAndItsSoundsAndEscapeResumes) {
 // A game that had stopped time itself (the level shell between levels) keeps it stopped after a
 // pause, and a pause survives a change of scene.
 TEST(Pause, ResumeGivesBackTheTimeScaleOfBeforeAndThePanelFollowsANewScene) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     Options options;
     options.headless = true;
     options.dataDir = (folder / "data").string();

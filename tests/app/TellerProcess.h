@@ -13,7 +13,7 @@
 
 #include "TestPaths.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 struct ProcessRun {
     int exitCode = -1;
@@ -120,4 +120,4 @@ private:
     std::size_t searchedTo_ = 0;
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

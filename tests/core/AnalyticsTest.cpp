@@ -16,7 +16,7 @@ protected:
         f.engine.activeScene()->Awaken(o);
         return a;
     }
-    testing::GameFixture f;
+    fixture::GameFixture f;
 };
 
 TEST_F(AnalyticsStartup, ConnectsAttributionInitialisesAnalyticsAndTheSocialNetwork) {
@@ -32,7 +32,7 @@ TEST_F(AnalyticsStartup, ConnectsAttributionInitialisesAnalyticsAndTheSocialNetw
         {"failing initialisation", false, true, 0, true},
     };
     for (const auto& c : cases) {
-        testing::GameFixture fresh;
+        fixture::GameFixture fresh;
         if (c.alreadyInitialised)
             fresh.social.Initialize({}, {});
         fresh.social.SetFailInitialization(c.failing);

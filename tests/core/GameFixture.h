@@ -17,7 +17,7 @@
 #include "platform/store/SaveStatus.h"
 #include "platform/store/StoreTestSupport.h"  // tests/platform/store
 
-namespace teller::testing {
+namespace teller::fixture {
 
 class GameFixture {
 public:
@@ -47,4 +47,4 @@ public:
     Engine engine{EngineOptions{7, true}};
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

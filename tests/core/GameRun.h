@@ -17,8 +17,8 @@
 
 namespace teller::idchecktest {
 
-using testing::AnalyticsRow;
-using testing::ReadAnalyticsRows;
+using fixture::AnalyticsRow;
+using fixture::ReadAnalyticsRows;
 
 class GameRun {
 public:
@@ -46,7 +46,7 @@ public:
         return ReadAnalyticsRows(folder.path() / "data" / "teller.db");
     }
 
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     std::string output;
 };
 

@@ -19,7 +19,7 @@ namespace {
 void SetClip(Component& c, std::string_view field, const std::string& name) {
     auto sound = std::make_shared<Sound>();
     sound->samples.assign(static_cast<std::size_t>(kMixRate * kMixChannels), 0.1f);
-    *static_cast<SoundClip*>(std::get<StructField>(testing::FindField(c, field).value).value) =
+    *static_cast<SoundClip*>(std::get<StructField>(fixture::FindField(c, field).value).value) =
         SoundClip{Asset<Sound>::Of(sound, "sounds/" + name + ".wav"), 0.5f};
 }
 
@@ -27,7 +27,7 @@ class GameSounds : public ::testing::Test {
 protected:
     GameSounds() : audio(f.engine.EmplaceSystem<Audio>()) { f.engine.EmplaceSystem<UiSystem>(); }
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     Audio& audio;
     Scene& scene = *f.engine.activeScene();
 };
@@ -39,7 +39,7 @@ TEST_F(GameSounds, EveryButtonTapIsHeardButTheKeyboardsOwnKeys) {
     Button& start = scene.CreateObject("Start").AddComponent<Button>();
     ButtonSounds& sounds = scene.CreateObject("Sounds").AddComponent<ButtonSounds>();
     SetClip(sounds, "tap", "Tap");
-    testing::SetRefList(sounds, "quietUnder", {&keyboard});
+    fixture::SetRefList(sounds, "quietUnder", {&keyboard});
     f.Frames(1);
     key.Click();
     EXPECT_TRUE(audio.played().empty()) << "a key under the keyboard makes its own sound";
@@ -55,7 +55,7 @@ TEST_F(GameSounds, StepsLoopWhileTheCharacterMovesAndStopWhenItStands) {
     GameObject& walker = scene.CreateObject("Client");
     FootstepSounds& steps = walker.AddComponent<FootstepSounds>();
     SetClip(steps, "steps", "Steps");
-    testing::SetField<float>(steps, "minSpeed", 0.3f);
+    fixture::SetField<float>(steps, "minSpeed", 0.3f);
     f.Frames(2);
     EXPECT_FALSE(steps.isStepping());
     for (int frame = 0; frame < 120; ++frame) {  // 2 s at a walk of 1.2 m/s: longer than the loop

@@ -72,7 +72,7 @@ protected:
         return o.AddComponent<B>();
     }
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     Scene& scene = *f.engine.activeScene();
     GameObject* canvas = nullptr;
     TestPanel* panel = nullptr;

@@ -13,7 +13,7 @@
 namespace teller {
 namespace {
 
-using testing::GameFixture;
+using fixture::GameFixture;
 
 TEST(Wallet, StartsAtZeroAndKeepsItsMoneyAcrossRuns) {
     GameFixture f;

@@ -30,12 +30,12 @@ const std::vector<Visit> play = {Visit::Caught, Visit::Missed,  Visit::Missed,  
 // The play runs as two runs of the game on one file: the second loads what the first left.
 constexpr std::size_t kSecondRunFrom = 6;
 
-struct State {
+struct Books {
     int money = 0;
     int levels = 0;
 };
 
-State After(State s, Visit v) {
+Books After(Books s, Visit v) {
     switch (v) {
         case Visit::Caught:
             s.money += 40;
@@ -65,7 +65,7 @@ void Send(int channel, Message m) {
 
 // The child: plays the visits, reporting each one once its call has returned (committed).
 [[noreturn]] void Play(const std::filesystem::path& file, int channel, std::int64_t crashAt) {
-    testing::InstallCrashVfs(crashAt);
+    fixture::InstallCrashVfs(crashAt);
     try {
         for (const auto& [from, to] :
              {std::pair{std::size_t{0}, kSecondRunFrom}, std::pair{kSecondRunFrom, play.size()}}) {
@@ -94,7 +94,7 @@ void Send(int channel, Message m) {
                 Send(channel, {static_cast<std::int64_t>(i), false});
             }
         }
-        Send(channel, {testing::CrashVfsWrites(), true});
+        Send(channel, {fixture::CrashVfsWrites(), true});
         _exit(0);
     } catch (...) {
         _exit(3);
@@ -132,13 +132,13 @@ Outcome PlayInChild(const std::filesystem::path& file, std::int64_t crashAt) {
 }
 
 TEST(SaveCrash, ACrashAtAnyWriteKeepsTheFileWholeAndTheMoneyAsCommitted) {
-    std::vector<State> expected{State{}};
+    std::vector<Books> expected{Books{}};
     for (Visit v : play)
         expected.push_back(After(expected.back(), v));
 
     std::int64_t total = 0;
     {
-        testing::TempFolder folder;
+        fixture::TempFolder folder;
         const Outcome whole = PlayInChild(folder / "teller.db", 0);
         ASSERT_EQ(whole.exitCode, 0);
         ASSERT_EQ(whole.visitsReported, play.size());
@@ -150,10 +150,10 @@ TEST(SaveCrash, ACrashAtAnyWriteKeepsTheFileWholeAndTheMoneyAsCommitted) {
 
     for (std::int64_t n = 1; n <= total; ++n) {
         SCOPED_TRACE("crash at write " + std::to_string(n) + " of " + std::to_string(total));
-        testing::TempFolder folder;
+        fixture::TempFolder folder;
         const std::filesystem::path file = folder / "teller.db";
         const Outcome crashed = PlayInChild(file, n);
-        ASSERT_EQ(crashed.exitCode, testing::kCrashExitCode);
+        ASSERT_EQ(crashed.exitCode, fixture::kCrashExitCode);
         const std::size_t k = crashed.visitsReported;
         ASSERT_LT(k, expected.size());
 
@@ -169,8 +169,8 @@ TEST(SaveCrash, ACrashAtAnyWriteKeepsTheFileWholeAndTheMoneyAsCommitted) {
         const int levels = store.GetInt("LEVELS");
         EXPECT_GE(money, 0);
         // Exactly the last reported visit, or the one in progress that landed just before.
-        const State& reported = expected[k];
-        const State& next = k + 1 < expected.size() ? expected[k + 1] : reported;
+        const Books& reported = expected[k];
+        const Books& next = k + 1 < expected.size() ? expected[k + 1] : reported;
         EXPECT_TRUE(money == reported.money || money == next.money)
             << "money " << money << ", reported " << reported.money << ", next " << next.money;
         EXPECT_TRUE(levels == reported.levels || levels == next.levels) << "levels " << levels;

@@ -13,7 +13,7 @@
 
 #include "platform/base/Math.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 using nlohmann::json;
 
@@ -88,4 +88,4 @@ inline const json& TemplateTree(const json& scene, const std::string& name) {
     return scene.at("templateTrees").at(name);
 }
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

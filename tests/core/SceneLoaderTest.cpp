@@ -27,15 +27,15 @@ protected:
         GameObject& faderObject = boot.CreateObject("Fader");
         faderObject.AddComponent<Image>().color.a = 1;
         fader = Ref<ScreenFader>(&faderObject.AddComponent<ScreenFader>());
-        testing::SetRef(*fader, "imageToFade", &faderObject);
-        testing::SetField(*fader, "fadeDuration", 0.2f);
+        fixture::SetRef(*fader, "imageToFade", &faderObject);
+        fixture::SetField(*fader, "fadeDuration", 0.2f);
         GameObject& barObject = boot.CreateObject("Bar");
         bar = Ref<Image>(&barObject.AddComponent<Image>());
         bar->fillAmount = kUntouched;
         GameObject& loaderObject = boot.CreateObject("Loader");
         SceneLoader& loader = loaderObject.AddComponent<SceneLoader>();
-        testing::SetRef(loader, "progressBar", &barObject);
-        testing::SetRef(loader, "fader", &faderObject);
+        fixture::SetRef(loader, "progressBar", &barObject);
+        fixture::SetRef(loader, "fader", &faderObject);
     }
     void Frame() {
         f.Frames(1);
@@ -43,7 +43,7 @@ protected:
     }
 
     static constexpr float kUntouched = 0.123f;
-    testing::GameFixture f;
+    fixture::GameFixture f;
     SceneManager* scenes = nullptr;
     Ref<ScreenFader> fader;
     Ref<Image> bar;

@@ -71,7 +71,7 @@ protected:
         return points->points() - before;
     }
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     LevelCounter counter;
     PointCounter* points = nullptr;
 };
@@ -223,7 +223,7 @@ protected:
             for (const auto& component : object.value("components", nlohmann::json::array()))
                 if (component["type"] == "PointCounter")
                     for (const auto& [name, value] : component["fields"].items())
-                        testing::SetField(*points, name, value.get<int>());
+                        fixture::SetField(*points, name, value.get<int>());
             Apply(object.value("children", nlohmann::json::array()));
         }
     }

@@ -17,13 +17,13 @@ protected:
         image = &o.AddComponent<Image>();
         image->color.a = 0;
         fader = &o.AddComponent<ScreenFader>();
-        testing::SetRef(*fader, "imageToFade", &o);
-        testing::SetField(*fader, "fadeDuration", 0.5f);
+        fixture::SetRef(*fader, "imageToFade", &o);
+        fixture::SetField(*fader, "fadeDuration", 0.5f);
         o.SetActive(false);
     }
     bool active() const { return fader->gameObject().activeSelf(); }
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     Image* image = nullptr;
     ScreenFader* fader = nullptr;
 };

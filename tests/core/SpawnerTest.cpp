@@ -36,7 +36,7 @@ struct SpawnWorld {
         GameObject& o = scene.Insert(std::make_unique<GameObject>(name));
         o.transform().SetPosition(at);
         o.transform().SetEulerAngles({0, 70, 0});  // a spawn ignores the anchor's rotation
-        testing::SetRef(holder, field, &o);
+        fixture::SetRef(holder, field, &o);
         return o;
     }
     GameObject* Template(const std::string& label) {
@@ -59,14 +59,14 @@ struct SpawnWorld {
         std::vector<GameObject*> blanks;
         for (int i = 0; i < cards; ++i)
             blanks.push_back(Template(std::string(1, char('A' + i))));
-        testing::SetRefList(*spawner, "rawCardTemplates", blanks);
+        fixture::SetRefList(*spawner, "rawCardTemplates", blanks);
         std::vector<GameObject*> people;
         for (const std::string& client : clients)
             people.push_back(Template(client));
-        testing::SetRefList(*spawner, "clientsArray", people);
-        testing::SetRef(*spawner, "armedCopTemplate", Template("Armed"));
-        testing::SetRef(*spawner, "unarmedCopTemplate", Template("Unarmed"));
-        testing::SetRef(*spawner, "grinder", Template("Grinder"));
+        fixture::SetRefList(*spawner, "clientsArray", people);
+        fixture::SetRef(*spawner, "armedCopTemplate", Template("Armed"));
+        fixture::SetRef(*spawner, "unarmedCopTemplate", Template("Unarmed"));
+        fixture::SetRef(*spawner, "grinder", Template("Grinder"));
 
         container.BindNew<SpawnFactory>();
         container.BindFromScene<DataHolder>();
@@ -82,7 +82,7 @@ struct SpawnWorld {
         return labels;
     }
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     Scene& scene = *f.engine.activeScene();
     di::Container container{nullptr, &scene};
     Spawner* spawner = nullptr;

@@ -194,8 +194,8 @@ protected:
         GameObject& faderObject = place("Fader");
         faderObject.AddComponent<Image>().color.a = 0;
         fader = &faderObject.AddComponent<ScreenFader>();
-        testing::SetRef(*fader, "imageToFade", &faderObject);
-        testing::SetField(*fader, "fadeDuration", 0.1f);
+        fixture::SetRef(*fader, "imageToFade", &faderObject);
+        fixture::SetField(*fader, "fadeDuration", 0.1f);
         faderObject.SetActive(false);
         Fader() = fader;
         switcher = &place("StageSwitcher").AddComponent<StageSwitcher>();
@@ -233,7 +233,7 @@ protected:
         typing->FinishTypingStageEvent.Raise(card);
     }
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     di::Container container{nullptr, f.engine.activeScene()};
     Texture texture{1, 1};
     TestCheckStage* check = nullptr;

@@ -52,7 +52,7 @@ protected:
         return std::make_shared<TestState>(switcher, f.engine.scheduler(), name, stopFrames,
                                            journal);
     }
-    testing::GameFixture f;
+    fixture::GameFixture f;
     GameObject switcherObject{"StageSwitcher"};
     StageSwitcher& switcher = switcherObject.AddComponent<StageSwitcher>();
     TestMachine& machine =

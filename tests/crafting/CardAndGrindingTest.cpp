@@ -117,10 +117,10 @@ GrinderWithRotator& SpawnGrinder(CraftingWorld& w, Vec3 at) {
     GrinderWithRotator& g = root->AddComponent<GrinderWithRotator>();
     auto headObject = std::make_unique<GameObject>("Head");
     root->AdoptChild(std::move(headObject));
-    testing::SetRef(g, "rotator", root->children().front().get());
-    testing::SetField<float>(g, "rotatingSpeed", 2);
-    testing::SetField<float>(g, "moveSpeed", 1);
-    testing::SetField<float>(g, "timeToFlyIn", 0.5f);
+    fixture::SetRef(g, "rotator", root->children().front().get());
+    fixture::SetField<float>(g, "rotatingSpeed", 2);
+    fixture::SetField<float>(g, "moveSpeed", 1);
+    fixture::SetField<float>(g, "timeToFlyIn", 0.5f);
     GameObject& t = w.scene->AddTemplate(std::move(root));
     return w.container->Resolve<SpawnFactory>().CreateObject<GrinderWithRotator>(
         Ref<GameObject>(&t), at, math::kIdentity);
@@ -181,7 +181,7 @@ SteerRun Steer(float response) {
     floor.transform().SetPosition({0, -0.6f, 0});
     floor.AddComponent<BoxCollider>().size = {20, 1, 20};
     GrinderWithRotator& g = SpawnGrinder(w, {1, 0, 0});
-    testing::SetField<float>(g, "steerResponseTime", response);
+    fixture::SetField<float>(g, "steerResponseTime", response);
     g.MoveToSpotOnTableAsync().Forget();
     w.Seconds(0.6f);
     EXPECT_TRUE(g.ReadyToUse);
@@ -269,11 +269,11 @@ TEST_F(GrinderTest, HumsWhileReadyAndABittenPieceFliesOffWithACrackAndSparks) {
     FeedbackPlayer& biting = bite.AddComponent<FeedbackPlayer>();
     biting.particles.push_back(Ref<ParticleSystem>(&sparks));
     biting.sounds.push_back({MakeSound("Crack.wav"), 1, false});
-    testing::SetRef(*grinder, "spinFeedback", &hum);
-    testing::SetRef(*grinder, "biteFeedback", &bite);
-    testing::SetField<float>(*grinder, "chipFlySpeed", 1);
-    testing::SetField<float>(*grinder, "chipLiftSpeed", 1);
-    testing::SetField<float>(*grinder, "timeToFlyIn", 0.1f);
+    fixture::SetRef(*grinder, "spinFeedback", &hum);
+    fixture::SetRef(*grinder, "biteFeedback", &bite);
+    fixture::SetField<float>(*grinder, "chipFlySpeed", 1);
+    fixture::SetField<float>(*grinder, "chipLiftSpeed", 1);
+    fixture::SetField<float>(*grinder, "timeToFlyIn", 0.1f);
 
     grinder->MoveToSpotOnTableAsync().Forget();  // to (1, 0, 0), away from the pieces
     w.Seconds(0.2f);
@@ -310,7 +310,7 @@ TEST(GrindingStageTest, PressingDoneBeforeGrindingCountsEveryPieceAndHandsTheCar
     CreditCardBehaviour& card = w.SpawnCard();
     w.Frames(1);
     GrindingStage& stage = w.scene->CreateObject("Stage").AddComponent<GrindingStage>();
-    testing::SetRef(stage, "creditCard", &card.gameObject());
+    fixture::SetRef(stage, "creditCard", &card.gameObject());
     std::vector<std::string> order;
     const Subscription finish =
         stage.FinishGrindingStageEvent.Add([&] { order.push_back("finish"); });

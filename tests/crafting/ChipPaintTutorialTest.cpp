@@ -33,21 +33,21 @@ struct ChipBench {
         rb.useGravity = false;
         chip->AddComponent<BoxCollider>().size = {0.1f, 0.08f, 0.02f};
         ChipBehaviour& behaviour = chip->AddComponent<ChipBehaviour>();
-        testing::SetField<float>(behaviour, "moveSpeed", 0.5f);
-        testing::SetRef(behaviour, "rb", chip.get());
+        fixture::SetField<float>(behaviour, "moveSpeed", 0.5f);
+        fixture::SetRef(behaviour, "rb", chip.get());
         GameObject& chipTemplate = w.scene->AddTemplate(std::move(chip));
 
         auto finger = std::make_unique<GameObject>("Finger");
         TutorialFinger& f = finger->AddComponent<TutorialFinger>();
-        testing::SetField<float>(f, "timeToMove", 0.5f);
+        fixture::SetField<float>(f, "timeToMove", 0.5f);
         GameObject& fingerTemplate = w.scene->AddTemplate(std::move(finger));
 
         GameObject& hint = w.scene->CreateObject("Tutorial");
         tutorial = &hint.AddComponent<ChipStageTutorial>();
-        testing::SetRef(*tutorial, "fingerTemplate", &fingerTemplate);
+        fixture::SetRef(*tutorial, "fingerTemplate", &fingerTemplate);
         w.container->Inject(*tutorial);
         stage = &w.scene->CreateObject("ChipStage").AddComponent<ChipStage>();
-        testing::SetRef(*stage, "chipTemplate", &chipTemplate);
+        fixture::SetRef(*stage, "chipTemplate", &chipTemplate);
         w.container->Inject(*stage);
     }
 
@@ -137,14 +137,14 @@ TEST_F(ChipWorld, ALandingThatEndsAfterTheStageLeavesTheChipStillAndTheBarrierOf
 void MakeSnappy(ChipBench& b) {
     GameObject& chip = *b.w.scene->FindTemplate("Chip");
     ChipBehaviour& behaviour = *chip.GetComponent<ChipBehaviour>();
-    testing::SetField<float>(behaviour, "snapDistance", 0.05f);
-    testing::SetField<float>(behaviour, "snapTime", 0.1f);
+    fixture::SetField<float>(behaviour, "snapDistance", 0.05f);
+    fixture::SetField<float>(behaviour, "snapTime", 0.1f);
     auto click = std::make_unique<GameObject>("Click");
     FeedbackPlayer& player = click->AddComponent<FeedbackPlayer>();
     player.sounds.push_back({MakeSound("ChipClick.wav"), 1, false});
     GameObject& clickRef = *click;
     chip.AdoptChild(std::move(click));
-    testing::SetRef(behaviour, "snapFeedback", &clickRef);
+    fixture::SetRef(behaviour, "snapFeedback", &clickRef);
 }
 
 // Slid along the line into its slot the chip seats there: it clicks, the guide line and the hint's
@@ -167,7 +167,7 @@ TEST(ChipSnap, NearItsSlotTheChipSeatsClicksAndTheLineAndFingerGo) {
         MakeSnappy(b);
         CreditCardBehaviour& card = b.StartWithCard();
         if (!c.slot)
-            testing::SetRef(card, "ChipSlot", nullptr);
+            fixture::SetRef(card, "ChipSlot", nullptr);
         b.w.Seconds(1.6f);  // the card's flight and the chip's landing
         ChipBehaviour& chip = *b.stage->currentChip();
         ASSERT_TRUE(chip.movable());
@@ -257,11 +257,11 @@ TEST_F(ChipWorld, TheFingerSnapsBackOrGlidesThereAndBack) {
         CraftingWorld world;
         auto finger = std::make_unique<GameObject>("Finger");
         TutorialFinger& tf = finger->AddComponent<TutorialFinger>();
-        testing::SetField<float>(tf, "timeToMove", 0.5f);
+        fixture::SetField<float>(tf, "timeToMove", 0.5f);
         *static_cast<AnimationType*>(
-            std::get<EnumField>(testing::FindField(tf, "animationType").value).value) =
+            std::get<EnumField>(fixture::FindField(tf, "animationType").value).value) =
             smooth ? AnimationType::Smooth : AnimationType::Snapping;
-        *std::get<AnimationCurve*>(testing::FindField(tf, "moveCurve").value) =
+        *std::get<AnimationCurve*>(fixture::FindField(tf, "moveCurve").value) =
             AnimationCurve({{0, 0, 1, 1}, {1, 1, 1, 1}});
         GameObject& t = world.scene->AddTemplate(std::move(finger));
         TutorialFinger& made =
@@ -290,12 +290,12 @@ protected:
         b.AddComponent<PaintSphere>();
         b.AddComponent<ScreenHitInput>();
         brush = &b.AddComponent<Brush>();
-        testing::SetRef(*brush, "paintSphere", &b);
-        testing::SetRef(*brush, "screenHitInput", &b);
-        testing::SetRef(*w.paintStage, "paintBrush", &b);
+        fixture::SetRef(*brush, "paintSphere", &b);
+        fixture::SetRef(*brush, "screenHitInput", &b);
+        fixture::SetRef(*w.paintStage, "paintBrush", &b);
     }
     void SetTextures(const std::vector<Asset<Texture>>& list) {
-        ListField l = std::get<ListField>(testing::FindField(*w.paintStage, "cardTextures").value);
+        ListField l = std::get<ListField>(fixture::FindField(*w.paintStage, "cardTextures").value);
         l.resize(l.list, list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
             *std::get<AssetField>(l.at(l.list, i).value).handle = list[i];
@@ -405,8 +405,8 @@ protected:
         b.AddComponent<Image>();
         b.AddComponent<Button>();
         Panel& panel = o.AddComponent<Panel>();
-        testing::SetRef(panel, buttonField, &b);
-        testing::SetField<float>(panel, "animationDuration", 0.2f);
+        fixture::SetRef(panel, buttonField, &b);
+        fixture::SetField<float>(panel, "animationDuration", 0.2f);
         o.SetActive(false);
         w.container->Inject(panel);
         return panel;
@@ -420,7 +420,7 @@ TEST_F(PanelWorld, TheGrindingAndJoystickPanelsShowOnTheGrindingStartAndTheChipE
     JoystickControlUI& stick = stickPanel.AddComponent<JoystickControlUI>();
     stickPanel.SetActive(false);
     stick.Construct(*grinding, *chip);
-    testing::SetField<float>(stick, "animationDuration", 0.2f);
+    fixture::SetField<float>(stick, "animationDuration", 0.2f);
 
     grinding->StartGrindingEvent.Raise();
     w.Seconds(0.3f);
@@ -458,7 +458,7 @@ TEST_F(PanelWorld, TheChipPanelHidesBeforeItEndsTheStageOncePerPress) {
 TEST_F(PanelWorld, TheBarCountsThePiecesLeftAndDonePulsesOnceNoneIsLeft) {
     CreditCardBehaviour& card = w.SpawnCard();
     w.Frames(1);
-    testing::SetRef(*grinding, "creditCard", &card.gameObject());
+    fixture::SetRef(*grinding, "creditCard", &card.gameObject());
     GameObject& panel = w.scene->CreateObject("Progress", &w.canvas->gameObject());
     panel.AddComponent<RectTransform>();
     Image& fill = w.scene->CreateObject("Fill", &panel).AddComponent<Image>();
@@ -466,14 +466,14 @@ TEST_F(PanelWorld, TheBarCountsThePiecesLeftAndDonePulsesOnceNoneIsLeft) {
     GameObject& done = w.scene->CreateObject("Done", &panel);
     done.AddComponent<RectTransform>();
     ButtonPulse& pulse = done.AddComponent<ButtonPulse>();
-    testing::SetField<float>(pulse, "growth", 0.2f);
-    testing::SetField<float>(pulse, "time", 0.4f);
+    fixture::SetField<float>(pulse, "growth", 0.2f);
+    fixture::SetField<float>(pulse, "time", 0.4f);
     GrindingProgressUI& bar = panel.AddComponent<GrindingProgressUI>();
-    testing::SetRef(bar, "fill", &fill.gameObject());
-    testing::SetRef(bar, "label", &label.gameObject());
-    testing::SetRef(bar, "donePulse", &done);
-    testing::SetField<std::string>(bar, "leftFormat", "{0} left");
-    testing::SetField<std::string>(bar, "doneText", "All smooth!");
+    fixture::SetRef(bar, "fill", &fill.gameObject());
+    fixture::SetRef(bar, "label", &label.gameObject());
+    fixture::SetRef(bar, "donePulse", &done);
+    fixture::SetField<std::string>(bar, "leftFormat", "{0} left");
+    fixture::SetField<std::string>(bar, "doneText", "All smooth!");
     w.container->Inject(bar);
 
     std::vector<Grindeable*> pieces = card.gameObject().GetComponentsInChildren<Grindeable>();
@@ -513,9 +513,9 @@ TEST(DotLine, WithAFloorItBlinksDownToItAndStaysInSight) {
     line.SetActive(false);
     SpriteRenderer& sprite = line.AddComponent<SpriteRenderer>();
     DotLineAnimation& blink = line.AddComponent<DotLineAnimation>();
-    testing::SetRef(blink, "render", &line);
-    testing::SetField<float>(blink, "timeToFade", 0.5f);
-    testing::SetField<float>(blink, "fadeTo", 0.4f);
+    fixture::SetRef(blink, "render", &line);
+    fixture::SetField<float>(blink, "timeToFade", 0.5f);
+    fixture::SetField<float>(blink, "fadeTo", 0.4f);
     line.SetActive(true);
     float lowest = 1;
     for (int i = 0; i < 90; ++i) {
@@ -532,9 +532,9 @@ TEST(DotLine, BlinksFromItsAlphaDownToNothingAgainAndAgainAndFreezesWhenOff) {
     SpriteRenderer& sprite = line.AddComponent<SpriteRenderer>();
     sprite.color.a = 0.8f;
     DotLineAnimation& blink = line.AddComponent<DotLineAnimation>();
-    testing::SetRef(blink, "render", &line);
-    testing::SetField<float>(blink, "timeToFade", 0.5f);
-    *std::get<AnimationCurve*>(testing::FindField(blink, "fadeCurve").value) =
+    fixture::SetRef(blink, "render", &line);
+    fixture::SetField<float>(blink, "timeToFade", 0.5f);
+    *std::get<AnimationCurve*>(fixture::FindField(blink, "fadeCurve").value) =
         AnimationCurve({{0, 0, 1, 1}, {1, 1, 1, 1}});
     line.SetActive(true);
     w.Seconds(0.25f);

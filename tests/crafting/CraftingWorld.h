@@ -40,7 +40,7 @@ namespace teller::craftingtest {
 
 inline void SetMaterials(Component& c, std::string_view name,
                          const std::vector<Asset<Material>>& assets) {
-    ListField list = std::get<ListField>(testing::FindField(c, name).value);
+    ListField list = std::get<ListField>(fixture::FindField(c, name).value);
     list.resize(list.list, assets.size());
     for (std::size_t i = 0; i < assets.size(); ++i)
         *std::get<AssetField>(list.at(list.list, i).value).handle = assets[i];
@@ -81,7 +81,7 @@ public:
                                                        {"ChipSpawnPoint", {0.5f, 2.5f, 0}},
                                                        {"IntermediateCardSpot2", {5, 1, 0}},
                                                        {"CardReciever", {5, 1, 1}}})
-            testing::SetRef(*data, field, &Anchor(field, at));
+            fixture::SetRef(*data, field, &Anchor(field, at));
 
         GameObject& countObject = scene->CreateObject("PointCounter");
         points = &countObject.AddComponent<PointCounter>();
@@ -94,7 +94,7 @@ public:
                                                       {"p_pointsIfMoreThan70", 30},
                                                       {"p_pointsIfMoreThan45", 20},
                                                       {"p_pointsIfMoreThan20", 10}})
-            testing::SetField<int>(*points, field, value);
+            fixture::SetField<int>(*points, field, value);
 
         GameObject& canvasObject = scene->CreateObject("Canvas");
         canvas = &canvasObject.AddComponent<Canvas>();
@@ -139,10 +139,10 @@ public:
         root->AddComponent<MeshRenderer>();
         root->AddComponent<BoxCollider>().size = {1, 0.1f, 0.6f};
         CreditCardBehaviour& behaviour = root->AddComponent<CreditCardBehaviour>();
-        testing::SetRef(behaviour, "cardRender", card);
-        testing::SetField<float>(behaviour, "toSpotOnTableTime", 0.5f);
-        testing::SetField<float>(behaviour, "toCameraSpotTime", 0.5f);
-        testing::SetField<float>(behaviour, "toATMTime", 0.5f);
+        fixture::SetRef(behaviour, "cardRender", card);
+        fixture::SetField<float>(behaviour, "toSpotOnTableTime", 0.5f);
+        fixture::SetField<float>(behaviour, "toCameraSpotTime", 0.5f);
+        fixture::SetField<float>(behaviour, "toATMTime", 0.5f);
         SetMaterials(behaviour, "materials", materials);
         std::vector<GameObject*> pieces, starts, paints;
         for (int i = 0; i < kPieces; ++i) {
@@ -154,8 +154,8 @@ public:
             rb.useGravity = false;
             rb.FreezeAll();
             Grindeable& g = p.AddComponent<Grindeable>();
-            testing::SetRef(g, "creditCard", card);
-            testing::SetField<float>(g, "timeToDissapear", 0.5f);
+            fixture::SetRef(g, "creditCard", card);
+            fixture::SetField<float>(g, "timeToDissapear", 0.5f);
             pieces.push_back(&p);
         }
         for (int i = 0; i < chipPoints; ++i)
@@ -171,18 +171,18 @@ public:
             p.SetActive(false);
             paints.push_back(&p);
         }
-        testing::SetRef(behaviour, "ChipSlot", &Child(*card, "ChipSlot", kChipSlot));
-        testing::SetRefList(behaviour, "startGrindeables", pieces);
-        testing::SetRefList(behaviour, "ChipStartPoints", starts);
-        testing::SetRefList(behaviour, "AllPaintPoints", paints);
+        fixture::SetRef(behaviour, "ChipSlot", &Child(*card, "ChipSlot", kChipSlot));
+        fixture::SetRefList(behaviour, "startGrindeables", pieces);
+        fixture::SetRefList(behaviour, "ChipStartPoints", starts);
+        fixture::SetRefList(behaviour, "AllPaintPoints", paints);
         for (const char* name : {"box", "grindingLine", "chipLine"}) {
             GameObject& o = Child(*card, name, {0, 0, 0});
             o.SetActive(false);
-            testing::SetRef(behaviour, name, &o);
+            fixture::SetRef(behaviour, name, &o);
         }
-        testing::SetRef(behaviour, "FingerStartPosition",
+        fixture::SetRef(behaviour, "FingerStartPosition",
                         &Child(*card, "FingerStart", {0.3f, 0.2f, 0}));
-        testing::SetRef(behaviour, "FingerTargetPosition",
+        fixture::SetRef(behaviour, "FingerTargetPosition",
                         &Child(*card, "FingerTarget", {-0.3f, 0.2f, 0}));
         return scene->AddTemplate(std::move(root));
     }
@@ -216,7 +216,7 @@ public:
     }
     void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     LevelCounter levels;
     Scene* scene = nullptr;
     InputSystem* input = nullptr;

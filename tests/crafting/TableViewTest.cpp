@@ -14,19 +14,19 @@
 namespace teller::craftingtest {
 namespace {
 
-using testing::At;
-using testing::FieldsOf;
-using testing::json;
-using testing::PositionOf;
-using testing::ReadJson;
-using testing::ReadVec3;
-using testing::ScaleOf;
+using fixture::At;
+using fixture::FieldsOf;
+using fixture::json;
+using fixture::PositionOf;
+using fixture::ReadJson;
+using fixture::ReadVec3;
+using fixture::ScaleOf;
 
 const auto kAssets = idchecktest::GameAssets();
 
 // Read once: the whole scene with its assets is not quick to read.
 const json& GameScene() {
-    static const json scene = testing::ReadGameScene(kAssets, "Game");
+    static const json scene = fixture::ReadGameScene(kAssets, "Game");
     return scene;
 }
 
@@ -61,14 +61,14 @@ TEST(TableView, ShowsEveryPlaceTheBarrierLetsTheGrinderReach) {
     const json& scene = GameScene();
     const json& view = At(scene, "Views/Table");
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     GameObject& eye = f.engine.activeScene()->CreateObject("Eye");
     eye.transform().SetPosition(ReadVec3(view["position"]));
     eye.transform().SetEulerAngles(ReadVec3(view["rotation"]));
     Camera& camera = eye.AddComponent<Camera>();
     camera.fieldOfView = FieldsOf(At(scene, "CameraRig"), "VirtualCamera")["fieldOfView"];
 
-    const GrinderRoom room = RoomOf(scene, testing::TemplateTree(scene, "Grinder"));
+    const GrinderRoom room = RoomOf(scene, fixture::TemplateTree(scene, "Grinder"));
     const float y = PositionOf(At(scene, "Crafting/GrindingBarrier/Left")).y;
     const struct {
         const char* what;
@@ -95,7 +95,7 @@ TEST(TableView, ShowsEveryPlaceTheBarrierLetsTheGrinderReach) {
 // The barrier keeps the whole grinder on the mat, so it never leaves it or the screen.
 TEST(TableView, TheBarrierKeepsTheGrinderOnTheMat) {
     const json& scene = GameScene();
-    const GrinderRoom room = RoomOf(scene, testing::TemplateTree(scene, "Grinder"));
+    const GrinderRoom room = RoomOf(scene, fixture::TemplateTree(scene, "Grinder"));
     const json& table = At(scene, "Bank/WorkTable");
     const json mat = ReadJson(
         kAssets /
@@ -120,7 +120,7 @@ TEST(TableView, TheBarrierKeepsTheGrinderOnTheMat) {
 // card clear of every piece, so none breaks before the player steers.
 TEST(TableView, TheGrinderReachesEveryPieceOfEveryBlankPastTheCardsBody) {
     const json& scene = GameScene();
-    const json& grinder = testing::TemplateTree(scene, "Grinder");
+    const json& grinder = fixture::TemplateTree(scene, "Grinder");
     const GrinderRoom room = RoomOf(scene, grinder);
     const Vec3 cardSpot = PositionOf(At(scene, "Anchors/CardSpotOnTable"));
     const Vec3 grinderSpot = PositionOf(At(scene, "Anchors/GrinderSpotOnTable"));
@@ -130,7 +130,7 @@ TEST(TableView, TheGrinderReachesEveryPieceOfEveryBlankPastTheCardsBody) {
     const json& settings = FieldsOf(At(scene, "Crafting/GrindingLayers"), "PhysicsSettings");
     std::vector<json> blanks;
     for (const json& ref : FieldsOf(At(scene, "Systems/Spawner"), "Spawner")["rawCardTemplates"])
-        blanks.push_back(testing::TemplateNamed(scene, ref));
+        blanks.push_back(fixture::TemplateNamed(scene, ref));
     ASSERT_FALSE(blanks.empty());
     for (const json& blank : blanks) {
         const int cardLayer = FieldsOf(blank, "BoxCollider").value("layer", 0);

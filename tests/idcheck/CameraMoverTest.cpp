@@ -37,14 +37,14 @@ protected:
     Camera() {
         cam = &scene->CreateObject("VirtualCamera");
         mover = &scene->CreateObject("CameraMover").AddComponent<CameraMover>();
-        testing::SetRef(*mover, "cam", cam);
+        fixture::SetRef(*mover, "cam", cam);
         for (std::size_t i = 0; i < kViews.size(); ++i) {
             const View& v = kViews[i];
             views[i] =
                 &Anchor(std::string("View") + v.name, {10.0f * (i + 1), 2, 0}, 20.0f * i + 10);
-            testing::SetRef(*mover, v.transformField, views[i]);
-            testing::SetField<float>(*mover, v.timeField, 0.5f);
-            testing::SetField<AnimationCurve>(*mover, v.curveField,
+            fixture::SetRef(*mover, v.transformField, views[i]);
+            fixture::SetField<float>(*mover, v.timeField, 0.5f);
+            fixture::SetField<AnimationCurve>(*mover, v.curveField,
                                               AnimationCurve::Linear(0, 0, 1, 1));
         }
     }
@@ -150,7 +150,7 @@ TEST_F(Camera, TheRoomViewTurnsByTheDefaultEaseAndMovesByItsCurve) {
         cam->transform().SetEulerAngles({0, 0, 0});
         views[c.view]->transform().SetPosition({10, 2, 0});
         views[c.view]->transform().SetEulerAngles({0, 90, 0});
-        testing::SetField<float>(*mover, v.timeField, 1.0f);
+        fixture::SetField<float>(*mover, v.timeField, 1.0f);
         Task<> move = StartMove(v);
         Frames(30);
         EXPECT_NEAR(cam->transform().position().x, 5, 0.25f) << v.name;

@@ -122,7 +122,7 @@ TEST_F(Client, AnEmptyWayOutEndsAtOnceWithItsFlagSetAndCleared) {
 }
 
 TEST_F(Client, WalksTheWayOutWithItsFlagUpUntilTheLastPointIsReached) {
-    testing::SetRefList(*data, "MoveOutPoints",
+    fixture::SetRefList(*data, "MoveOutPoints",
                         {&Anchor("Out1", {3, 0, 0}), &Anchor("Out2", {3, 0, 4})});
     for (const WayOut& c : kWaysOut) {
         ClientBehaviour& client = StandingClient();
@@ -195,8 +195,8 @@ TEST_F(Client, DestroyingAWalkingClientEndsItsWalkSilently) {
         bool walkIn;
     } cases[] = {{"walk in", true}, {"run out", false}};
     for (const auto& c : cases) {
-        testing::SetRefList(*data, "MoveInPoints", {c.walkIn ? &far : counter});
-        testing::SetRefList(*data, "MoveOutPoints", {&far});
+        fixture::SetRefList(*data, "MoveInPoints", {c.walkIn ? &far : counter});
+        fixture::SetRefList(*data, "MoveOutPoints", {&far});
         ClientBehaviour& client = SpawnClient(0.5f, {0, 0, -8});
         if (!c.walkIn) {
             client.transform().SetPosition({0, 0, 0});
@@ -236,10 +236,10 @@ TEST_F(Client, EachShownCardDrawsItsOwnNumberAndPrintsIt) {
         ClientBehaviour& client = StandingClient(0);
         for (GameObject* t : lastIDTemplates) {
             IDCard& card = *t->GetComponent<IDCard>();
-            testing::SetField<std::string>(card, "numberPattern", "####-####");
-            testing::SetField<std::string>(card, "numberLabelPrefix", "No ");
+            fixture::SetField<std::string>(card, "numberPattern", "####-####");
+            fixture::SetField<std::string>(card, "numberLabelPrefix", "No ");
             t->AddComponent<TextMesh>();
-            testing::SetRef(card, "numberLabel", t);
+            fixture::SetRef(card, "numberLabel", t);
         }
         client.ShowID();
         const IDCard& shown = *client.ID;

@@ -11,7 +11,7 @@ class Cop : public ::testing::Test, public IDCheckWorld {
 protected:
     Cop() {
         counter->transform().SetPosition({2, 0, 1});
-        testing::SetRef(*data, "CopTargetPoint", &Anchor("CopTarget", {3.2f, 0, 1}));
+        fixture::SetRef(*data, "CopTargetPoint", &Anchor("CopTarget", {3.2f, 0, 1}));
         client = &SpawnClient(0.5f, {2, 0, 1});
         // The stage is only the client's holder here; it is never started.
         GameObject& stageObject = scene->Insert(std::make_unique<GameObject>("IDCheckStage"));

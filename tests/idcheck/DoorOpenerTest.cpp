@@ -23,13 +23,13 @@ protected:
         GameObject& zone = scene->CreateObject("DoorZone", &frame);
         zone.AddComponent<BoxCollider>().isTrigger = true;
         door = &zone.AddComponent<DoorOpener>();
-        testing::SetRef(*door, "leftDoor", left);
-        testing::SetRef(*door, "rightDoor", right);
-        testing::SetField<float>(*door, "leftDoorOpenPositionX", -2);
-        testing::SetField<float>(*door, "leftDoorClosedPositionX", -1);
-        testing::SetField<float>(*door, "rightDoorOpenPositionX", 2);
-        testing::SetField<float>(*door, "rightDoorClosedPositionX", 1);
-        testing::SetField<float>(*door, "doorSpeed", 0.5f);
+        fixture::SetRef(*door, "leftDoor", left);
+        fixture::SetRef(*door, "rightDoor", right);
+        fixture::SetField<float>(*door, "leftDoorOpenPositionX", -2);
+        fixture::SetField<float>(*door, "leftDoorClosedPositionX", -1);
+        fixture::SetField<float>(*door, "rightDoorOpenPositionX", 2);
+        fixture::SetField<float>(*door, "rightDoorClosedPositionX", 1);
+        fixture::SetField<float>(*door, "doorSpeed", 0.5f);
     }
 
     // A visitor's collider; a client carries a ClientBehaviour (never started here).

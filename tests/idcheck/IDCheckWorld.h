@@ -34,12 +34,12 @@ inline Asset<Material> MakeMaterial(const std::string& name, Color color) {
 }
 
 inline void SetAsset(Component& c, std::string_view name, const AssetHandle& asset) {
-    *std::get<AssetField>(testing::FindField(c, name).value).handle = asset;
+    *std::get<AssetField>(fixture::FindField(c, name).value).handle = asset;
 }
 
 inline void SetAssetList(Component& c, std::string_view name,
                          const std::vector<Asset<Material>>& assets) {
-    ListField list = std::get<ListField>(testing::FindField(c, name).value);
+    ListField list = std::get<ListField>(fixture::FindField(c, name).value);
     list.resize(list.list, assets.size());
     for (std::size_t i = 0; i < assets.size(); ++i)
         *std::get<AssetField>(list.at(list.list, i).value).handle = assets[i];
@@ -71,9 +71,9 @@ public:
 
         data = &scene->CreateObject("DataHolder").AddComponent<DataHolder>();
         counter = &Anchor("Counter", {0, 0, 0});
-        testing::SetRefList(*data, "MoveInPoints", {counter});
-        testing::SetRef(*data, "IDHolder", &Anchor("IDHolder", {0.5f, 1, -0.5f}, 30));
-        testing::SetRef(*data, "IDSpotAtCamera", &Anchor("IDSpot", {0, 2, -2}));
+        fixture::SetRefList(*data, "MoveInPoints", {counter});
+        fixture::SetRef(*data, "IDHolder", &Anchor("IDHolder", {0.5f, 1, -0.5f}, 30));
+        fixture::SetRef(*data, "IDSpotAtCamera", &Anchor("IDSpot", {0, 2, -2}));
 
         container = std::make_unique<di::Container>(nullptr, scene);
         container->BindNew<SpawnFactory>();
@@ -91,7 +91,7 @@ public:
     // An ID card template whose visible surface is a child "Face".
     GameObject& IDTemplate(const std::string& clientName) {
         auto root = std::make_unique<GameObject>("ID" + clientName);
-        testing::SetField<std::string>(root->AddComponent<IDCard>(), "clientName", clientName);
+        fixture::SetField<std::string>(root->AddComponent<IDCard>(), "clientName", clientName);
         auto face = std::make_unique<GameObject>("Face");
         face->AddComponent<MeshRenderer>();
         root->AdoptChild(std::move(face));
@@ -104,20 +104,20 @@ public:
         root->AddComponent<NavMeshAgent>();
         root->AddComponent<Animator>();
         ClientBehaviour& client = root->AddComponent<ClientBehaviour>();
-        testing::SetField<float>(client, "chanceOfShowingFakeID", fakeChance);
+        fixture::SetField<float>(client, "chanceOfShowingFakeID", fakeChance);
         SetAsset(client, "coorectIDMaterial", genuine);
         SetAssetList(client, "fakeIDMaterials", fakes);
         SetAsset(client, "coorectIDLesson", genuineLesson);
-        ListField lessons = std::get<ListField>(testing::FindField(client, "fakeIDLessons").value);
+        ListField lessons = std::get<ListField>(fixture::FindField(client, "fakeIDLessons").value);
         lessons.resize(lessons.list, fakeLessons.size());
         for (std::size_t i = 0; i < fakeLessons.size(); ++i)
             *std::get<AssetField>(lessons.at(lessons.list, i).value).handle = fakeLessons[i];
-        ListField flaws = std::get<ListField>(testing::FindField(client, "fakeIDFlaws").value);
+        ListField flaws = std::get<ListField>(fixture::FindField(client, "fakeIDFlaws").value);
         flaws.resize(flaws.list, fakeFlaws.size());
         for (std::size_t i = 0; i < fakeFlaws.size(); ++i)
             *std::get<std::string*>(flaws.at(flaws.list, i).value) = fakeFlaws[i];
         lastIDTemplates = {&IDTemplate("Anna"), &IDTemplate("Boris")};
-        testing::SetRefList(client, "idTemplates", lastIDTemplates);
+        fixture::SetRefList(client, "idTemplates", lastIDTemplates);
         return scene->AddTemplate(std::move(root));
     }
 
@@ -139,7 +139,7 @@ public:
         return done();
     }
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     Scene* scene = nullptr;
     NavigationSystem* nav = nullptr;
     DataHolder* data = nullptr;

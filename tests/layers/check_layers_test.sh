@@ -3,7 +3,7 @@
 # it must refuse is reported with its file and line, however the include is written, and the
 # edges it must allow are not. A module that calls into a module it does not sit on fails to
 # link. Run once per build tool at hand (Ninja keeps the compiler's dependencies in its own log,
-# make beside the objects).
+# make beside the objects), and once as a unity build (one dependency file for several sources).
 #   tests/layers/check_layers_test.sh [C++ COMPILER]
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -73,11 +73,15 @@ add_library(rest OBJECT \${rest})
 target_include_directories(rest PRIVATE src tests \${CMAKE_BINARY_DIR}/generated)
 CMAKE
 
-generators=("Unix Makefiles")
-command -v ninja >/dev/null && generators+=(Ninja)
+# A build: its generator, and "unity" for a unity build.
+builds=("Unix Makefiles" "Unix Makefiles unity")
+command -v ninja >/dev/null && builds+=(Ninja)
 
-build() {  # build DIR GENERATOR: configure and compile everything but the link checks
-    cmake -S "$tree" -B "$1" -G "$2" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
+build() {  # build DIR BUILD: configure and compile everything but the link checks
+    local generator=${2% unity} unity=OFF
+    [ "$generator" = "$2" ] || unity=ON
+    cmake -S "$tree" -B "$1" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
+        -DCMAKE_UNITY_BUILD=$unity >/dev/null
     cmake --build "$1" --target rest teller_base_library teller_reflect_library \
         teller_store_library teller_scene_library teller_di_library >/dev/null
 }
@@ -88,7 +92,7 @@ fail() {
     failed=1
 }
 
-for generator in "${generators[@]}"; do
+for generator in "${builds[@]}"; do
     b="$work/build-${generator// /}"
     build "$b" "$generator"
     out=$("$check" "$b" 2>&1) || fail "$generator: a tree with only allowed edges was refused: $out"
@@ -134,7 +138,7 @@ expected=(
     "src/newfolder/Thing.cpp: in no layer"
     "cmake: module di links platform/store, which platform/di does not sit on"
 )
-for generator in "${generators[@]}"; do
+for generator in "${builds[@]}"; do
     b="$work/build-${generator// /}"
     build "$b" "$generator"
     status=0

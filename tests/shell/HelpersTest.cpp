@@ -16,8 +16,8 @@
 namespace teller {
 namespace {
 
-using testing::SetField;
-using testing::SetRef;
+using fixture::SetField;
+using fixture::SetRef;
 
 class Follower : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
         cam.SetActive(true);
     }
     Transform& camera() { return follower->transform(); }
-    testing::ShellWorld w;
+    fixture::ShellWorld w;
     GameObject* target = nullptr;
     CamFollower* follower = nullptr;
 };
@@ -116,7 +116,7 @@ protected:
         SetField(*data, "Speed", 0.5f);
     }
     InputSystem& input() { return *w.engine.GetSystem<InputSystem>(); }
-    testing::ShellWorld w;
+    fixture::ShellWorld w;
     EventData* data = nullptr;
 };
 
@@ -193,7 +193,7 @@ TEST(FrameCounter, RatesReadAsThreeDigitsColouredByTheirBand) {
 }
 
 TEST(FrameCounter, TheSimpleCounterShowsTheFramesOfTheLastSecond) {
-    testing::ShellWorld w;
+    fixture::ShellWorld w;
     GameObject& o = w.Object("Fps");
     Text& text = o.AddComponent<Text>();
     FPSCounter& counter = o.AddComponent<FPSCounter>();

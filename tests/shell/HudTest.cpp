@@ -14,8 +14,8 @@
 namespace teller {
 namespace {
 
-using testing::SetField;
-using testing::SetRef;
+using fixture::SetField;
+using fixture::SetRef;
 
 std::shared_ptr<Sprite> Picture(const std::string& name) {
     auto s = std::make_shared<Sprite>();
@@ -69,7 +69,7 @@ protected:
     bool Shown(const std::string& name) { return Find(name)->activeSelf(); }
     Vec3 Knob(const std::string& name) { return Find(name)->transform().localPosition(); }
 
-    testing::ShellWorld w;
+    fixture::ShellWorld w;
     InGameUI* ui = nullptr;
 };
 
@@ -209,7 +209,7 @@ protected:
         w.Frames(1);
     }
     bool Shown(const char* name) { return w.engine.activeScene()->FindObject(name)->activeSelf(); }
-    testing::ShellWorld w;
+    fixture::ShellWorld w;
     Tutorial* tutorial = nullptr;
 };
 
@@ -258,7 +258,7 @@ protected:
         o.SetActive(true);
     }
     GameObject* Find(const char* name) { return w.engine.activeScene()->FindObject(name); }
-    testing::ShellWorld w;
+    fixture::ShellWorld w;
     Wow* wow = nullptr;
 };
 

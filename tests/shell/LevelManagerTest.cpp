@@ -22,7 +22,7 @@ TEST(LevelLoaderTest, LevelsWrapRoundTheSceneList) {
 class LevelShell : public ::testing::Test {
 protected:
     int NumLevel() const { return w.store.GetInt("NumLevel", 0); }
-    testing::ShellWorld w;
+    fixture::ShellWorld w;
 };
 
 TEST_F(LevelShell, AFreshInstallationStartsAtLevelOneAndEachNextLevelWrapsRound) {
@@ -111,7 +111,7 @@ TEST_F(LevelShell, WinAndLossRaiseTheirEventAfterTheirDelayAndFreezeTime) {
         HapticPulse pulse;
     } cases[] = {{true, HapticPulse::Success}, {false, HapticPulse::Failure}};
     for (const auto& c : cases) {
-        testing::ShellWorld world;
+        fixture::ShellWorld world;
         LevelManager& m = world.Manager(0.5f, 0.5f);
         m.LevelStart();
         int won = 0, lost = 0;

@@ -18,8 +18,8 @@ protected:
         o.SetActive(false);
         o.AddComponent<NavMeshSurface>();
         NavMeshSettings& s = o.AddComponent<NavMeshSettings>();
-        testing::SetField(s, "_isUpdate", isUpdate);
-        testing::SetField(s, "_timeUpdate", interval);
+        fixture::SetField(s, "_isUpdate", isUpdate);
+        fixture::SetField(s, "_timeUpdate", interval);
         o.SetActive(true);
         return s;
     }

@@ -18,7 +18,7 @@
 #include "shell/LevelManager.h"
 #include "shell/ShellAssets.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 class ShellWorld {
 public:
@@ -80,4 +80,4 @@ public:
     Asset<LevelLoader> loader;
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

@@ -29,7 +29,7 @@ using typingtest::FlatCard;
 struct RewardRun : typingtest::TypingWorld {
     explicit RewardRun(int points) {
         Start();
-        *std::get<int*>(testing::FindField(*this->points, "result").value) = points;
+        *std::get<int*>(fixture::FindField(*this->points, "result").value) = points;
         completing = reward->ShowLevelCompletedUIEvent.Add([this] {
             ++completedPanels;
             countWhenCompleted = levels().CompletedLevels();
@@ -148,10 +148,10 @@ TEST(Reward, ThePinFailedPanelShowsThePinAskedBesideTheOneTyped) {
         PinCheckFailedUI& panel = run.Panel<PinCheckFailedUI>("PinFailed");
         Text& asked = run.Label(panel.gameObject());
         Text& typed = run.Label(panel.gameObject());
-        testing::SetRef(panel, "button", &run.Key(panel.gameObject(), "Next").gameObject());
-        testing::SetRef(panel, "askedLabel", &asked.gameObject());
-        testing::SetRef(panel, "typedLabel", &typed.gameObject());
-        testing::SetField<std::string>(panel, "nothingTyped", "none");
+        fixture::SetRef(panel, "button", &run.Key(panel.gameObject(), "Next").gameObject());
+        fixture::SetRef(panel, "askedLabel", &asked.gameObject());
+        fixture::SetRef(panel, "typedLabel", &typed.gameObject());
+        fixture::SetField<std::string>(panel, "nothingTyped", "none");
         run.container->Inject(panel);
         run.Play(&c.typed);
         ASSERT_TRUE(run.RunUntil([&] { return panel.isUIEnabled; })) << c.typed;

@@ -138,8 +138,8 @@ TEST_F(Typer, LettersRiseAlongTheirYAndDigitsAlongTheirZThenSettleAtFullSize) {
     StartTyping(card);
     EmergingSymbol& a = Symbol(u'A', SymbolType::Letter);
     EmergingSymbol& one = Symbol(u'1', SymbolType::Number);
-    testing::SetField<float>(a, "endPositionY", 0.006f);
-    testing::SetField<float>(one, "endPositionZ", -0.02f);
+    fixture::SetField<float>(a, "endPositionY", 0.006f);
+    fixture::SetField<float>(one, "endPositionZ", -0.02f);
     Type({&a, &one});
     Frames(30);
     const Transform& letter = PlacedOn(*card.start)[0]->transform();

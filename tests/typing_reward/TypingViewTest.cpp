@@ -15,22 +15,22 @@
 namespace teller::typingtest {
 namespace {
 
-using testing::At;
-using testing::FieldsOf;
-using testing::json;
-using testing::PositionOf;
-using testing::ReadJson;
-using testing::ReadVec3;
-using testing::RotationOf;
-using testing::ScaleOf;
-using testing::TemplateNamed;
+using fixture::At;
+using fixture::FieldsOf;
+using fixture::json;
+using fixture::PositionOf;
+using fixture::ReadJson;
+using fixture::ReadVec3;
+using fixture::RotationOf;
+using fixture::ScaleOf;
+using fixture::TemplateNamed;
 
 const auto kAssets = idchecktest::GameAssets();
 constexpr Vec2 kScreen{1080, 1920};
 
 // Read once: the whole scene with its assets is not quick to read.
 const json& GameScene() {
-    static const json scene = testing::ReadGameScene(kAssets, "Game");
+    static const json scene = fixture::ReadGameScene(kAssets, "Game");
     return scene;
 }
 // A letter's scale shake peaks at half as big again.
@@ -86,14 +86,14 @@ protected:
 
     // The letters' height on the card: a glyph mesh's height times its object's scale.
     float LetterHeight() const {
-        const json& letter = testing::TemplateTree(scene, "LetterA");
+        const json& letter = fixture::TemplateTree(scene, "LetterA");
         const json& glyph = At(letter, "LetterA/Glyph");
         const json mesh =
             ReadJson(kAssets / FieldsOf(glyph, "MeshFilter")["mesh"].get<std::string>());
         return mesh["height"].get<float>() * ScaleOf(glyph).y;
     }
 
-    testing::GameFixture f;
+    fixture::GameFixture f;
     const json& scene;
     Camera* camera = nullptr;
 };
@@ -136,7 +136,7 @@ TEST_F(TypingView, EveryIDShowsWholeAboveTheHint) {
 TEST_F(TypingView, TheNameRowOfEveryBlankIsClearOfTheChipAndAboveTheKeyboard) {
     const float half = LetterHeight() / 2;
     const float reach = half * kShakeGrowth;
-    const json& chip = testing::TemplateTree(scene, "Chip");
+    const json& chip = fixture::TemplateTree(scene, "Chip");
     // The chip lies flat: turned 90 degrees about x, its collider's y runs along the card's z.
     const float chipHalfZ = ReadVec3(FieldsOf(chip, "BoxCollider")["size"]).y / 2;
     const Vec3 cardAtCamera = PositionOf(At(scene, "Anchors/CardSpotAtCamera"));

@@ -64,57 +64,57 @@ public:
 
         points = &Add<PointCounter>("PointCounter");
         for (const char* field : {"g_pointsIfLessThan25", "p_pointsIfMoreThan20"})
-            testing::SetField<int>(*points, field, 0);
-        testing::SetField<int>(*points, "n_pointsIf100", 9);
-        testing::SetField<int>(*points, "n_pointsIf75", 7);
-        testing::SetField<int>(*points, "n_pointsIf50", 5);
-        testing::SetField<int>(*points, "n_pointsIf20", 1);
-        testing::SetField<int>(*points, "minPointsNededForMediumResult", 3);
-        testing::SetField<int>(*points, "minPointsNededForGoodResult", 5);
+            fixture::SetField<int>(*points, field, 0);
+        fixture::SetField<int>(*points, "n_pointsIf100", 9);
+        fixture::SetField<int>(*points, "n_pointsIf75", 7);
+        fixture::SetField<int>(*points, "n_pointsIf50", 5);
+        fixture::SetField<int>(*points, "n_pointsIf20", 1);
+        fixture::SetField<int>(*points, "minPointsNededForMediumResult", 3);
+        fixture::SetField<int>(*points, "minPointsNededForGoodResult", 5);
 
         typer = &Add<TextTyper>("TextTyper");
-        testing::SetRef(*typer, "numStart", numStart);
-        testing::SetRef(*typer, "numEnd", numEnd);
+        fixture::SetRef(*typer, "numStart", numStart);
+        fixture::SetRef(*typer, "numEnd", numEnd);
         stage = &Add<TypingStage>("TypingStage");
         letterKeyboard = &Panel<LetterKeyboardUI>("LetterKeyboard");
         numberKeyboard = &Panel<NumberKeyboardUI>("NumberKeyboard");
         numberEnter = &Key(numberKeyboard->gameObject(), "Enter");
-        testing::SetRef(*numberKeyboard, "enterButton", &numberEnter->gameObject());
+        fixture::SetRef(*numberKeyboard, "enterButton", &numberEnter->gameObject());
         pinPanel = &Panel<PinStageUI>("PinPanel");
         pinLabel = &Label(pinPanel->gameObject());
-        testing::SetRef(*pinPanel, "pinLabel", &pinLabel->gameObject());
+        fixture::SetRef(*pinPanel, "pinLabel", &pinLabel->gameObject());
 
         rewardPanel = &Panel<RewardUI>("RewardPanel");
         rewardLabel = &Label(rewardPanel->gameObject());
-        testing::SetRef(*rewardPanel, "textLabel", &rewardLabel->gameObject());
+        fixture::SetRef(*rewardPanel, "textLabel", &rewardLabel->gameObject());
         wallet = &Panel<WalletDisplayerUI>("WalletDisplay");
         moneyLabel = &Label(wallet->gameObject());
-        testing::SetRef(*wallet, "moneyLabel", &moneyLabel->gameObject());
-        testing::SetRef(*wallet, "origin", &Anchor("MoneyOrigin", {0, 5, 0}));
-        testing::SetRef(*wallet, "targetParent", &Anchor("MoneyTarget", {4, 5, 0}));
-        testing::SetRef(*wallet, "moneyTemplate", &NoteTemplate());
-        testing::SetField<float>(*wallet, "timeToMove", 1.0f);
-        testing::SetField<int>(*wallet, "loopsIfBad", 3);
-        testing::SetField<int>(*wallet, "loopsIfMedium", 2);
-        testing::SetField<int>(*wallet, "loopsIfGood", 4);
+        fixture::SetRef(*wallet, "moneyLabel", &moneyLabel->gameObject());
+        fixture::SetRef(*wallet, "origin", &Anchor("MoneyOrigin", {0, 5, 0}));
+        fixture::SetRef(*wallet, "targetParent", &Anchor("MoneyTarget", {4, 5, 0}));
+        fixture::SetRef(*wallet, "moneyTemplate", &NoteTemplate());
+        fixture::SetField<float>(*wallet, "timeToMove", 1.0f);
+        fixture::SetField<int>(*wallet, "loopsIfBad", 3);
+        fixture::SetField<int>(*wallet, "loopsIfMedium", 2);
+        fixture::SetField<int>(*wallet, "loopsIfGood", 4);
 
         camera = &Add<CameraMover>("CameraMover");
-        testing::SetRef(*camera, "cam", &Anchor("Cam", {0, 3, 6}));
+        fixture::SetRef(*camera, "cam", &Anchor("Cam", {0, 3, 6}));
         for (const char* view :
              {"lookAtTableTransform", "lookAtRoomTransform", "lookAtClientTransform",
               "lookAtATMTransform", "lookCloseAtATMTransform", "lookAtClientAtEndTransform"})
-            testing::SetRef(*camera, view, &Anchor(view, {1, 2, 3}));
+            fixture::SetRef(*camera, view, &Anchor(view, {1, 2, 3}));
         reward = &Add<RewardStage>("RewardStage");
-        testing::SetField<int>(*reward, "rewardIfBad", 10);
-        testing::SetField<int>(*reward, "rewardIfMedium", 50);
-        testing::SetField<int>(*reward, "rewardIfGood", 100);
+        fixture::SetField<int>(*reward, "rewardIfBad", 10);
+        fixture::SetField<int>(*reward, "rewardIfMedium", 50);
+        fixture::SetField<int>(*reward, "rewardIfGood", 100);
         for (const char* grade : {"atmFeedbacksGood", "atmFeedbacksOkay", "atmFeedbacksBad"}) {
             // A long punch of its own object, so a test sees which one played and whether it
             // was stopped.
             FeedbackPlayer& player = Add<FeedbackPlayer>(grade);
             player.scalePunches.push_back({});
             player.scalePunches.back().duration = 30;
-            testing::SetRef(*reward, grade, &player.gameObject());
+            fixture::SetRef(*reward, grade, &player.gameObject());
             feedbacks.push_back(&player);
         }
 
@@ -161,7 +161,7 @@ public:
         o.SetActive(false);
         o.AddComponent<RectTransform>();
         T& panel = o.AddComponent<T>();
-        testing::SetField<float>(panel, "animationDuration", kPanelTime);
+        fixture::SetField<float>(panel, "animationDuration", kPanelTime);
         return panel;
     }
 
@@ -185,16 +185,16 @@ public:
         root->AddComponent<MeshRenderer>();
         EmergingSymbol& symbol = root->AddComponent<EmergingSymbol>();
         symbol.Type = type;
-        testing::SetField<char16_t>(symbol, "letter", c);
+        fixture::SetField<char16_t>(symbol, "letter", c);
         for (const char* time : {"moveTime", "scaleTime", "moveTimeY", "scaleTimeY"})
-            testing::SetField<float>(symbol, time, 0.05f);
+            fixture::SetField<float>(symbol, time, 0.05f);
         scene->AddTemplate(std::move(root));
         return symbol;
     }
 
     GameObject& NoteTemplate() {
         auto root = std::make_unique<GameObject>("Note");
-        testing::SetField<float>(root->AddComponent<MoneyBehaviour>(), "timeToMove", 0.8f);
+        fixture::SetField<float>(root->AddComponent<MoneyBehaviour>(), "timeToMove", 0.8f);
         return scene->AddTemplate(std::move(root));
     }
 
@@ -223,7 +223,7 @@ public:
             typer->TypeSymbol(*s);
     }
 
-    int Points() { return *std::get<int*>(testing::FindField(*points, "result").value); }
+    int Points() { return *std::get<int*>(fixture::FindField(*points, "result").value); }
 
     SpawnFactory& factory() { return container->Resolve<SpawnFactory>(); }
     PinCheck& pinCheck() { return container->Resolve<PinCheck>(); }

@@ -85,20 +85,20 @@ TEST_F(WalletDisplay, NoResultPaysNothing) {
 // for 0.5 s) the shakes overlap; each must start from the rest scale, so none leaves the display
 // squeezed.
 TEST_F(WalletDisplay, IsBackAtItsRestScaleAfterEveryPayment) {
-    testing::SetField<float>(*wallet, "timeToMove", 0.5f);
+    fixture::SetField<float>(*wallet, "timeToMove", 0.5f);
     Start();
     MoneyBehaviour* note = nullptr;
     for (const auto& t : scene->templates())
         if (auto* money = t->GetComponent<MoneyBehaviour>())
             note = money;
     ASSERT_NE(note, nullptr);
-    testing::SetField<float>(*note, "timeToMove", 0.7f);
+    fixture::SetField<float>(*note, "timeToMove", 0.7f);
     const Vec3 rest = wallet->transform().localScale();
     for (const auto& [result, notes] :
          {std::pair{Result::Bad, 3}, std::pair{Result::Medium, 5}, std::pair{Result::Good, 8}}) {
-        testing::SetField<int>(*wallet, "loopsIfBad", notes);
-        testing::SetField<int>(*wallet, "loopsIfMedium", notes);
-        testing::SetField<int>(*wallet, "loopsIfGood", notes);
+        fixture::SetField<int>(*wallet, "loopsIfBad", notes);
+        fixture::SetField<int>(*wallet, "loopsIfMedium", notes);
+        fixture::SetField<int>(*wallet, "loopsIfGood", notes);
         const int before = playerWallet().Money();
         int landed = 0;
         bool squeezedWhilePaying = false;

@@ -70,6 +70,6 @@ bool ComponentRegistry::Register() {
 
 #define TELLER_REGISTER_COMPONENT_CAT2(a, b) a##b
 #define TELLER_REGISTER_COMPONENT_CAT(a, b) TELLER_REGISTER_COMPONENT_CAT2(a, b)
-#define TELLER_REGISTER_COMPONENT(Type)                                                        \
-    [[maybe_unused]] static const bool TELLER_REGISTER_COMPONENT_CAT(kRegistered_, __LINE__) = \
+#define TELLER_REGISTER_COMPONENT(Type)                                                           \
+    [[maybe_unused]] static const bool TELLER_REGISTER_COMPONENT_CAT(kRegistered_, __COUNTER__) = \
         ::teller::ComponentRegistry::Register<Type>()

@@ -49,6 +49,7 @@ private:
 
 #define TELLER_REGISTER_INSTALLER_CAT2(a, b) a##b
 #define TELLER_REGISTER_INSTALLER_CAT(a, b) TELLER_REGISTER_INSTALLER_CAT2(a, b)
-#define TELLER_REGISTER_INSTALLER(Type)                               \
-    [[maybe_unused]] static const bool TELLER_REGISTER_INSTALLER_CAT( \
-        kInstallerRegistered_, __LINE__) = ::teller::di::InstallerRegistry::Register<Type>(#Type)
+#define TELLER_REGISTER_INSTALLER(Type)                                                     \
+    [[maybe_unused]] static const bool TELLER_REGISTER_INSTALLER_CAT(kInstallerRegistered_, \
+                                                                     __COUNTER__) =         \
+        ::teller::di::InstallerRegistry::Register<Type>(#Type)

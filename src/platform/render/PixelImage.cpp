@@ -1,5 +1,9 @@
 #include "platform/render/PixelImage.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <unordered_set>
 
 #include <stb_image_write.h>
@@ -29,13 +33,37 @@ bool WritePng(const std::string& path, const PixelImage& image, std::string* err
             *error = "there is no image to write";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4)) {
+    // stb's own file writer ignores a short write (a full disk) and reports success: the PNG is
+    // encoded through a callback instead, and every write and the close are checked.
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
         if (error)
-            *error = path + ": cannot write the PNG";
+            *error = path + ": cannot write the PNG: " + std::strerror(errno);
         return false;
     }
-    return true;
+    struct Sink {
+        std::FILE* file;
+        bool ok = true;
+    } sink{file};
+    const auto write = [](void* context, void* data, int size) {
+        auto& out = *static_cast<Sink*>(context);
+        out.ok = out.ok && std::fwrite(data, 1, static_cast<std::size_t>(size), out.file) ==
+                               static_cast<std::size_t>(size);
+    };
+    const bool encoded = stbi_write_png_to_func(write, &sink, image.width, image.height, 4,
+                                                image.rgba.data(), image.width * 4) != 0;
+    int failure = sink.ok ? 0 : errno;
+    if (std::fclose(file) != 0 && failure == 0)
+        failure = errno;
+    if (encoded && sink.ok && failure == 0)
+        return true;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored))  // never a device such as /dev/full
+        std::filesystem::remove(path, ignored);           // a cut-off picture is worse than none
+    if (error)
+        *error = path + ": cannot write the PNG" +
+                 (failure ? std::string(": ") + std::strerror(failure) : std::string());
+    return false;
 }
 
 }  // namespace teller

@@ -226,7 +226,7 @@ TEST(AudioMixer, PausedVoicesHoldTheirPlaceAndTheMixIsSilent) {
     EXPECT_FLOAT_EQ(out[0], 0.10f) << "frame 10 follows frame 9";
 }
 
-class AudioSystem : public testing::EngineFixture {
+class AudioSystem : public fixture::EngineFixture {
 protected:
     Audio& audio = engine.EmplaceSystem<Audio>();
 };

@@ -75,7 +75,7 @@ TEST(CacheFile, ReadsBackOnlyAnUndamagedFileOfItsKindAndKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::TempFolder folder;
+        fixture::TempFolder folder;
         const auto file = folder / "sub" / "x.cache";
         ASSERT_EQ(WriteCacheFile(file, "TEST", 42, payload), "");
         c.spoil(file);
@@ -90,7 +90,7 @@ TEST(CacheFile, ReadsBackOnlyAnUndamagedFileOfItsKindAndKey) {
 }
 
 TEST(CacheFile, AWriteReplacesTheOldFileWholeAndLeavesNoTemporary) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const auto file = folder / "x.cache";
     ASSERT_EQ(WriteCacheFile(file, "TEST", 1, std::vector<std::uint8_t>(1000, 7)), "");
     ASSERT_EQ(WriteCacheFile(file, "TEST", 2, std::vector<std::uint8_t>{3}), "");

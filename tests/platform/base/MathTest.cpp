@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "platform/base/ExpectNear.h"
 
 #include <cmath>
 
@@ -12,12 +13,6 @@ using math::ToEuler;
 
 void ExpectSameRotation(const Quat& a, const Quat& b, float degrees = 0.01f) {
     EXPECT_LT(math::Angle(a, b), degrees) << "rotations differ";
-}
-
-void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 TEST(MathEuler, AppliesZThenXThenY) {

@@ -119,12 +119,6 @@ TEST(SceneInstance, AKeptTemplateThatPlacesAnotherCopiesWithItsReferencesInside)
     EXPECT_EQ(At(front, "LeftLeaf")->GetComponent<Target>()->value, 20);
 }
 
-struct BadCase {
-    const char* what;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string message;
-};
-
 class SceneInstanceBadInput : public testing::TestWithParam<BadCase> {};
 
 TEST_P(SceneInstanceBadInput, FailsWithOneMessageNamingFileObjectAndField) {
@@ -141,9 +135,6 @@ TEST_P(SceneInstanceBadInput, FailsWithOneMessageNamingFileObjectAndField) {
         EXPECT_EQ(std::string(e.what()), c.message) << c.what;
     }
 }
-
-const std::string kScene = "scenes/Bad.scene.json";
-const std::string kFile = "assets/scenes/Bad.scene.json";
 
 std::string PlacedWith(const std::string& overrides) {
     return R"({"objects": [{"instance": "Door", "name": "D", "overrides": [)" + overrides + "]}]}";

@@ -191,12 +191,6 @@ TEST(SceneReader, AcceptsTheOtherWrittenFormsOfValues) {
     EXPECT_EQ(a.transform().localScale(), Vec3(1, 2, 3));
 }
 
-struct BadCase {
-    const char* what;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string message;  // the whole message, or its start when it ends with "..."
-};
-
 const char* const kOneObject = R"({ "objects": [ { "name": "A", "components": [ %s ] } ] })";
 
 std::string SceneWith(const std::string& components) {
@@ -237,9 +231,6 @@ TEST_P(SceneReaderBadInput, FailsWithOneMessageNamingFileObjectAndField) {
             EXPECT_EQ(message, c.message) << c.what;
     }
 }
-
-const std::string kScene = "scenes/Bad.scene.json";
-const std::string kFile = "assets/scenes/Bad.scene.json";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneReaderBadInput,

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "TestPaths.h"
 #include "platform/scene/AssetRoot.h"
@@ -47,5 +49,17 @@ private:
 inline std::filesystem::path ExampleAssets() {
     return std::filesystem::path(TELLER_TEST_DATA) / "assets";
 }
+
+// A tree the scene reader must refuse: what it shows, the files written over the test's tree and
+// the message it must give (the whole message, or its start when it ends with "...").
+struct BadCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string message;
+};
+
+// Where the bad cases' scene lives, as the reader is asked for it and as a message names it.
+inline const std::string kScene = "scenes/Bad.scene.json";
+inline const std::string kFile = "assets/scenes/Bad.scene.json";
 
 }  // namespace teller::datatest

@@ -19,7 +19,7 @@ constexpr float kEps = 1e-4f;
 
 // A cash machine whose player punches its screen, flashes the screen and the sun, sparkles,
 // pulses and rings.
-class Feedback : public testing::TweenFixture {
+class Feedback : public fixture::TweenFixture {
 protected:
     Feedback() {
         player.Construct(haptics);

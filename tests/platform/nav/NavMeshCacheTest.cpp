@@ -31,7 +31,7 @@ void ExpectSameMesh(const NavMesh& a, const NavMesh& b) {
 }
 
 TEST(NavMeshCache, TheSecondBuildOfTheSameSceneReadsTheFirstsMesh) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const NavMeshCache cache(folder.path());
     const NavGeometry room = RoomWithPillar();
     const NavMeshCache::Result built = cache.Build("Bank", {}, room);
@@ -113,7 +113,7 @@ TEST(NavMeshCache, AStaleOrDamagedFileIsBuiltAgainNeverLoaded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::TempFolder folder;
+        fixture::TempFolder folder;
         const NavMeshCache cache(folder.path());
         ASSERT_NE(cache.Build("Bank", {}, RoomWithPillar()).mesh, nullptr);
         c.spoil(cache.FileOf("Bank"));
@@ -136,7 +136,7 @@ class NavSystemCache : public navtest::NavRoom {};
 
 // The scene's first build goes through the cache; a live rebuild (its geometry moves) does not.
 TEST_F(NavSystemCache, OnlyTheFirstBuildOfASceneIsCached) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     nav->SetCacheFolder(folder.path());
     nav->SetBuildOnCallingThread(true);
     engine.Frame(kDt);

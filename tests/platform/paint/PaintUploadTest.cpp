@@ -15,7 +15,7 @@
 namespace teller {
 namespace {
 
-class PaintUpload : public testing::WindowTest {
+class PaintUpload : public fixture::WindowTest {
 protected:
     Color PixelAt(const PixelImage& image, Vec3 world) const {
         return WindowTest::PixelAt(image, *camera_, world);

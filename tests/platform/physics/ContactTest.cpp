@@ -3,7 +3,7 @@
 #include <functional>
 #include "platform/physics/PhysicsSettings.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 namespace {
 
 using ContactTest = PhysicsTest;
@@ -288,9 +288,9 @@ TEST_F(ContactTest, TheWorldOutlivesASceneAndForgetsItsObjectsSilently) {
 }
 
 }  // namespace
-}  // namespace teller::testing
+}  // namespace teller::fixture
 
-namespace teller::testing {
+namespace teller::fixture {
 namespace {
 
 TEST_F(ContactTest, AFloorTurnedIntoATriggerEndsItsContactAndLetsTheBallFallThrough) {
@@ -326,4 +326,4 @@ TEST_F(ContactTest, AThrowingListenerIsLoggedAndTheOthersStillHear) {
 }
 
 }  // namespace
-}  // namespace teller::testing
+}  // namespace teller::fixture

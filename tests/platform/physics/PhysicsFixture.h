@@ -17,7 +17,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 enum class Motion { Static, Dynamic, Kinematic };
 
@@ -117,4 +117,4 @@ protected:
     std::vector<std::string> lines;
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

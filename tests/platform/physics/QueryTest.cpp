@@ -4,7 +4,7 @@
 #include "platform/world/Camera.h"
 #include "platform/world/Mesh.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 namespace {
 
 using QueryTest = PhysicsTest;
@@ -213,4 +213,4 @@ TEST_F(QueryTest, BoxTrianglesSpanTheScaledBox) {
 }
 
 }  // namespace
-}  // namespace teller::testing
+}  // namespace teller::fixture

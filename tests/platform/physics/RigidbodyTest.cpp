@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace teller::testing {
+namespace teller::fixture {
 namespace {
 
 using RigidbodyTest = PhysicsTest;
@@ -261,4 +261,4 @@ INSTANTIATE_TEST_SUITE_P(Physics, PoseWriteBack,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace teller::testing
+}  // namespace teller::fixture

@@ -11,7 +11,7 @@
 namespace teller {
 namespace {
 
-using testing::PlayWorld;
+using fixture::PlayWorld;
 
 // Taps whatever `path` names once it is ready, and counts each tap as a level ended.
 class TapPlay : public AutoPlayStrategy {

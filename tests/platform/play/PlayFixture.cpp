@@ -2,7 +2,7 @@
 
 #include "platform/di/ComponentRegistry.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 TELLER_REGISTER_COMPONENT(PlayProbe);
 TELLER_REGISTER_COMPONENT(KeyLog);
@@ -57,4 +57,4 @@ void KeyLog::OnEnable() {
     }
 }
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

@@ -18,7 +18,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/world/SceneManager.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 // Copies `speed` when it is created, shows `window` after `showAfter` game seconds and only
 // later (`listenAfter`) starts counting the clicks of `button`, as a panel that grows first.
@@ -113,4 +113,4 @@ public:
     PlayProbe& Probe(const std::string& path) { return *Object(path).GetComponent<PlayProbe>(); }
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

@@ -9,9 +9,9 @@
 namespace teller {
 namespace {
 
-using testing::KeyLog;
-using testing::PlayProbe;
-using testing::PlayWorld;
+using fixture::KeyLog;
+using fixture::PlayProbe;
+using fixture::PlayWorld;
 
 TEST(PlayInput, TapWaitsUntilTheButtonIsShownAndListenedTo) {
     // The panel's window appears after 0.3 s and its button is listened to from 0.6 s: a tap

@@ -6,8 +6,8 @@
 namespace teller {
 namespace {
 
-using testing::PlayProbe;
-using testing::PlayWorld;
+using fixture::PlayProbe;
+using fixture::PlayWorld;
 
 // What a cached path found stays only while the scene does: values are read live, and a root
 // or object that goes, or one that comes, is found again.

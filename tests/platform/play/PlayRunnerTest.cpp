@@ -7,8 +7,8 @@
 namespace teller {
 namespace {
 
-using testing::PlayProbe;
-using testing::PlayWorld;
+using fixture::PlayProbe;
+using fixture::PlayWorld;
 
 TEST(PlayRunner, EndsWithWhatItFoundAndAnExitCode) {
     const struct {

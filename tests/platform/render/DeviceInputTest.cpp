@@ -114,7 +114,7 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    testing::VirtualDisplay display_;
+    fixture::VirtualDisplay display_;
     std::unique_ptr<SdlDevice> device_;
     std::unique_ptr<Engine> engine_;
     InputSystem* input_ = nullptr;
@@ -219,7 +219,7 @@ TEST_F(SdlDeviceInput, FocusMinimisingAndTheBackgroundAreReportedAsFocusEvents) 
 }
 
 TEST(SdlDeviceFocus, ARunThatDoesNotReportFocusHearsNone) {
-    testing::VirtualDisplay display;
+    fixture::VirtualDisplay display;
     if (!display.available())
         GTEST_SKIP() << display.reason();
     DeviceOptions options;

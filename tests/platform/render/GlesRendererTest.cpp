@@ -39,7 +39,7 @@ GameObject& Solid(Scene& scene, Mesh mesh, Color color, Vec3 at, Vec3 euler = Ve
 }
 
 // The window tests of the renderer: a blue background to draw on.
-class GlesRender : public testing::WindowTest {
+class GlesRender : public fixture::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();

@@ -31,7 +31,7 @@ protected:
 
     std::filesystem::path File() const { return folder / "Face.ttf-48px.glyphs"; }
 
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     std::vector<std::string> warnings;
 };
 

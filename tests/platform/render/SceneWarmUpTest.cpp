@@ -44,7 +44,7 @@ constexpr const char* kNextScene = R"({"objects": [
     {"type": "Image", "fields": {"sprite": "textures/Badge.png"}}]}]}
 ]})";
 
-class SceneWarmUp : public testing::WindowTest {
+class SceneWarmUp : public fixture::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace teller::testing {
+namespace teller::fixture {
 
 class VirtualDisplay {
 public:
@@ -91,4 +91,4 @@ private:
     pid_t server_ = -1;
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

@@ -12,7 +12,7 @@
 
 #include "VirtualDisplay.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -58,4 +58,4 @@ protected:
     Camera* camera_ = nullptr;
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

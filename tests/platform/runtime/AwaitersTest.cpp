@@ -12,12 +12,12 @@
 namespace teller {
 namespace {
 
-class Awaiters : public testing::EngineFixture {
+class Awaiters : public fixture::EngineFixture {
 protected:
     Scheduler& scheduler() { return engine.scheduler(); }
     // Frames run until `done`, at most `limit`; the count it took.
     template <class F>
-    int FramesUntil(F done, int limit = 1000, float dt = testing::kFrame) {
+    int FramesUntil(F done, int limit = 1000, float dt = fixture::kFrame) {
         for (int i = 1; i <= limit; ++i) {
             engine.Frame(dt);
             if (done())
@@ -56,7 +56,7 @@ TEST_F(Awaiters, WaitUntilTestsOncePerUpdatePhase) {
     Frames(3);
     EXPECT_EQ(tests, 4);
     open = true;
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_TRUE(done);
     Frames(2);
     EXPECT_EQ(tests, 5) << "not tested after it went on";
@@ -76,10 +76,10 @@ TEST_F(Awaiters, DelayCountsGameTime) {
         int frames;
     };
     const Case cases[] = {
-        {"half a second at 60 fps", 0.5f, 1, testing::kFrame, 30},
-        {"at half speed it takes twice the frames", 0.5f, 0.5f, testing::kFrame, 60},
+        {"half a second at 60 fps", 0.5f, 1, fixture::kFrame, 30},
+        {"at half speed it takes twice the frames", 0.5f, 0.5f, fixture::kFrame, 60},
         {"a long frame counts at most a third of a second", 1.0f, 1, 2.0f, 3},
-        {"zero seconds still waits a frame", 0, 1, testing::kFrame, 1},
+        {"zero seconds still waits a frame", 0, 1, fixture::kFrame, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +133,7 @@ TEST_F(Awaiters, DestroyingAnObjectEndsItsWaitsSilently) {
         w.reached = &reached;
         Frames(framesBeforeDestroy);
         scene.Destroy(o);
-        engine.Frame(testing::kFrame);  // the object goes at the end of this one
+        engine.Frame(fixture::kFrame);  // the object goes at the end of this one
         const std::size_t reachedAtDestroy = reached.size();
         const int pollsAtDestroy = polls;
         Frames(3);
@@ -168,7 +168,7 @@ TEST_F(Awaiters, ATokenCancelledDuringTheWaitEndsItInTheNextUpdatePhase) {
     Record(scheduler(), source.Token(), outcome).Forget();
     source.Cancel();
     EXPECT_EQ(outcome, "");
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_EQ(outcome, "cancelled");
 }
 
@@ -201,7 +201,7 @@ TEST_F(Awaiters, AConditionThatThrowsFailsItsOwnWaitOnly) {
         scheduler(), [&] { return open; }, after)
         .Forget();
     open = true;
-    EXPECT_NO_THROW(engine.Frame(testing::kFrame));
+    EXPECT_NO_THROW(engine.Frame(fixture::kFrame));
     EXPECT_EQ(failing, "condition broke");
     EXPECT_EQ(before, "went on");
     EXPECT_EQ(after, "went on") << "the waits tested after the failing one go on too";

@@ -8,7 +8,7 @@
 #include "platform/base/Log.h"
 #include "platform/runtime/Engine.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
@@ -29,4 +29,4 @@ protected:
     std::shared_ptr<MemoryLogSink> log = std::make_shared<MemoryLogSink>();
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

@@ -49,7 +49,7 @@ Task<> Continuation(Scheduler& s, FrameJournal& j) {
     j.Note("continuation");
 }
 
-class EngineFrame : public testing::EngineFixture {};
+class EngineFrame : public fixture::EngineFixture {};
 
 TEST_F(EngineFrame, RunsThePhasesInTheDocumentedOrder) {
     FrameJournal journal;
@@ -127,9 +127,9 @@ struct StartsInUpdate : Component {
 
 TEST_F(EngineFrame, ASequenceStartedInUpdateResumesInTheNextFramesUpdatePhase) {
     StartsInUpdate& c = scene.CreateObject("o").AddComponent<StartsInUpdate>();
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_TRUE(c.resumedIn.empty());
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_EQ(c.resumedIn, (std::vector<std::int64_t>{2}));
 }
 

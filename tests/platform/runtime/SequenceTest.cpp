@@ -8,9 +8,9 @@
 namespace teller {
 namespace {
 
-using testing::kFrame;
+using fixture::kFrame;
 
-class SequenceTest : public testing::TweenFixture {
+class SequenceTest : public fixture::TweenFixture {
 protected:
     void SetUp() override { tweens.SetDefaultEase(Ease::Linear); }
     std::vector<std::string> calls;
@@ -109,8 +109,8 @@ TEST_F(SequenceTest, KillingASequenceKillsItsPartsWithoutCallbacks) {
     s.Append(part).AppendCallback(Note("callback")).OnComplete(Note("sequence"));
     std::string partOutcome, sequenceOutcome;
     std::int64_t frame = 0;
-    testing::AwaitTween(part, engine, partOutcome, frame).Forget();
-    testing::AwaitTween(s, engine, sequenceOutcome, frame).Forget();
+    fixture::AwaitTween(part, engine, partOutcome, frame).Forget();
+    fixture::AwaitTween(s, engine, sequenceOutcome, frame).Forget();
     Frames(10);
     s.Kill();
     Frames(60);
@@ -129,7 +129,7 @@ TEST_F(SequenceTest, ASequenceWithADestroyedTargetIsKilled) {
     s.OnComplete(Note("sequence"));
     std::string outcome;
     std::int64_t frame = 0;
-    testing::AwaitTween(s, engine, outcome, frame).Forget();
+    fixture::AwaitTween(s, engine, outcome, frame).Forget();
     Frames(5);
     scene.Destroy(b);  // a tween not yet begun
     Frames(2);
@@ -146,7 +146,7 @@ TEST_F(SequenceTest, AwaitingASequenceWaitsForItsLastPart) {
     s.Append(tweens.MoveLocalX(t, 1, 0.25f)).AppendInterval(0.25f);
     std::string outcome;
     std::int64_t frame = 0;
-    testing::AwaitTween(s, engine, outcome, frame).Forget();
+    fixture::AwaitTween(s, engine, outcome, frame).Forget();
     Frames(30);
     EXPECT_EQ(outcome, "");
     engine.Frame(kFrame);

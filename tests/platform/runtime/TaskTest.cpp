@@ -12,7 +12,7 @@
 namespace teller {
 namespace {
 
-class TaskTest : public testing::EngineFixture {
+class TaskTest : public fixture::EngineFixture {
 protected:
     Scheduler& scheduler() { return engine.scheduler(); }
     std::size_t UnobservedLines() const {
@@ -36,9 +36,9 @@ TEST_F(TaskTest, StartsEagerlyAndResumesOncePerFrame) {
     Task<> task = Steps(scheduler(), out);
     EXPECT_EQ(out, (std::vector<std::string>{"begin"})) << "runs to its first wait at the call";
     EXPECT_FALSE(task.IsDone());
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_EQ(out.size(), 2u);
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_EQ(out.size(), 3u);
     EXPECT_TRUE(task.IsDone());
 }
@@ -63,7 +63,7 @@ TEST_F(TaskTest, AnAwaitedTaskGivesItsValueOrItsErrorToTheAwaiter) {
     std::string error;
     AwaitAnswer(scheduler(), false, value, error).Forget();
     AwaitAnswer(scheduler(), true, value, error).Forget();
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_EQ(value, 42);
     EXPECT_EQ(error, "no answer");
     EXPECT_EQ(UnobservedLines(), 0u) << "an observed error is not unobserved";
@@ -107,9 +107,9 @@ TEST_F(TaskTest, ACancelledForgottenTaskEndsSilently) {
     CancellationSource source;
     bool reached = false;
     WaitCancelled(scheduler(), source.Token(), reached).Forget();
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     source.Cancel();
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_FALSE(reached);
     EXPECT_EQ(scheduler().waitingCount(), 0u);
     EXPECT_TRUE(log->Lines().empty());
@@ -137,7 +137,7 @@ TEST_F(TaskTest, WhenAllEndsWhenTheSlowestEnds) {
     Frames(2);
     EXPECT_EQ(done, (std::vector<int>{3, 2}));
     EXPECT_FALSE(all);
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_TRUE(all);
 }
 
@@ -175,7 +175,7 @@ TEST_F(TaskTest, AnEngineShuttingDownCancelsItsWaitsSilently) {
         other.log().SetStderr(false);
         other.log().AddSink(sink);
         WaitCancelled(other.scheduler(), {}, reached).Forget();
-        other.Frame(testing::kFrame);
+        other.Frame(fixture::kFrame);
     }
     EXPECT_FALSE(reached);
     EXPECT_TRUE(sink->Lines().empty());

@@ -8,7 +8,7 @@
 #include "platform/runtime/Task.h"
 #include "platform/runtime/TweenSystem.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 class TweenFixture : public EngineFixture {
 protected:
@@ -38,4 +38,4 @@ inline Task<> AwaitTween(Tween tween, const Engine& engine, std::string& outcome
     frame = engine.time().frameCount();
 }
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

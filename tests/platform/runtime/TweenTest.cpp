@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "platform/base/ExpectNear.h"
 
 #include <stdexcept>
 
@@ -7,16 +8,10 @@
 namespace teller {
 namespace {
 
-using testing::kFrame;
-using testing::Tint;
+using fixture::kFrame;
+using fixture::Tint;
 
-void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
-class TweenTest : public testing::TweenFixture {};
+class TweenTest : public fixture::TweenFixture {};
 
 TEST_F(TweenTest, MovesByTheDefaultEaseAndLandsExactlyOnTime) {
     Transform& t = Object().transform();
@@ -251,7 +246,7 @@ TEST_F(TweenTest, AwaitingResumesInTheUpdatePhaseAfterCompletion) {
     Tween tween = tweens.MoveLocalX(t, 1, 0.5f);
     std::string outcome;
     std::int64_t frame = 0;
-    testing::AwaitTween(tween, engine, outcome, frame).Forget();
+    fixture::AwaitTween(tween, engine, outcome, frame).Forget();
     Frames(30);
     EXPECT_TRUE(tween.IsComplete());
     EXPECT_EQ(outcome, "") << "the tweens advance after the continuations of the frame";
@@ -259,7 +254,7 @@ TEST_F(TweenTest, AwaitingResumesInTheUpdatePhaseAfterCompletion) {
     EXPECT_EQ(outcome, "completed");
     EXPECT_EQ(frame, 31);
 
-    testing::AwaitTween(tween, engine, outcome = "", frame).Forget();
+    fixture::AwaitTween(tween, engine, outcome = "", frame).Forget();
     EXPECT_EQ(outcome, "completed") << "a completed tween is no wait at all";
 }
 
@@ -268,12 +263,12 @@ TEST_F(TweenTest, AwaitersOfAKilledTweenSeeACancellation) {
     Tween tween = tweens.MoveLocalX(t, 1, 0.5f);
     std::string outcome, early;
     std::int64_t frame = 0;
-    testing::AwaitTween(tween, engine, outcome, frame).Forget();
+    fixture::AwaitTween(tween, engine, outcome, frame).Forget();
     Frames(3);
     tween.Kill();
     engine.Frame(kFrame);
     EXPECT_EQ(outcome, "cancelled");
-    testing::AwaitTween(tween, engine, early, frame).Forget();
+    fixture::AwaitTween(tween, engine, early, frame).Forget();
     EXPECT_EQ(early, "cancelled") << "at once, for a tween already killed";
     EXPECT_TRUE(log->Lines().empty());
 }
@@ -287,7 +282,7 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedIsKilled) {
     Tween fade = tweens.Fade(tint, 0, 0.5f).OnComplete([&] { ++completions; });
     std::string outcome;
     std::int64_t frame = 0;
-    testing::AwaitTween(move, engine, outcome, frame).Forget();
+    fixture::AwaitTween(move, engine, outcome, frame).Forget();
     Frames(5);
     scene.Destroy(parent);
     engine.Frame(kFrame);  // the tree goes at the end of this frame
@@ -306,7 +301,7 @@ TEST_F(TweenTest, ATargetDestroyedByItsOwnOnCompleteEndsTheWaitNormally) {
     tween.OnComplete([&] { scene.Destroy(o); });
     std::string outcome;
     std::int64_t frame = 0;
-    testing::AwaitTween(tween, engine, outcome, frame).Forget();
+    fixture::AwaitTween(tween, engine, outcome, frame).Forget();
     Frames(8);
     EXPECT_EQ(outcome, "completed");
 }
@@ -327,7 +322,7 @@ TEST_F(TweenTest, AnAwaiterTokenEndsTheWaitButNotTheTween) {
     CancellationSource source;
     std::string outcome;
     std::int64_t frame = 0;
-    testing::AwaitTween(tween, engine, outcome, frame, source.Token()).Forget();
+    fixture::AwaitTween(tween, engine, outcome, frame, source.Token()).Forget();
     source.Cancel();
     engine.Frame(kFrame);
     EXPECT_EQ(outcome, "cancelled");
@@ -345,7 +340,7 @@ TEST_F(TweenTest, KillTweensOfAndSceneChangesKillWhatTheyOwn) {
     EXPECT_TRUE(b1.IsPlaying());
     std::string outcome;
     std::int64_t frame = 0;
-    testing::AwaitTween(b1, engine, outcome, frame).Forget();
+    fixture::AwaitTween(b1, engine, outcome, frame).Forget();
     engine.NewScene("Next");
     EXPECT_TRUE(b1.IsKilled());
     engine.Frame(kFrame);
@@ -362,7 +357,7 @@ TEST_F(TweenTest, AnEmptyHandleDoesNothingButCannotBeAwaited) {
     EXPECT_THROW((void)none.Await(), std::logic_error);
 }
 
-class ShakeTest : public testing::TweenFixture {};
+class ShakeTest : public fixture::TweenFixture {};
 
 TEST_F(ShakeTest, ShakesAroundTheStartScaleAndEndsExactlyOnIt) {
     for (bool fadeOut : {true, false}) {

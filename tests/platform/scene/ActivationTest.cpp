@@ -23,7 +23,7 @@ struct Journal : Component {
     void OnDestroy() override { Note("destroy"); }
 };
 
-class Activation : public testing::EngineFixture {
+class Activation : public fixture::EngineFixture {
 protected:
     GameObject& Make(const char* name, GameObject* parent = nullptr) {
         GameObject& o = scene.CreateObject(name, parent);
@@ -86,12 +86,12 @@ TEST_F(Activation, ADisabledComponentIsCreatedButNotEnabled) {
 TEST_F(Activation, StartRunsOnceBeforeTheFirstUpdateAndSkipsInactiveFrames) {
     GameObject& o = Make("o");
     Take();
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_EQ(Take(), (Calls{"o.start", "o.update"}));
     o.SetActive(false);
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     o.SetActive(true);
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_EQ(Take(), (Calls{"o.disable", "o.enable", "o.update"}));
 }
 
@@ -109,11 +109,11 @@ TEST_F(Activation, MovingUnderAnInactiveParentDisables) {
 TEST_F(Activation, DestroyingATreeDisablesThenDestroysEveryPartAtTheEndOfTheFrame) {
     GameObject& root = Make("root");
     Make("child", &root);
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     Take();
     scene.Destroy(root);
     EXPECT_TRUE(Take().empty()) << "nothing happens before the end of the frame";
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_EQ(Take(), (Calls{"root.update", "child.update", "root.disable", "child.disable",
                              "root.destroy", "child.destroy"}));
 }

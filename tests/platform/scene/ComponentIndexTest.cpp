@@ -70,7 +70,7 @@ void ExpectAllListsMatch(Scene& scene, const std::string& what) {
     ExpectListsMatchTheTree<Component>(scene, what + " (Component)");
 }
 
-class ComponentIndexTest : public testing::EngineFixture {
+class ComponentIndexTest : public fixture::EngineFixture {
 protected:
     // a (Base, Ear) ─ b (Leaf) ─ c (Leaf, Ear)
     //               └ d (inactive; Leaf) ─ e (Ear)

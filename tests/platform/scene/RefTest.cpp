@@ -19,7 +19,7 @@ struct Chain : Component {
     }
 };
 
-class RefTest : public testing::EngineFixture {};
+class RefTest : public fixture::EngineFixture {};
 
 TEST_F(RefTest, ADestroyedObjectsRefsReadEmptyOnceTheFrameEnds) {
     GameObject& parent = scene.CreateObject("parent");
@@ -35,7 +35,7 @@ TEST_F(RefTest, ADestroyedObjectsRefsReadEmptyOnceTheFrameEnds) {
     EXPECT_TRUE(parentRef && childRef && markerRef) << "alive until the end of the frame";
     EXPECT_TRUE(parent.isDestroyPending());
     EXPECT_FALSE(token.IsCancelled());
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef) << "children go with their parent";
     EXPECT_FALSE(markerRef);
@@ -53,7 +53,7 @@ TEST_F(RefTest, EqualityAndCastsFollowTheLiveTarget) {
     EXPECT_TRUE(Ref<Marker>(m) == base);
     EXPECT_TRUE(Ref<GameObject>() == Ref<Marker>());
     scene.Destroy(o);
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_TRUE(base == Ref<Marker>()) << "a dead ref equals an empty one";
     EXPECT_FALSE(RefCast<Marker>(base));
 }
@@ -65,7 +65,7 @@ TEST_F(RefTest, DestroyingTwiceOrFromOnDestroyIsSafe) {
     const Ref<GameObject> refB(b);
     scene.Destroy(a);
     scene.Destroy(a);
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_FALSE(refB) << "an object destroyed by OnDestroy goes in the same frame";
 }
 
@@ -92,7 +92,7 @@ TEST_F(RefTest, HooksThatCreateWhileASceneGoesAreSafe) {
         o.AddComponent<SpawnsOnDestroy>();
     }
     scene.Destroy(*scene.roots().front());
-    engine.Frame(testing::kFrame);
+    engine.Frame(fixture::kFrame);
     EXPECT_NO_THROW(engine.NewScene("Next"));
 }
 

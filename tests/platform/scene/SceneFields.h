@@ -10,7 +10,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 inline FieldRef FindField(Component& c, std::string_view name) {
     for (NamedField& f : CollectFields([&c](Fields& fields) { c.Reflect(fields); }))
@@ -49,4 +49,4 @@ inline void SetRefList(Component& c, std::string_view name,
         SetRefField(list.at(list.list, i), static_cast<Object*>(targets[i]));
 }
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
+#include "platform/base/ExpectNear.h"
 
 #include "platform/runtime/EngineFixture.h"
 
 namespace teller {
 namespace {
 
-void ExpectNear(Vec3 actual, Vec3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
-
 void ExpectSameRotation(const Quat& a, const Quat& b) {
     EXPECT_LT(math::Angle(a, b), 0.01f);
 }
 
-class TransformTest : public testing::EngineFixture {
+class TransformTest : public fixture::EngineFixture {
 protected:
     // A parent turned, moved and scaled, so that every part of the world pose matters.
     Transform& Parent(const char* name, Vec3 position, Vec3 euler, float scale) {

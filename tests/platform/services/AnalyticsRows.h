@@ -7,7 +7,7 @@
 
 #include "platform/store/Database.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 struct AnalyticsRow {
     std::string kind, status, name;
@@ -27,4 +27,4 @@ inline std::vector<AnalyticsRow> ReadAnalyticsRows(const std::filesystem::path& 
     return rows;
 }
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace teller::testing {
+namespace teller::fixture {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::int64_t CrashVfsWrites() {
     return writes;
 }
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

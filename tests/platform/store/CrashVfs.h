@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace teller::testing {
+namespace teller::fixture {
 
 inline constexpr int kCrashExitCode = 99;
 
@@ -18,4 +18,4 @@ void InstallCrashVfs(std::int64_t crashAtWrite);
 // Writes through the VFS so far.
 std::int64_t CrashVfsWrites();
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

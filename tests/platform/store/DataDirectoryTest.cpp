@@ -15,8 +15,8 @@ namespace teller {
 namespace {
 
 namespace fs = std::filesystem;
+using fixture::TempFolder;
 using ::testing::HasSubstr;
-using testing::TempFolder;
 
 mode_t ModeOf(const fs::path& path) {
     struct stat info {};
@@ -74,13 +74,13 @@ TEST(DataDirectory, AnExistingFolderIsUsedWithItsFilesButClosedToOthers) {
     const mode_t tempMode = ModeOf(temp.path());
     fs::create_directory(temp / "saves");
     chmod((temp / "saves").c_str(), 0755);
-    testing::WriteFile(temp / "saves" / "teller.db", "kept");
+    fixture::WriteFile(temp / "saves" / "teller.db", "kept");
 
     const DataDirectory data((temp / "saves/").string());
     EXPECT_EQ(data.databaseFile(), temp / "saves" / "teller.db");
     EXPECT_EQ(ModeOf(temp / "saves"), 0700u) << "the save data is the player's alone";
     EXPECT_EQ(ModeOf(temp.path()), tempMode) << "only the save-data folder itself is tightened";
-    EXPECT_EQ(testing::ReadFile(data.databaseFile()), "kept");
+    EXPECT_EQ(fixture::ReadFile(data.databaseFile()), "kept");
 }
 
 TEST(DataDirectoryLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
@@ -153,7 +153,7 @@ TEST(DataDirectory, AFileInTheWayIsAnErrorNamingTheFolder) {
     };
     for (const Case& c : cases) {
         TempFolder temp;
-        testing::WriteFile(temp / c.blocker, "not a folder");
+        fixture::WriteFile(temp / c.blocker, "not a folder");
         const fs::path folder = temp / c.folder;
         try {
             DataDirectory data(folder);
@@ -162,7 +162,7 @@ TEST(DataDirectory, AFileInTheWayIsAnErrorNamingTheFolder) {
             EXPECT_THAT(e.what(), HasSubstr("'" + folder.string() + "'"));
             EXPECT_THAT(e.what(), HasSubstr(c.problem));
         }
-        EXPECT_EQ(testing::ReadFile(temp / c.blocker), "not a folder");
+        EXPECT_EQ(fixture::ReadFile(temp / c.blocker), "not a folder");
     }
 }
 
@@ -173,7 +173,7 @@ TEST(DataDirectory, AFolderThatCannotBeCreatedIsAnErrorNamingIt) {
     chmod((temp / "locked").c_str(), 0555);
     const fs::path folder = temp / "locked" / "teller";
 
-    const auto message = testing::ErrorWithoutPrivileges([&] { DataDirectory data(folder); });
+    const auto message = fixture::ErrorWithoutPrivileges([&] { DataDirectory data(folder); });
     if (!message)
         GTEST_SKIP() << "running as root and cannot drop privileges";
     EXPECT_THAT(*message, HasSubstr("'" + folder.string() + "' cannot be created"));

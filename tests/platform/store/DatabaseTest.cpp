@@ -13,7 +13,7 @@ using ::testing::HasSubstr;
 
 class DatabaseTest : public ::testing::Test {
 protected:
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::filesystem::path file = folder / "teller.db";
 
     static std::int64_t Count(Database& database) {

@@ -21,8 +21,8 @@
 namespace teller {
 namespace {
 
+using fixture::TempFolder;
 using ::testing::HasSubstr;
-using testing::TempFolder;
 
 class KeyValueStoreTest : public ::testing::Test {
 protected:
@@ -183,10 +183,10 @@ void MakeWithSql(const std::filesystem::path& file, const char* sql) {
 }
 
 const std::vector<RefusedFile> refusedFiles = {
-    {"text", [](auto& f) { testing::WriteFile(f, std::string(3000, 'x') + "\nmy notes\n"); },
+    {"text", [](auto& f) { fixture::WriteFile(f, std::string(3000, 'x') + "\nmy notes\n"); },
      "is not a database"},
-    {"short garbage", [](auto& f) { testing::WriteFile(f, "abc"); }, "is not a database"},
-    {"zeroes", [](auto& f) { testing::WriteFile(f, std::string(8192, '\0')); },
+    {"short garbage", [](auto& f) { fixture::WriteFile(f, "abc"); }, "is not a database"},
+    {"zeroes", [](auto& f) { fixture::WriteFile(f, std::string(8192, '\0')); },
      "is not a database"},
     {"folder", [](auto& f) { std::filesystem::create_directory(f); },
      "is a folder, not a database file"},
@@ -250,7 +250,7 @@ class RefusedFileTest : public KeyValueStoreTest,
 
 TEST_P(RefusedFileTest, IsNamedInTheErrorAndLeftUntouched) {
     GetParam().make(file);
-    const testing::FolderSnapshot before = testing::Snapshot(folder.path());
+    const fixture::FolderSnapshot before = fixture::Snapshot(folder.path());
     try {
         KeyValueStore store(file);
         FAIL() << "opened";
@@ -258,7 +258,7 @@ TEST_P(RefusedFileTest, IsNamedInTheErrorAndLeftUntouched) {
         EXPECT_THAT(e.what(), HasSubstr("'" + file.string() + "'"));
         EXPECT_THAT(e.what(), HasSubstr(GetParam().problem));
     }
-    EXPECT_EQ(testing::Snapshot(folder.path()), before);
+    EXPECT_EQ(fixture::Snapshot(folder.path()), before);
 }
 
 TEST_F(KeyValueStoreTest, ADanglingLinkIsRefusedAndNothingIsMadeWhereItPoints) {
@@ -274,7 +274,7 @@ TEST_F(KeyValueStoreTest, ADanglingLinkIsRefusedAndNothingIsMadeWhereItPoints) {
 }
 
 TEST_F(KeyValueStoreTest, AnEmptyFileIsANewSaveAndSaysSo) {
-    testing::WriteFile(file, "");
+    fixture::WriteFile(file, "");
     KeyValueStore store(file);
     EXPECT_TRUE(store.foundEmpty());
     EXPECT_EQ(store.GetInt("MONEY", 5), 5);
@@ -316,12 +316,12 @@ TEST_F(KeyValueStoreTest, WritesStopWhenThePathNoLongerNamesTheOpenedFile) {
         store.SetSaveStatus(&status);
         store.SetInt("MONEY", 10);
         c.change(path);
-        const testing::FolderSnapshot after = testing::Snapshot(temp.path());
+        const fixture::FolderSnapshot after = fixture::Snapshot(temp.path());
         EXPECT_THROW(store.SetInt("MONEY", 20), SaveFileChangedError) << c.name;
         EXPECT_FALSE(store.SaveInt("MONEY", 30)) << c.name;
         EXPECT_TRUE(status.fileChanged()) << c.name;
         EXPECT_THAT(status.message(), HasSubstr("The save file was changed by another program"));
-        EXPECT_EQ(testing::Snapshot(temp.path()), after) << c.name;
+        EXPECT_EQ(fixture::Snapshot(temp.path()), after) << c.name;
     }
 }
 
@@ -375,17 +375,17 @@ TEST_F(KeyValueStoreTest, AFileWithoutReadOrWritePermissionIsNamedAndLeftUntouch
                                                     std::filesystem::perms::group_exec |
                                                     std::filesystem::perms::others_read |
                                                     std::filesystem::perms::others_exec);
-    const testing::FolderSnapshot before = testing::Snapshot(folder.path());
+    const fixture::FolderSnapshot before = fixture::Snapshot(folder.path());
     for (const mode_t mode : {0000, 0444, 0222}) {
         // Owned by whoever runs the tests; "nobody" gets the "others" bits.
         chmod(file.c_str(), mode | (mode >> 3) | (mode >> 6));
-        const auto message = testing::ErrorWithoutPrivileges([&] { KeyValueStore store(file); });
+        const auto message = fixture::ErrorWithoutPrivileges([&] { KeyValueStore store(file); });
         if (!message)
             GTEST_SKIP() << "running as root and cannot drop privileges";
         EXPECT_THAT(*message, HasSubstr("'" + file.string() + "' cannot be read and written"))
             << "mode " << std::oct << mode;
         chmod(file.c_str(), 0600);
-        EXPECT_EQ(testing::Snapshot(folder.path()), before);
+        EXPECT_EQ(fixture::Snapshot(folder.path()), before);
     }
     EXPECT_EQ(KeyValueStore(file).GetInt("MONEY"), 12);
 }

@@ -32,7 +32,7 @@ int Stored(const std::filesystem::path& file, const std::string& key) {
 }
 
 TEST(BackgroundStore, ReadsSeeEveryWriteAtOnceAndTheFileHasThemOnceFlushed) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const auto file = folder / "teller.db";
     KeyValueStore(file).SetInt("kept", 5);
     SaveWriter writer;
@@ -57,7 +57,7 @@ TEST(BackgroundStore, ReadsSeeEveryWriteAtOnceAndTheFileHasThemOnceFlushed) {
 }
 
 TEST(BackgroundStore, AnalyticsEventsAreCommittedOnTheWriterInOrder) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const auto file = folder / "teller.db";
     SaveWriter writer;
     KeyValueStore store(file);
@@ -116,14 +116,14 @@ TEST(BackgroundStore, AFailedCommitReachesTheSaveStatusOnTheMainThreadAndItsRetr
          [](const std::filesystem::path& file) {
              const auto aside = file.string() + ".aside";
              std::filesystem::rename(file, aside);
-             testing::WriteFile(file, "");
+             fixture::WriteFile(file, "");
              return Spoil{[file, aside] { std::filesystem::rename(aside, file); }};
          },
          "The save file was changed by another program: ", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TempFolder folder;
+        fixture::TempFolder folder;
         const auto file = folder / "teller.db";
         KeyValueStore(file).SetInt("MONEY", 100);
         SaveWriter writer;
@@ -173,7 +173,7 @@ TEST(BackgroundStore, AFailedCommitReachesTheSaveStatusOnTheMainThreadAndItsRetr
 
 // The child: counts on from what it finds, and reports each value the writer has confirmed as
 // committed. It stops by itself once its reader is gone.
-[[noreturn]] void CountUntilKilled(const std::filesystem::path& file, int reportTo) {
+[[noreturn]] void CountOnTheWriterUntilKilled(const std::filesystem::path& file, int reportTo) {
     try {
         SaveWriter writer;
         KeyValueStore store(file);
@@ -199,7 +199,7 @@ TEST(BackgroundStore, AFailedCommitReachesTheSaveStatusOnTheMainThreadAndItsRetr
 }
 
 TEST(BackgroundStoreCrash, AKillAtAnyMomentLeavesTheFileWholeAndNotBelowWhatWasConfirmed) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::filesystem::path file = folder / "teller.db";
     KeyValueStore(file).SetInt("count", 0);
     std::mt19937 random(20261225);
@@ -212,7 +212,7 @@ TEST(BackgroundStoreCrash, AKillAtAnyMomentLeavesTheFileWholeAndNotBelowWhatWasC
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(channel[0]);
-            CountUntilKilled(file, channel[1]);
+            CountOnTheWriterUntilKilled(file, channel[1]);
         }
         close(channel[1]);
         // Killed after a number of confirmations: anywhere in a commit, or between two.

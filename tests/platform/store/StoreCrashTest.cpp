@@ -34,7 +34,7 @@ using namespace std::chrono_literals;
 }
 
 TEST(KeyValueStoreCrash, AKilledWriterLeavesEveryReportedValueCommitted) {
-    testing::TempFolder folder;
+    fixture::TempFolder folder;
     const std::filesystem::path file = folder / "teller.db";
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> killAfterMs(0, 250);

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace teller::testing {
+namespace teller::fixture {
 
 namespace fs = std::filesystem;
 
@@ -104,4 +104,4 @@ std::optional<std::string> ErrorWithoutPrivileges(const std::function<void()>& a
     return message;
 }
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace teller::testing {
+namespace teller::fixture {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -38,4 +38,4 @@ std::string ReadFile(const std::filesystem::path& file);
 // drop its privileges.
 std::optional<std::string> ErrorWithoutPrivileges(const std::function<void()>& action);
 
-}  // namespace teller::testing
+}  // namespace teller::fixture

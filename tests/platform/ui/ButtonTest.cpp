@@ -9,7 +9,7 @@
 namespace teller {
 namespace {
 
-using testing::UiFixture;
+using fixture::UiFixture;
 
 class ButtonClick : public UiFixture {};
 

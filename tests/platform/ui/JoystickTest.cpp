@@ -6,7 +6,7 @@
 namespace teller {
 namespace {
 
-using testing::UiFixture;
+using fixture::UiFixture;
 
 // A joystick whose area is the lower half of the canvas, radius 100 units.
 class Joystick : public UiFixture {

@@ -14,9 +14,9 @@
 namespace teller {
 namespace {
 
-using testing::UiFixture;
+using fixture::UiFixture;
 
-void ExpectNear(Vec2 actual, Vec2 expected, const char* what) {
+void ExpectPointNear(Vec2 actual, Vec2 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 0.01f) << what;
     EXPECT_NEAR(actual.y, expected.y, 0.01f) << what;
 }
@@ -53,15 +53,15 @@ TEST_F(CanvasScaling, MapsTheReferenceLayoutToOtherScreens) {
         const float s = c.scale;
         EXPECT_NEAR(canvas.scaleFactor(), s, 1e-3f) << c.width;
         const RectTransform& topRt = *top.gameObject().GetComponent<RectTransform>();
-        ExpectNear(topRt.ScreenCenter(), {c.width / 2.0f, c.height - 100 * canvas.scaleFactor()},
-                   "top centre");
+        ExpectPointNear(topRt.ScreenCenter(),
+                        {c.width / 2.0f, c.height - 100 * canvas.scaleFactor()}, "top centre");
         EXPECT_NEAR(topRt.ScreenRect().size.x, 300 * canvas.scaleFactor(), 0.01f);
-        ExpectNear(badge.ScreenRect().min, Vec2(20) * canvas.scaleFactor(), "badge corner");
+        ExpectPointNear(badge.ScreenRect().min, Vec2(20) * canvas.scaleFactor(), "badge corner");
         const Rect barRect = bar.ScreenRect();
         EXPECT_NEAR(barRect.min.x, 20 * canvas.scaleFactor(), 0.01f) << c.width;
         EXPECT_NEAR(barRect.max().x, c.width - 20 * canvas.scaleFactor(), 0.01f) << c.width;
-        ExpectNear(bar.CanvasRect().size, {c.width / canvas.scaleFactor() - 40, 60},
-                   "bar in units");
+        ExpectPointNear(bar.CanvasRect().size, {c.width / canvas.scaleFactor() - 40, 60},
+                        "bar in units");
         EXPECT_EQ(bar.anchoredPosition(), Vec2(0)) << "a resize keeps anchored positions";
 
         const int before = clicks;
@@ -85,7 +85,7 @@ TEST_F(RectLayout, TransformMovesAreTakenIntoTheAnchoredPosition) {
     EXPECT_EQ(child.transform().localPosition(), Vec3(200, 200, 0))
         << "it stays at the same distance from its anchor";
     child.SetScreenPosition(Centre({-10, 20}));
-    ExpectNear(child.ScreenCenter(), Centre({-10, 20}), "screen placement");
+    ExpectPointNear(child.ScreenCenter(), Centre({-10, 20}), "screen placement");
 }
 
 TEST_F(RectLayout, ACopyPlacedBeforeItsFirstLayoutKeepsItsPlace) {
@@ -99,7 +99,7 @@ TEST_F(RectLayout, ACopyPlacedBeforeItsFirstLayoutKeepsItsPlace) {
     placed.transform().SetPosition({Centre({0, 100}), 0});
     scene.Awaken(placed);
     Frame();
-    ExpectNear(rt.ScreenCenter(), Centre({0, 100}), "spawned place");
+    ExpectPointNear(rt.ScreenCenter(), Centre({0, 100}), "spawned place");
     EXPECT_EQ(rt.anchoredPosition(), Vec2(0, -500));
 }
 
@@ -109,9 +109,9 @@ TEST_F(RectLayout, ScaleGrowsAroundThePivot) {
     e.SetAnchoredPosition({-100, -50});
     e.transform().SetLocalScale({0.5f, 0.5f, 1});
     const Rect r = e.CanvasRect();
-    ExpectNear(r.min, canvas.size() * 0.5f - Vec2(100, 50), "pivot stays");
-    ExpectNear(r.size, {100, 50}, "half size");
-    ExpectNear(e.scaleOnScreen(), {0.5f, 0.5f}, "scale on screen");
+    ExpectPointNear(r.min, canvas.size() * 0.5f - Vec2(100, 50), "pivot stays");
+    ExpectPointNear(r.size, {100, 50}, "half size");
+    ExpectPointNear(e.scaleOnScreen(), {0.5f, 0.5f}, "scale on screen");
 }
 
 // The layout pass lays out what changed and what stands under it, nothing else. The tree:

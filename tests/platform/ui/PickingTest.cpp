@@ -12,7 +12,7 @@
 namespace teller {
 namespace {
 
-using testing::UiFixture;
+using fixture::UiFixture;
 
 class Picking : public UiFixture {};
 
@@ -153,8 +153,8 @@ TEST_F(Picking, ARotatedElementIsHitByItsOwnShape) {
 }
 
 // A drag area in the manner of a game component: it records what it hears.
-struct DragArea : Component, UiPointerHandler {
-    TELLER_COMPONENT(DragArea)
+struct RecordingDragArea : Component, UiPointerHandler {
+    TELLER_COMPONENT(RecordingDragArea)
     std::vector<std::string> heard;
     Vec2 moved{0};
     void OnUiPointerDown(const UiPointer&) override { heard.push_back("down"); }
@@ -168,7 +168,7 @@ struct DragArea : Component, UiPointerHandler {
 TEST_F(Picking, AHandlerHearsItsPointerUntilReleaseWhereverItGoes) {
     Image& area = Panel("Area", nullptr, {0, 0}, {300, 300});
     area.color.a = 0.01f;
-    auto& drag = area.gameObject().AddComponent<DragArea>();
+    auto& drag = area.gameObject().AddComponent<RecordingDragArea>();
     const int id = input.PressAt(Centre());
     Frame();
     input.MoveTo(id, Centre({100, 0}));

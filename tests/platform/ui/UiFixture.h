@@ -14,7 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
-namespace teller::testing {
+namespace teller::fixture {
 
 class UiFixture : public ::testing::Test {
 protected:
@@ -62,4 +62,4 @@ protected:
     }
 };
 
-}  // namespace teller::testing
+}  // namespace teller::fixture
