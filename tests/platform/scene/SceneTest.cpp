@@ -59,13 +59,13 @@ struct NoFrameHooks : Component {
 // Changes made by one component's Update to those after it, over frames: who runs, and in what
 // order, must not depend on what the pass remembers of earlier frames.
 TEST(SceneLifecycle, ChangesDuringAPassTakeEffectAsTheyHappenInLaterFrames) {
-    struct PassCase {
+    struct HookPassCase {
         const char* name;
         // Called in A's Update in frame 2 with the objects B and C (C starts inactive).
         std::function<void(GameObject& b, GameObject& c)> change;
         std::vector<std::string> frames2And3;
     };
-    const PassCase cases[] = {
+    const HookPassCase cases[] = {
         {"nothing",
          [](GameObject&, GameObject&) {},
          {"A", "B", "late A", "late B", "A", "B", "late A", "late B"}},
@@ -84,7 +84,7 @@ TEST(SceneLifecycle, ChangesDuringAPassTakeEffectAsTheyHappenInLaterFrames) {
          },
          {"A", "late A", "late B", "A", "C", "B", "late A", "late C", "late B"}},
     };
-    for (const PassCase& pc : cases) {
+    for (const HookPassCase& pc : cases) {
         Engine engine;
         Scene& scene = engine.NewScene("Passes");
         std::vector<std::string> log;
