@@ -210,17 +210,31 @@ void WholeLevels(benchmark::State& state) {
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
         const auto start = Clock::now();
         AutoPlayer& bot = *game.session->bot();
+        // TELLER_BENCH_COSTS=1: each frame over 4 ms also lists what its systems and phases took.
+        game.session->engine().SetProfiling(std::getenv("TELLER_BENCH_COSTS") != nullptr);
         while (!bot.finished()) {
             const std::uint64_t allocations = tAllocations;
+            timespec frameCpu0{}, frameCpu1{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &frameCpu0);
             const auto before = Clock::now();
             game.session->Frame();
             const double ms =
                 std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &frameCpu1);
             frameMs.push_back(ms);
-            if (ms > 4)
-                std::fprintf(stderr, "frame %lld after \"%.*s\": %.2f ms\n", playFrames,
-                             static_cast<int>(bot.lastStrategy().size()), bot.lastStrategy().data(),
-                             ms);
+            if (ms > 4) {
+                // A frame whose processor time is far below its wall time was held up, not busy.
+                const double cpuMs = (frameCpu1.tv_sec - frameCpu0.tv_sec) * 1e3 +
+                                     (frameCpu1.tv_nsec - frameCpu0.tv_nsec) / 1e6;
+                std::fprintf(stderr,
+                             "frame %lld after \"%.*s\": %.2f ms (main thread busy %.2f ms)\n",
+                             playFrames, static_cast<int>(bot.lastStrategy().size()),
+                             bot.lastStrategy().data(), ms, cpuMs);
+                for (const auto& cost : game.session->engine().lastFrameCosts())
+                    if (cost.milliseconds >= 0.1)
+                        std::fprintf(stderr, "    %-28s %.2f ms\n", cost.name.c_str(),
+                                     cost.milliseconds);
+            }
             MoveStats& m = moves[std::string(bot.lastStrategy())];
             m.ms.push_back(ms);
             m.allocations.push_back(static_cast<double>(tAllocations - allocations));

@@ -8,6 +8,7 @@
 #include "crafting/PaintPoint.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/paint/PaintSphere.h"
+#include "platform/paint/PaintableSurface.h"
 #include "platform/reflect/FieldErrors.h"
 #include "platform/runtime/Awaiters.h"
 #include "platform/runtime/Engine.h"
@@ -57,6 +58,11 @@ Task<> PaintStage::StartStageAsync(CreditCardContract& contract) {
         throw std::invalid_argument("the paint stage needs a CreditCardBehaviour");
     creditCard = Ref<CreditCardBehaviour>(card);
     paintedPoints.clear();
+    // Every design is read at the card's texels on a worker while the card flies in.
+    if (const PaintableSurface* surface =
+            card->gameObject().GetComponentInChildren<PaintableSurface>(true))
+        for (const Asset<Texture>& design : cardTextures)
+            surface->PreparePicture(design);
     co_await card->FlyToCameraSpotAsync();
     SwitchPoints(true);
     StartPaintStageEvent.Raise();

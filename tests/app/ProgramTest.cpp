@@ -184,15 +184,27 @@ TEST(Program, TheLogLevelChoosesTheLinesThatReachTheLog) {
     EXPECT_THAT(TellerRun(run + " --log-level=debug").output, HasSubstr("debug: assets: "));
 }
 
+// The game headless in this process, with its save data in a folder of its own and its output
+// kept.
+struct HeadlessGameInProcess {
+    static Options HeadlessIn(const fixture::TempFolder& folder) {
+        Options options;
+        options.headless = true;
+        options.dataDir = (folder / "data").string();
+        return options;
+    }
+
+    fixture::TempFolder folder;
+    Options options = HeadlessIn(folder);
+    std::ostringstream out;
+    GameSession session{options, out, out};
+};
+
 // In process: the keys and the sound. Escape (the back key) opens the panel and closes it.
 TEST(Pause, EscapePausesTheGameAndItsSoundsAndEscapeResumes) {
-    fixture::TempFolder folder;
-    Options options;
-    options.headless = true;
-    options.dataDir = (folder / "data").string();
-    std::ostringstream out;
-    GameSession session(options, out, out);
-    ASSERT_TRUE(session.ready()) << out.str();
+    HeadlessGameInProcess game;
+    ASSERT_TRUE(game.session.ready()) << game.out.str();
+    GameSession& session = game.session;
     Engine& engine = session.engine();
     for (int i = 0; i < 5; ++i)
         session.Frame();
@@ -223,13 +235,9 @@ TEST(Pause, EscapePausesTheGameAndItsSoundsAndEscapeResumes) {
 // A game that had stopped time itself (the level shell between levels) keeps it stopped after a
 // pause, and a pause survives a change of scene.
 TEST(Pause, ResumeGivesBackTheTimeScaleOfBeforeAndThePanelFollowsANewScene) {
-    fixture::TempFolder folder;
-    Options options;
-    options.headless = true;
-    options.dataDir = (folder / "data").string();
-    std::ostringstream out;
-    GameSession session(options, out, out);
-    ASSERT_TRUE(session.ready()) << out.str();
+    HeadlessGameInProcess game;
+    ASSERT_TRUE(game.session.ready()) << game.out.str();
+    GameSession& session = game.session;
     Engine& engine = session.engine();
     session.Frame();
     engine.time().SetTimeScale(0);

@@ -42,11 +42,10 @@ float PaintSphere::StrengthAt(float distance) const {
     return 1 - s * s * (3 - 2 * s);
 }
 
-float PaintSphere::StrengthAtSquared(float distance2) const {
-    const float hard = std::clamp(hardness, 0.0f, 1.0f) * radius;
-    if (distance2 <= hard * hard && radius > 0)
-        return 1;
-    return StrengthAt(std::sqrt(distance2));
+PaintSphere::Falloff PaintSphere::falloff() const {
+    const float hard = std::clamp(hardness, 0.0f, 1.0f);
+    const float full = hard * radius;
+    return {radius, hard, full * full};
 }
 
 }  // namespace teller

@@ -10,6 +10,7 @@
 //
 // The brush paints through a ScreenHitInput on its object; switching the object off stops it.
 
+#include <cmath>
 #include <memory>
 
 #include "platform/render/Texture.h"
@@ -40,7 +41,27 @@ public:
     // Strength at `distance` from the stroke, 0..1.
     float StrengthAt(float distance) const;
     // The same from the squared distance, taking no root where the brush is at full strength.
-    float StrengthAtSquared(float distance2) const;
+    float StrengthAtSquared(float distance2) const { return falloff().AtSquared(distance2); }
+
+    // The strength curve with its constants worked out once, for the many texels of a stroke.
+    struct Falloff {
+        float radius = 0;
+        float hardness = 0;       // clamped to 0..1
+        float fullStrength2 = 0;  // squared distance within which the strength is 1
+        float AtSquared(float distance2) const {
+            if (distance2 <= fullStrength2 && radius > 0)
+                return 1;
+            const float distance = std::sqrt(distance2);
+            if (radius <= 0 || distance > radius)
+                return 0;
+            const float t = distance / radius;
+            if (t <= hardness || hardness >= 1)
+                return 1;
+            const float s = (t - hardness) / (1 - hardness);
+            return 1 - s * s * (3 - 2 * s);
+        }
+    };
+    Falloff falloff() const;
 };
 
 }  // namespace teller

@@ -1,12 +1,14 @@
 #include "platform/paint/PaintableSurface.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <tuple>
 
+#include "platform/base/ThreadPriority.h"
 #include "platform/di/ComponentRegistry.h"
 #include "platform/paint/PaintSphere.h"
 #include "platform/reflect/FieldErrors.h"
@@ -48,13 +50,54 @@ std::shared_future<std::shared_ptr<const TexelMap>> SharedTexelMap(
         return k.map;
     k.owner = meshData;
     // Meshes are immutable once loaded; the task keeps this one alive while it reads it.
+    const int core = CurrentCore();
     k.map = std::async(
                 std::launch::async,
-                [meshData, &mesh, width, height]() -> std::shared_ptr<const TexelMap> {
+                [meshData, &mesh, width, height, core]() -> std::shared_ptr<const TexelMap> {
+                    KeepOffCore(core);
                     return std::make_shared<const TexelMap>(TexelMap::Build(mesh, width, height));
                 })
                 .share();
     return k.map;
+}
+
+using SampledPicture = PaintableSurface::SampledPicture;
+
+// Pictures read at every texel of a surface size, by picture, version and size, for the whole
+// run: sampled on a worker thread from a copy, so the picture may change meanwhile. A picture
+// that goes takes its entries along at the next request; a new version replaces the old one.
+SampledPicture SharedPicture(const Asset<Texture>& picture, int width, int height) {
+    struct Known {
+        std::weak_ptr<void> owner;
+        std::uint64_t version = 0;
+        int width = 0, height = 0;
+        SampledPicture bytes;
+    };
+    static std::mutex mutex;
+    static std::vector<Known> known;
+    const Texture& texture = *picture;
+    std::lock_guard lock(mutex);
+    std::erase_if(known, [&](const Known& k) {
+        const std::shared_ptr<void> owner = k.owner.lock();
+        return !owner || (owner == picture.data && k.version != texture.version());
+    });
+    for (const Known& k : known)
+        if (k.owner.lock() == picture.data && k.width == width && k.height == height)
+            return k.bytes;
+    auto copy = std::make_shared<const Texture>(
+        texture.width(), texture.height(),
+        std::vector<std::uint8_t>(texture.pixels().begin(), texture.pixels().end()));
+    const int core = CurrentCore();
+    SampledPicture bytes = std::async(std::launch::async,
+                                      [copy, width, height,
+                                       core]() -> std::shared_ptr<const std::vector<std::uint8_t>> {
+                                          KeepOffCore(core);
+                                          return std::make_shared<const std::vector<std::uint8_t>>(
+                                              copy->SampleGrid(width, height));
+                                      })
+                               .share();
+    known.push_back({picture.data, texture.version(), width, height, bytes});
+    return bytes;
 }
 
 }  // namespace
@@ -139,6 +182,26 @@ void PaintableSurface::StartPicture(const Texture& picture) {
     }
 }
 
+PaintableSurface::SampledPicture PaintableSurface::PreparePicture(
+    const Asset<Texture>& picture) const {
+    return picture ? SharedPicture(picture, width, height) : SampledPicture{};
+}
+
+const std::uint8_t* PaintableSurface::PreparedPicture(const Asset<Texture>& picture) {
+    if (preparedOf_ != picture.data.get() || preparedVersion_ != picture->version()) {
+        prepared_ = SharedPicture(picture, width, height);
+        preparedOf_ = picture.data.get();
+        preparedVersion_ = picture->version();
+        preparedBytes_.reset();
+    }
+    if (!preparedBytes_) {
+        if (prepared_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return nullptr;
+        preparedBytes_ = prepared_.get();
+    }
+    return preparedBytes_->data();
+}
+
 const std::uint8_t* PaintableSurface::PictureAt(const Texture& picture, std::uint32_t texel) {
     std::uint8_t* p = &picture_[static_cast<std::size_t>(texel) * 4];
     if (!pictureSampled_[texel]) {
@@ -181,7 +244,10 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
         weight[ch] = std::clamp(brush.channelWeights[ch], 0.0f, 1.0f);
     const float tintOf[4] = {tint.r, tint.g, tint.b, tint.a};
 
-    if (picture)
+    // Read at every texel on a worker; until that is done, the texels a stroke reaches are read
+    // here, to the same bytes.
+    const std::uint8_t* sampled = picture ? PreparedPicture(brush.texture) : nullptr;
+    if (picture && !sampled)
         StartPicture(*picture);
     const TexelMap& texels = map();
     const Goal goalNow{picture, picture ? picture->version() : 0, tint};
@@ -192,6 +258,7 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
     const std::uint32_t w = static_cast<std::uint32_t>(width);
     std::uint8_t* pixels = texture_->mutablePixels().data();
     const float worldPerLocal2 = scale * scale;
+    const PaintSphere::Falloff falloff = brush.falloff();
     int x0 = width, y0 = height, x1 = -1, y1 = -1;
     int count = 0;
     const auto reached = [&](std::size_t cell, std::uint32_t slot) {
@@ -205,9 +272,13 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
                 return;
             std::uint8_t goal[4];
             if (picture) {
-                const std::uint8_t* g = PictureAt(*picture, texel);
-                for (int ch = 0; ch < 4; ++ch)
-                    goal[ch] = tinted ? ToByte(g[ch] / 255.0f * tintOf[ch]) : g[ch];
+                const std::uint8_t* g = sampled ? sampled + static_cast<std::size_t>(texel) * 4
+                                                : PictureAt(*picture, texel);
+                if (tinted)
+                    for (int ch = 0; ch < 4; ++ch)
+                        goal[ch] = ToByte(g[ch] / 255.0f * tintOf[ch]);
+                else
+                    std::copy(g, g + 4, goal);
             } else {
                 std::copy(plain, plain + 4, goal);
             }
@@ -217,7 +288,7 @@ int PaintableSurface::Paint(Vec3 from, Vec3 to, const PaintSphere& brush) {
                 reached(cell, slot);
                 return;
             }
-            const float strength = brush.StrengthAtSquared(distance2 * worldPerLocal2);
+            const float strength = falloff.AtSquared(distance2 * worldPerLocal2);
             if (strength <= 0)
                 return;
             bool any = false;

@@ -45,6 +45,12 @@ public:
     int Paint(Vec3 from, Vec3 to, const PaintSphere& brush);
     // Back to the start colour, nothing painted.
     void Clear();
+    // Starts reading `picture` at every texel of this surface's size on a worker thread, once
+    // for the whole run per picture, version and size (every card of a kind shares it). A stroke
+    // with that picture uses it once it is ready; before, it reads the texels it reaches itself.
+    // The result is ready once the reading is done (invalid for no picture).
+    using SampledPicture = std::shared_future<std::shared_ptr<const std::vector<std::uint8_t>>>;
+    SampledPicture PreparePicture(const Asset<Texture>& picture) const;
 
     // Texels changed at least once since the start (or the last Clear), out of all mapped ones.
     float PaintedShare() const;
@@ -64,6 +70,8 @@ private:
     const std::uint8_t* PictureAt(const Texture& picture, std::uint32_t texel);
     // Forgets the texels sampled of another picture, or of this one before it changed.
     void StartPicture(const Texture& picture);
+    // The brush's picture read at every texel, or null while the worker is still at it.
+    const std::uint8_t* PreparedPicture(const Asset<Texture>& picture);
     // What a stroke moves texels towards: the brush's picture (or none) and its tint.
     struct Goal {
         const Texture* picture = nullptr;
@@ -83,6 +91,10 @@ private:
     std::vector<std::uint8_t> pictureSampled_;
     const Texture* pictureOf_ = nullptr;
     std::uint64_t pictureVersion_ = 0;
+    SampledPicture prepared_;
+    const void* preparedOf_ = nullptr;
+    std::uint64_t preparedVersion_ = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> preparedBytes_;
     // The texels that hold the goal already, by slot of the map, and per grid cell how many do
     // not: a stroke over a finished patch skips its cells whole. Valid while the goal is the
     // same and the texture is as the last stroke left it.

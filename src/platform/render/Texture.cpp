@@ -37,6 +37,30 @@ std::shared_ptr<Texture> Disc(int size, float softness) {
     return tex;
 }
 
+// Each byte's value worked out once: the same quotients, without four divisions a read.
+const std::array<float, 256>& FloatOfByte() {
+    static const std::array<float, 256> kOfByte = [] {
+        std::array<float, 256> values{};
+        for (int i = 0; i < 256; ++i)
+            values[static_cast<std::size_t>(i)] = static_cast<float>(i) / 255.0f;
+        return values;
+    }();
+    return kOfByte;
+}
+
+// floor() without the library call.
+int FloorToInt(float f) {
+    return static_cast<int>(f) - (f < static_cast<float>(static_cast<int>(f)) ? 1 : 0);
+}
+
+// As ToByte, rounding half away from zero as std::lround does, without the library call.
+std::uint8_t RoundToByte(float v) {
+    const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+    const int whole = static_cast<int>(scaled);
+    return static_cast<std::uint8_t>(scaled - static_cast<float>(whole) >= 0.5f ? whole + 1
+                                                                                : whole);
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
@@ -163,13 +187,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 Color Texture::PixelAt(int x, int y) const {
-    // Each byte's value worked out once: the same quotients, without four divisions a read.
-    static const std::array<float, 256> kOfByte = [] {
-        std::array<float, 256> values{};
-        for (int i = 0; i < 256; ++i)
-            values[static_cast<std::size_t>(i)] = static_cast<float>(i) / 255.0f;
-        return values;
-    }();
+    const std::array<float, 256>& kOfByte = FloatOfByte();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -180,9 +198,8 @@ Color Texture::Sample(float u, float v) const {
     EnsureDecoded();
     const float fx = std::clamp(u, 0.0f, 1.0f) * width_ - 0.5f;
     const float fy = std::clamp(v, 0.0f, 1.0f) * height_ - 0.5f;
-    // floor() without the library call.
-    const int x0 = static_cast<int>(fx) - (fx < static_cast<float>(static_cast<int>(fx)) ? 1 : 0);
-    const int y0 = static_cast<int>(fy) - (fy < static_cast<float>(static_cast<int>(fy)) ? 1 : 0);
+    const int x0 = FloorToInt(fx);
+    const int y0 = FloorToInt(fy);
     const float tx = fx - x0;
     const float ty = fy - y0;
     auto mix = [](Color a, Color b, float t) {
@@ -191,6 +208,50 @@ Color Texture::Sample(float u, float v) const {
     };
     return mix(mix(PixelAt(x0, y0), PixelAt(x0 + 1, y0), tx),
                mix(PixelAt(x0, y0 + 1), PixelAt(x0 + 1, y0 + 1), tx), ty);
+}
+
+std::vector<std::uint8_t> Texture::SampleGrid(int width, int height) const {
+    if (width <= 0 || height <= 0)
+        throw std::invalid_argument("a sample grid needs a positive size");
+    EnsureDecoded();
+    // Where each column (row) of the grid reads: the two texels, clamped as GetPixel clamps
+    // them, and the weight between them, worked out as Sample works them out.
+    struct Taps {
+        std::size_t first, second;
+        float t;
+    };
+    const auto tapsOf = [](int count, int size) {
+        std::vector<Taps> taps(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float u = (static_cast<float>(i) + 0.5f) / count;
+            const float f = std::clamp(u, 0.0f, 1.0f) * size - 0.5f;
+            const int i0 = FloorToInt(f);
+            taps[static_cast<std::size_t>(i)] = {
+                static_cast<std::size_t>(std::clamp(i0, 0, size - 1)),
+                static_cast<std::size_t>(std::clamp(i0 + 1, 0, size - 1)), f - i0};
+        }
+        return taps;
+    };
+    const std::vector<Taps> columns = tapsOf(width, width_);
+    const std::vector<Taps> rows = tapsOf(height, height_);
+    const std::array<float, 256>& ofByte = FloatOfByte();
+    const auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+    std::uint8_t* o = out.data();
+    for (const Taps& row : rows) {
+        const std::uint8_t* low = &pixels_[row.first * width_ * 4];
+        const std::uint8_t* high = &pixels_[row.second * width_ * 4];
+        for (const Taps& column : columns) {
+            const std::uint8_t* a = low + column.first * 4;
+            const std::uint8_t* b = low + column.second * 4;
+            const std::uint8_t* c = high + column.first * 4;
+            const std::uint8_t* d = high + column.second * 4;
+            for (int ch = 0; ch < 4; ++ch)
+                *o++ = RoundToByte(mix(mix(ofByte[a[ch]], ofByte[b[ch]], column.t),
+                                       mix(ofByte[c[ch]], ofByte[d[ch]], column.t), row.t));
+        }
+    }
+    return out;
 }
 
 TexelRect TexelRect::United(const TexelRect& other) const {

@@ -86,6 +86,10 @@ public:
     Color GetPixel(int x, int y) const;
     // Reads with bilinear filtering at texture coordinates u, v in [0, 1] (clamped).
     Color Sample(float u, float v) const;
+    // Sample() at the centre of every texel of a `width` × `height` grid laid over this texture,
+    // each channel rounded to a byte (RGBA, rows from the bottom up): a whole picture resampled
+    // at once, the same bytes as reading it texel by texel.
+    std::vector<std::uint8_t> SampleGrid(int width, int height) const;
     void SetPixel(int x, int y, Color color);
     void Fill(Color color);
     // Everything changed.

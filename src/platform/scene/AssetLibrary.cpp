@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "platform/base/ThreadPriority.h"
 #include "platform/reflect/Json.h"
 
 namespace teller {
@@ -127,8 +128,11 @@ std::function<void()> AssetLibrary::Defer(std::string path, std::function<void()
             // One thread takes only the work someone waits for (hurried); the other, at a lower
             // priority, takes that first and then the rest, so that it uses the cores the
             // frame and the rasteriser leave idle.
+            // Off the core of the thread that starts them, which they would share at first.
+            const int parentCore = CurrentCore();
             for (const bool background : {false, true})
-                q.threads.emplace_back([this, &q, background] {
+                q.threads.emplace_back([this, &q, background, parentCore] {
+                    KeepOffCore(parentCore);
                     if (background)
                         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice);
                     std::unique_lock lock(q.mutex);

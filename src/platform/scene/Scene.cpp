@@ -226,35 +226,58 @@ void Scene::Call(Component& component, Hook hook) {
     }
 }
 
-void Scene::RunEach(Hook hook, unsigned char emptyBit) {
-    // Components enabled during this pass are in the list but wait for the next pass.
+void Scene::RunEach(Hook hook, unsigned char emptyBit, HookList& list) {
+    // Components enabled during this pass are in live_ but wait for the next pass.
     const std::size_t count = live_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = live_[i];
-        if (c && c->started_ && !(c->emptyHooks_ & emptyBit))
-            Call(*c, hook);
+    for (; list.scanned < count; ++list.scanned) {
+        const Component* c = live_[list.scanned];
+        if (c && !(c->emptyHooks_ & emptyBit))
+            list.at.push_back(static_cast<std::uint32_t>(list.scanned));
     }
+    // Places that went empty, or whose hook turned out to be the empty one, are dropped as the
+    // pass goes. Objects are freed only after the frame's passes, so `c` is still readable.
+    std::size_t kept = 0;
+    try {
+        for (std::size_t k = 0; k < list.at.size(); ++k) {
+            const std::uint32_t i = list.at[k];
+            Component* c = live_[i];
+            if (!c)
+                continue;
+            if (c->started_ && !(c->emptyHooks_ & emptyBit))
+                Call(*c, hook);
+            if (live_[i] == c && !(c->emptyHooks_ & emptyBit))
+                list.at[kept++] = i;
+        }
+    } catch (...) {
+        list.at.clear();
+        list.scanned = 0;
+        throw;
+    }
+    list.at.resize(kept);
     Compact();
 }
 
 void Scene::RunFixedUpdate() {
-    RunEach(&Component::FixedUpdate, Component::kNoFixedUpdate);
+    RunEach(&Component::FixedUpdate, Component::kNoFixedUpdate, fixedUpdates_);
 }
 
 void Scene::RunUpdate() {
+    // Every place below startScanned_ holds a started component or none: only those enabled
+    // since are looked at. Components enabled by a Start wait for the next frame.
     const std::size_t count = live_.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = startScanned_; i < count; ++i) {
         Component* c = live_[i];
         if (c && !c->started_) {
             c->started_ = true;
             Call(*c, &Component::OnStart);
         }
     }
-    RunEach(&Component::Update, Component::kNoUpdate);
+    startScanned_ = std::max(startScanned_, count);
+    RunEach(&Component::Update, Component::kNoUpdate, updates_);
 }
 
 void Scene::RunLateUpdate() {
-    RunEach(&Component::LateUpdate, Component::kNoLateUpdate);
+    RunEach(&Component::LateUpdate, Component::kNoLateUpdate, lateUpdates_);
 }
 
 void Scene::Compact() {
@@ -262,6 +285,11 @@ void Scene::Compact() {
         return;
     live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
     needsCompact_ = false;
+    startScanned_ = 0;
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+        list->at.clear();
+        list->scanned = 0;
+    }
 }
 
 }  // namespace teller

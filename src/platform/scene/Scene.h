@@ -161,7 +161,15 @@ private:
     void UnindexTree(GameObject& root);
     using Hook = void (Component::*)();
     void Call(Component& component, Hook hook);
-    void RunEach(Hook hook, unsigned char emptyBit);
+    // Where in live_ the components are that may have a frame hook (not yet found to be the
+    // base's empty one), in live_'s order; live_ has been read up to `scanned`. Most components
+    // have none of the frame hooks, so a pass reads only these. Built again when live_ is
+    // compacted.
+    struct HookList {
+        std::vector<std::uint32_t> at;
+        std::size_t scanned = 0;
+    };
+    void RunEach(Hook hook, unsigned char emptyBit, HookList& list);
     void Compact();
     void Teardown(GameObject& root);
     static void SetSceneOfTree(GameObject& root, Scene* scene, bool live);
@@ -177,6 +185,8 @@ private:
     std::uint64_t treeVersion_ = 0;
     std::vector<Component*> live_;  // enabled components; null where one was disabled mid-frame
     bool needsCompact_ = false;
+    HookList fixedUpdates_, updates_, lateUpdates_;
+    std::size_t startScanned_ = 0;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::function<void(std::string_view)> errorHandler_;
 };

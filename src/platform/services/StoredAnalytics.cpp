@@ -33,6 +33,7 @@ StoredAnalytics::~StoredAnalytics() {
 
 void StoredAnalytics::CommitOn(SaveWriter& writer) {
     writer_ = &writer;
+    pending_.PostOn(writer, this, [this] { CommitPending(); });
 }
 
 void StoredAnalytics::InsertNow(const std::vector<Row>& rows) {
@@ -68,14 +69,7 @@ void StoredAnalytics::Dropped(int count, const std::string& why) {
 
 void StoredAnalytics::Insert(Row row) {
     if (writer_) {
-        bool post = false;
-        {
-            const std::lock_guard lock(pendingMutex_);
-            pending_.push_back(std::move(row));
-            post = !std::exchange(scheduled_, true);
-        }
-        if (post)
-            writer_->Post(this, [this] { CommitPending(); });
+        pending_.Add([&row](std::vector<Row>& rows) { rows.push_back(std::move(row)); });
         return;
     }
     try {
@@ -86,12 +80,7 @@ void StoredAnalytics::Insert(Row row) {
 }
 
 void StoredAnalytics::CommitPending() {
-    std::vector<Row> rows;
-    {
-        const std::lock_guard lock(pendingMutex_);
-        rows.swap(pending_);
-        scheduled_ = false;
-    }
+    const std::vector<Row> rows = pending_.Take();
     try {
         InsertNow(rows);
     } catch (const StoreError& e) {

@@ -16,17 +16,15 @@
 
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/services/Analytics.h"
 #include "platform/store/Database.h"
+#include "platform/store/SaveWriter.h"
 
 namespace teller {
-
-class SaveWriter;
 
 class StoredAnalytics : public AnalyticsService {
 public:
@@ -71,9 +69,7 @@ private:
     bool reported_ = false;
     bool initialized_ = false;
     SaveWriter* writer_ = nullptr;
-    std::mutex pendingMutex_;
-    std::vector<Row> pending_;
-    bool scheduled_ = false;
+    SaveWriter::Coalesced<std::vector<Row>> pending_;
 };
 
 }  // namespace teller

@@ -193,6 +193,7 @@ void KeyValueStore::CommitOn(SaveWriter& writer) {
     }
     durable_ = values_;
     writer_ = &writer;
+    pending_.PostOn(writer, this, [this] { CommitPending(); });
 }
 
 void KeyValueStore::Batch::Then(Batch&& later) {
@@ -207,24 +208,11 @@ void KeyValueStore::Batch::Then(Batch&& later) {
 
 void KeyValueStore::Queue(Batch&& writes) {
     writes.upTo = ++queued_;
-    bool post = false;
-    {
-        const std::lock_guard lock(pendingMutex_);
-        pending_.Then(std::move(writes));
-        post = !std::exchange(scheduled_, true);
-    }
-    if (post)
-        writer_->Post(this, [this] { CommitPending(); });
+    pending_.Add([&writes](Batch& batch) { batch.Then(std::move(writes)); });
 }
 
 void KeyValueStore::RetryInBackground() {
-    bool post = false;
-    {
-        const std::lock_guard lock(pendingMutex_);
-        post = !std::exchange(scheduled_, true);
-    }
-    if (post)
-        writer_->Post(this, [this] { CommitPending(); });
+    pending_.Schedule();
 }
 
 void KeyValueStore::Apply(const Batch& batch) {
@@ -237,12 +225,7 @@ void KeyValueStore::Apply(const Batch& batch) {
 }
 
 void KeyValueStore::CommitPending() {
-    Batch batch;
-    {
-        const std::lock_guard lock(pendingMutex_);
-        batch = std::exchange(pending_, Batch{});
-        scheduled_ = false;
-    }
+    Batch batch = pending_.Take();
     // A retry asked for while the commit that carries everything is still running.
     if (batch.empty())
         return;
@@ -254,12 +237,11 @@ void KeyValueStore::CommitPending() {
         });
     } catch (const StoreError& e) {
         const bool fileChanged = dynamic_cast<const SaveFileChangedError*>(&e) != nullptr;
-        {
-            // Kept under what came in meanwhile: the next commit carries both.
-            const std::lock_guard lock(pendingMutex_);
-            batch.Then(std::exchange(pending_, Batch{}));
-            pending_ = std::move(batch);
-        }
+        // Kept under what came in meanwhile: the next commit carries both.
+        pending_.Change([&batch](Batch& newer) {
+            batch.Then(std::exchange(newer, Batch{}));
+            newer = std::move(batch);
+        });
         writer_->Reply(this, [this, what = std::string(e.what()), fileChanged] {
             CommitFailed(what, fileChanged);
         });

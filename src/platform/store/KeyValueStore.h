@@ -30,18 +30,17 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/base/Event.h"
 #include "platform/store/Database.h"
+#include "platform/store/SaveWriter.h"
 
 namespace teller {
 
 class SaveStatus;
-class SaveWriter;
 
 class KeyValueStore {
 public:
@@ -116,9 +115,7 @@ private:
     std::uint64_t queued_ = 0;
     std::uint64_t confirmed_ = 0;
     // Shared with the writer's thread.
-    std::mutex pendingMutex_;
-    Batch pending_;
-    bool scheduled_ = false;
+    SaveWriter::Coalesced<Batch> pending_;
     // Prepared once: the wallet writes once per money note.
     mutable Statement select_;
     mutable Statement entries_;

@@ -19,6 +19,12 @@
 //
 // A job that throws something other than what it catches itself has its exception rethrown on
 // the main thread by the next Deliver().
+//
+// A client whose writes gather while a commit runs keeps them in a SaveWriter::Coalesced batch:
+//
+//   pending_.PostOn(writer, this, [this] { CommitPending(); });
+//   pending_.Add([&](Batch& batch) { batch.Then(std::move(write)); });  // posts unless scheduled
+//   Batch batch = pending_.Take();     // in CommitPending, on the writer's thread
 
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +33,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace teller {
@@ -59,6 +66,9 @@ public:
     // Jobs run since start (for tests and measurements).
     std::uint64_t jobsRun() const { return jobsRun_.load(); }
 
+    template <class Batch>
+    class Coalesced;
+
 private:
     struct Entry {
         const void* owner;
@@ -75,6 +85,61 @@ private:
     bool stop_ = false;
     std::atomic<std::uint64_t> jobsRun_{0};
     std::thread thread_;
+};
+
+// Writes that wait in one batch for the writer, with at most one commit job posted for them. The
+// flag that says a job is on its way is cleared by the Take that empties the batch, under the
+// same lock: a write added after the job took the batch always posts the next job, and one
+// added before it is always in what the job took.
+template <class Batch>
+class SaveWriter::Coalesced {
+public:
+    // Main thread, before the first Add: `commit` goes to `writer` as `owner`'s job, and starts
+    // with Take().
+    void PostOn(SaveWriter& writer, const void* owner, Job commit) {
+        writer_ = &writer;
+        owner_ = owner;
+        commit_ = std::move(commit);
+    }
+
+    // `merge(batch)` under the lock, then the commit is posted unless one is on its way already.
+    template <class Merge>
+    void Add(Merge&& merge) {
+        bool post = false;
+        {
+            const std::lock_guard lock(mutex_);
+            std::forward<Merge>(merge)(batch_);
+            post = !std::exchange(scheduled_, true);
+        }
+        if (post)
+            writer_->Post(owner_, commit_);
+    }
+    // A commit of whatever waits, also of nothing (a retry after a failure).
+    void Schedule() {
+        Add([](Batch&) {});
+    }
+
+    // In the commit job: everything that waits, leaving the batch empty.
+    Batch Take() {
+        const std::lock_guard lock(mutex_);
+        scheduled_ = false;
+        return std::exchange(batch_, Batch{});
+    }
+    // In the commit job: `update(batch)` under the lock, posting nothing (a failed commit puts
+    // its batch back for the next one).
+    template <class Update>
+    void Change(Update&& update) {
+        const std::lock_guard lock(mutex_);
+        std::forward<Update>(update)(batch_);
+    }
+
+private:
+    SaveWriter* writer_ = nullptr;
+    const void* owner_ = nullptr;
+    Job commit_;
+    std::mutex mutex_;
+    Batch batch_;
+    bool scheduled_ = false;
 };
 
 }  // namespace teller

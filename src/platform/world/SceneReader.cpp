@@ -25,6 +25,21 @@ std::string Found(const json& value) {
     return JsonKindName(value) + (value.is_null() ? "" : " " + JsonSnippet(value));
 }
 
+// Each name of the scene's list under `key` with its place in the file ("installers[2]"); a list
+// that is not an array fails at the key, an entry that is not a string (`what`) at the entry.
+template <class UseName>
+void ForEachSceneListName(const json& list, const std::string& file, const std::string& key,
+                          const char* what, UseName&& use) {
+    if (!list.is_array())
+        Fail({file, {}, key}, "expected an array, found " + Found(list));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const DataLocation where{file, {}, key + "[" + std::to_string(i) + "]"};
+        if (!list[i].is_string())
+            Fail(where, std::string("expected ") + what + ", found " + Found(list[i]));
+        use(list[i].get<std::string>(), where);
+    }
+}
+
 // One file being read: the scene, one template, or one placed instance of a template (whose
 // paths start at the instance's root, called by the template's name).
 struct Document {
@@ -88,23 +103,18 @@ public:
         if (auto it = j.find("name"); it != j.end() && (!it->is_string() || *it != out.name))
             Fail({scene.file, {}, "name"},
                  "the scene is named by its file, \"" + out.name + "\"; found " + Found(*it));
-        if (auto it = j.find("installers"); it != j.end()) {
-            if (!it->is_array())
-                Fail({scene.file, {}, "installers"}, "expected an array, found " + Found(*it));
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const json& name = (*it)[i];
-                const DataLocation where{scene.file, {}, "installers[" + std::to_string(i) + "]"};
-                if (!name.is_string())
-                    Fail(where, "expected an installer name, found " + Found(name));
-                if (!di::InstallerRegistry::Instance().Contains(name.get<std::string>()))
-                    Fail(where, "unknown installer \"" + name.get<std::string>() + "\"");
-                // Its bindings would be made twice, which wiring refuses only once loaded.
-                if (std::find(out.installers.begin(), out.installers.end(),
-                              name.get<std::string>()) != out.installers.end())
-                    Fail(where, "installer \"" + name.get<std::string>() + "\" is listed twice");
-                out.installers.push_back(name.get<std::string>());
-            }
-        }
+        if (auto it = j.find("installers"); it != j.end())
+            ForEachSceneListName(*it, scene.file, "installers", "an installer name",
+                                 [&out](const std::string& name, const DataLocation& where) {
+                                     if (!di::InstallerRegistry::Instance().Contains(name))
+                                         Fail(where, "unknown installer \"" + name + "\"");
+                                     // Its bindings would be made twice, which wiring refuses only
+                                     // once loaded.
+                                     if (std::find(out.installers.begin(), out.installers.end(),
+                                                   name) != out.installers.end())
+                                         Fail(where, "installer \"" + name + "\" is listed twice");
+                                     out.installers.push_back(name);
+                                 });
         if (auto it = j.find("objects"); it != j.end()) {
             if (!it->is_array())
                 Fail({scene.file, {}, "objects"}, "expected an array, found " + Found(*it));
@@ -113,17 +123,11 @@ public:
                 scene.tops.push_back(out.roots.back().get());
             }
         }
-        if (auto it = j.find("templates"); it != j.end()) {
-            if (!it->is_array())
-                Fail({scene.file, {}, "templates"}, "expected an array, found " + Found(*it));
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const json& name = (*it)[i];
-                const DataLocation where{scene.file, {}, "templates[" + std::to_string(i) + "]"};
-                if (!name.is_string())
-                    Fail(where, "expected a template name, found " + Found(name));
-                RequireTemplate(name.get<std::string>(), where);
-            }
-        }
+        if (auto it = j.find("templates"); it != j.end())
+            ForEachSceneListName(*it, scene.file, "templates", "a template name",
+                                 [this](const std::string& name, const DataLocation& where) {
+                                     RequireTemplate(name, where);
+                                 });
 
         // Templates found while reading fields join the list as they are met.
         for (std::size_t i = 0; i < pending_.size(); ++i) {
@@ -255,19 +259,12 @@ private:
             Fail(at, "expected an object, found " + Found(j));
         if (templateName.empty() && j.contains("instance"))
             return BuildInstance(j, doc, parentPath);
-        std::string name = templateName;
-        if (auto it = j.find("name"); it != j.end()) {
-            if (!it->is_string())
-                Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
-            name = it->get<std::string>();
-            CheckNameLength(name, {doc.file, parentPath, "name"});
-            if (!templateName.empty() && name != templateName)
-                Fail({doc.file, parentPath, "name"}, "a template's root is named by its file, \"" +
-                                                         templateName + "\"; found \"" + name +
-                                                         "\"");
-        } else if (templateName.empty()) {
+        std::string name = NameOf(j, {doc.file, parentPath, "name"}, templateName);
+        if (templateName.empty() && !j.contains("name"))
             Fail(at, "an object needs a \"name\"");
-        }
+        if (!templateName.empty() && name != templateName)
+            Fail({doc.file, parentPath, "name"}, "a template's root is named by its file, \"" +
+                                                     templateName + "\"; found \"" + name + "\"");
         if (name.empty() || name.find('/') != std::string::npos)
             Fail({doc.file, parentPath, "name"},
                  "\"" + name + "\" is not an object name (empty or with '/')");
@@ -304,10 +301,18 @@ private:
         return object;
     }
 
-    static void CheckNameLength(const std::string& name, const DataLocation& where) {
+    // The object's "name" (a string, not too long for the paths) or, when it has none, `otherwise`.
+    static std::string NameOf(const json& j, const DataLocation& where, std::string otherwise) {
+        const auto it = j.find("name");
+        if (it == j.end())
+            return otherwise;
+        if (!it->is_string())
+            Fail(where, "expected a string, found " + Found(*it));
+        std::string name = it->get<std::string>();
         if (name.size() > kMaxObjectNameBytes)
             Fail(where, "a name of at most " + std::to_string(kMaxObjectNameBytes) +
                             " bytes is expected, found " + std::to_string(name.size()));
+        return name;
     }
 
     // An object's own keys that an instance and its overrides may also set; false for others.
@@ -361,13 +366,7 @@ private:
                 cycle += t + " -> ";
             Fail(at, "templates place each other in a cycle: " + cycle + templateName);
         }
-        std::string name = templateName;
-        if (auto it = j.find("name"); it != j.end()) {
-            if (!it->is_string())
-                Fail({doc.file, parentPath, "name"}, "expected a string, found " + Found(*it));
-            name = it->get<std::string>();
-            CheckNameLength(name, {doc.file, parentPath, "name"});
-        }
+        const std::string name = NameOf(j, {doc.file, parentPath, "name"}, templateName);
         if (name.empty() || name.find('/') != std::string::npos)
             Fail({doc.file, parentPath, "name"},
                  "\"" + name + "\" is not an object name (empty or with '/')");

@@ -174,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {{kScene, R"({"objects": [{"instance": "Door", "name": ")" + std::string(300, 'd') +
                               R"("}]})"}},
                 kFile + ": name: a name of at most 256 bytes is expected, found 300"},
+        BadCase{"an instance named by a number",
+                {{kScene, R"({"objects": [{"instance": "Door", "name": 2}]})"}},
+                kFile + ": name: expected a string, found an integer 2"},
         BadCase{"a missing template",
                 {{kScene, R"({"objects": [{"instance": "Window"}]})"}},
                 kFile + ": instance: missing template \"Window\" (no file "

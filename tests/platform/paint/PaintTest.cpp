@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -335,6 +336,35 @@ TEST_F(PaintWorld, OverlappingSoftStrokesPaintWhatStrokesThatSkipNothingPaint) {
     EXPECT_EQ(surface->paintedTexels(), fresh.paintedTexels());
     const auto a = surface->texture()->pixels(), b = fresh.texture()->pixels();
     EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+}
+
+// The picture read at every texel on the worker lands where reading each texel puts it.
+TEST_F(PaintWorld, APreparedPictureIsUncoveredAsReadingItTexelByTexelWould) {
+    auto picture = std::make_shared<Texture>(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            picture->SetPixel(x, y, {x / 4.0f, y / 2.0f, ((x * 2 + y) % 5) / 4.0f, 1});
+    const Asset<Texture> design = Asset<Texture>::Of(picture);
+    surface->PreparePicture(design).wait();
+    const Color tint{1, 0.5f, 1, 1};
+    brush->radius = 3;
+    brush->SetTextureBlend(design, tint, {1, 1, 1, 1});
+    surface->Paint({0, 0, 0}, {0, 0, 0}, *brush);
+    const auto toByte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    const float tintOf[4] = {tint.r, tint.g, tint.b, tint.a};
+    const auto painted = surface->texture()->pixels();
+    int wrong = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Color c = picture->Sample((x + 0.5f) / 64, (y + 0.5f) / 64);
+            const float read[4] = {c.r, c.g, c.b, c.a};
+            for (int ch = 0; ch < 4; ++ch)
+                wrong += painted[(static_cast<std::size_t>(y) * 64 + x) * 4 + ch] !=
+                         toByte(toByte(read[ch]) / 255.0f * tintOf[ch]);
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 // A texel that holds the brush's goal is painted again once the goal or the texel changes.

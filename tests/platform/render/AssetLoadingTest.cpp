@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -203,6 +205,42 @@ TEST(TextureTest, SamplesBilinearlyAndTracksChanges) {
     EXPECT_THROW(Texture(2, 2, std::vector<std::uint8_t>(3)), std::invalid_argument);
     const std::string error = ErrorOf([] { LoadTexture("no/such/picture.png"); });
     EXPECT_NE(error.find("no/such/picture.png"), std::string::npos);
+}
+
+TEST(TextureTest, AGridSampledAtOnceHoldsTheBytesOfSamplingEachTexel) {
+    // A picture with every byte different enough that a wrong tap or weight shows.
+    auto picture = std::make_shared<Texture>(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            picture->SetPixel(
+                x, y,
+                {x / 6.0f, y / 4.0f, ((x * 3 + y * 5) % 11) / 10.0f, ((x + y) % 2) ? 1.0f : 0.3f});
+    const auto toByte = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    struct GridCase {
+        const char* name;
+        int width, height;
+    };
+    const GridCase cases[] = {
+        {"larger", 16, 11},  {"the same size", 7, 5},      {"smaller", 3, 2},
+        {"one texel", 1, 1}, {"stretched one way", 40, 2},
+    };
+    for (const GridCase& c : cases) {
+        const std::vector<std::uint8_t> grid = picture->SampleGrid(c.width, c.height);
+        ASSERT_EQ(grid.size(), static_cast<std::size_t>(c.width * c.height * 4)) << c.name;
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const Color s = picture->Sample((static_cast<float>(x) + 0.5f) / c.width,
+                                                (static_cast<float>(y) + 0.5f) / c.height);
+                const std::uint8_t* g = &grid[(static_cast<std::size_t>(y) * c.width + x) * 4];
+                wrong += g[0] != toByte(s.r) || g[1] != toByte(s.g) || g[2] != toByte(s.b) ||
+                         g[3] != toByte(s.a);
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+    EXPECT_THROW(picture->SampleGrid(0, 4), std::invalid_argument);
 }
 
 TEST(TextureTest, AnImageTooLargeIsRefusedFromItsHeaderBeforeDecoding) {

@@ -11,6 +11,7 @@
 #include "platform/input/InputSystem.h"
 
 #include "VirtualDisplay.h"
+#include "WindowTest.h"
 
 namespace teller {
 namespace {
@@ -71,12 +72,7 @@ protected:
     void SetUp() override {
         if (!display_.available())
             GTEST_SKIP() << display_.reason();
-        DeviceOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        options.limitFrameRate = false;
-        device_ = std::make_unique<SdlDevice>(options);
+        device_ = std::make_unique<SdlDevice>(fixture::TestWindowOptions());
         engine_ = std::make_unique<Engine>();
         engine_->NewScene("Test");
         device_->Attach(*engine_);

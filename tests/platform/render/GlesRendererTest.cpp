@@ -39,14 +39,8 @@ GameObject& Solid(Scene& scene, Mesh mesh, Color color, Vec3 at, Vec3 euler = Ve
 }
 
 // The window tests of the renderer: a blue background to draw on.
-class GlesRender : public fixture::WindowTest {
+class GlesRender : public fixture::BlueWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped())
-            return;
-        camera_->background = {0, 0, 1, 1};
-    }
     // A sun straight overhead that casts full shadows onto a wide grey floor at the origin.
     DirectionalLight& ShadowingSunOverAFloor() {
         DirectionalLight& sun = scene_->CreateObject("Sun").AddComponent<DirectionalLight>();
@@ -80,7 +74,7 @@ TEST_F(GlesRender, ScreenshotOfASimpleSceneIsNeitherBlankNorOneColour) {
     for (int y = 0; y < pixels.height; y += 4)
         for (int x = 0; x < pixels.width; x += 4) {
             const Color c = pixels.At(x, y);
-            if (c.b > 0.99f && c.r < 0.01f && c.g < 0.01f)
+            if (IsBackground(c))
                 ++background;
             if (c.r > 0.1f)
                 ++lit;

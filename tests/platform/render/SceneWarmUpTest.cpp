@@ -44,13 +44,12 @@ constexpr const char* kNextScene = R"({"objects": [
     {"type": "Image", "fields": {"sprite": "textures/Badge.png"}}]}]}
 ]})";
 
-class SceneWarmUp : public fixture::WindowTest {
+class SceneWarmUp : public fixture::BlueWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        BlueWindowTest::SetUp();
         if (IsSkipped())
             return;
-        camera_->background = {0, 0, 1, 1};
         assets_.Write("scenes/Next.scene.json", kNextScene);
         assets_.Write("meshes/Floor.mesh.json", R"({"primitive": "box", "size": [8, 0.1, 8]})");
         assets_.Write("meshes/Box.mesh.json", R"({"primitive": "box", "size": [1, 1, 1]})");
@@ -91,7 +90,7 @@ protected:
                                    {0, frame.height - 1},
                                    {1, 1}}) {
             const Color c = frame.At(x, y);
-            ASSERT_TRUE(c.b > 0.99f && c.r < 0.01f && c.g < 0.01f)
+            ASSERT_TRUE(IsBackground(c))
                 << "pixel " << x << "," << y << " is " << c.r << " " << c.g << " " << c.b;
         }
     }

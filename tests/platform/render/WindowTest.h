@@ -1,6 +1,8 @@
 #pragma once
 // WindowTest: a window on a real (or virtual) display, an engine drawing into it, a scene with a
 // camera to fill, and the captured frame read back. Skips when no display can be had.
+// BlueWindowTest: the same with a pure blue background, so that a pixel left to it is told from
+// one anything was drawn on.
 
 #include <gtest/gtest.h>
 
@@ -14,16 +16,22 @@
 
 namespace teller::fixture {
 
+// A phone-shaped window that draws every frame as soon as it can.
+inline DeviceOptions TestWindowOptions() {
+    DeviceOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.vsync = false;
+    options.limitFrameRate = false;
+    return options;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!display_.available())
             GTEST_SKIP() << display_.reason();
-        DeviceOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.vsync = false;
-        options.limitFrameRate = false;
+        DeviceOptions options = TestWindowOptions();
         options.fixedDelta = 1.0f / 60;
         device_ = std::make_unique<SdlDevice>(options);
         engine_ = std::make_unique<Engine>();
@@ -56,6 +64,18 @@ protected:
     Renderer* renderer_ = nullptr;
     Scene* scene_ = nullptr;
     Camera* camera_ = nullptr;
+};
+
+class BlueWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        camera_->background = {0, 0, 1, 1};
+    }
+    // Nothing drawn over it, not even blended.
+    static bool IsBackground(Color c) { return c.b > 0.99f && c.r < 0.01f && c.g < 0.01f; }
 };
 
 }  // namespace teller::fixture

@@ -4,13 +4,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -29,6 +30,34 @@ using ::testing::HasSubstr;
 
 int Stored(const std::filesystem::path& file, const std::string& key) {
     return KeyValueStore(file).GetInt(key, -1);
+}
+
+// Writes made while the writer is busy wait for one commit; one made while that commit runs,
+// after it took its batch, gets a commit of its own instead of waiting for a later write.
+TEST(SaveWriterCoalesced, WritesGatherWhileTheWriterIsBusyAndNoneIsLeftBehind) {
+    SaveWriter writer;
+    SaveWriter::Coalesced<std::vector<int>> pending;
+    std::vector<std::vector<int>> commits;
+    std::promise<void> took, added;
+    pending.PostOn(writer, &pending, [&] {
+        commits.push_back(pending.Take());
+        if (commits.size() == 1) {
+            took.set_value();
+            added.get_future().wait();
+        }
+    });
+    std::promise<void> release;
+    writer.Post(&pending, [busy = release.get_future().share()] { busy.wait(); });
+    for (int i = 1; i <= 3; ++i)
+        pending.Add([i](std::vector<int>& batch) { batch.push_back(i); });
+    release.set_value();
+
+    took.get_future().wait();
+    pending.Add([](std::vector<int>& batch) { batch.push_back(4); });
+    added.set_value();
+    writer.WaitIdle();
+    EXPECT_EQ(commits, (std::vector<std::vector<int>>{{1, 2, 3}, {4}}));
+    EXPECT_EQ(writer.jobsRun(), 3u) << "the busy job and one commit for each batch";
 }
 
 TEST(BackgroundStore, ReadsSeeEveryWriteAtOnceAndTheFileHasThemOnceFlushed) {
@@ -173,28 +202,24 @@ TEST(BackgroundStore, AFailedCommitReachesTheSaveStatusOnTheMainThreadAndItsRetr
 
 // The child: counts on from what it finds, and reports each value the writer has confirmed as
 // committed. It stops by itself once its reader is gone.
-[[noreturn]] void CountOnTheWriterUntilKilled(const std::filesystem::path& file, int reportTo) {
-    try {
-        SaveWriter writer;
-        KeyValueStore store(file);
-        store.CommitOn(writer);
-        int value = store.GetInt("count");
-        int reported = value;
-        while (true) {
-            store.SetInt("count", ++value);
-            writer.Deliver();
-            const int durable = store.DurableInt("count");
-            if (durable != reported) {
-                reported = durable;
-                if (write(reportTo, &reported, sizeof reported) != sizeof reported)
-                    _exit(0);
-            }
-            // Coalesced writes, a few at a time: the thread gets to commit some of them.
-            if (value % 64 == 0)
-                std::this_thread::yield();
+void CountThroughTheWriterUntilKilled(const std::filesystem::path& file, int reportTo) {
+    SaveWriter writer;
+    KeyValueStore store(file);
+    store.CommitOn(writer);
+    int value = store.GetInt("count");
+    int reported = value;
+    while (true) {
+        store.SetInt("count", ++value);
+        writer.Deliver();
+        const int durable = store.DurableInt("count");
+        if (durable != reported) {
+            reported = durable;
+            if (write(reportTo, &reported, sizeof reported) != sizeof reported)
+                _exit(0);
         }
-    } catch (...) {
-        _exit(3);
+        // Coalesced writes, a few at a time: the thread gets to commit some of them.
+        if (value % 64 == 0)
+            std::this_thread::yield();
     }
 }
 
@@ -206,28 +231,20 @@ TEST(BackgroundStoreCrash, AKillAtAnyMomentLeavesTheFileWholeAndNotBelowWhatWasC
     std::uniform_int_distribution<int> reportsBeforeKill(1, 40);
     int confirmed = 0;
     for (int round = 0; round < 15; ++round) {
-        int channel[2];
-        ASSERT_EQ(pipe(channel), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(channel[0]);
-            CountOnTheWriterUntilKilled(file, channel[1]);
-        }
-        close(channel[1]);
+        fixture::ChildProcess child(
+            [&file](int reportTo) { CountThroughTheWriterUntilKilled(file, reportTo); });
         // Killed after a number of confirmations: anywhere in a commit, or between two.
         const int wanted = reportsBeforeKill(random);
         int reports = 0;
-        for (int value; reports < wanted && read(channel[0], &value, sizeof value) == sizeof value;
-             ++reports)
-            confirmed = value;
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(channel[0]);
+        for (std::optional<int> value; reports < wanted && (value = child.NextInt()); ++reports)
+            confirmed = *value;
+        const int status = child.Kill();
         ASSERT_TRUE(WIFSIGNALED(status))
             << "round " << round << ": the counter stopped with " << WEXITSTATUS(status);
         ASSERT_EQ(reports, wanted) << "round " << round;
+        // What it confirmed while the kill was on its way counts too.
+        while (const std::optional<int> value = child.NextInt())
+            confirmed = *value;
 
         const int stored = Stored(file, "count");
         EXPECT_GE(stored, confirmed) << "round " << round;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -13,23 +13,14 @@
 namespace teller {
 namespace {
 
-using namespace std::chrono_literals;
-
 // The child: continues the count from what it finds and reports each value once its write has
-// returned. It stops by itself if nobody kills it.
-[[noreturn]] void CountUntilKilled(const std::filesystem::path& file, int reportTo) {
-    try {
-        KeyValueStore store(file);
-        int value = store.GetInt("count");
-        const auto stop = std::chrono::steady_clock::now() + 400ms;
-        while (std::chrono::steady_clock::now() < stop) {
-            store.SetInt("count", ++value);
-            if (write(reportTo, &value, sizeof value) != sizeof value)
-                _exit(2);
-        }
-        _exit(0);
-    } catch (...) {
-        _exit(3);
+// returned, until it is killed.
+void CountCommittingEachWrite(const std::filesystem::path& file, int reportTo) {
+    KeyValueStore store(file);
+    for (int value = store.GetInt("count");;) {
+        store.SetInt("count", ++value);
+        if (write(reportTo, &value, sizeof value) != sizeof value)
+            _exit(2);
     }
 }
 
@@ -37,31 +28,22 @@ TEST(KeyValueStoreCrash, AKilledWriterLeavesEveryReportedValueCommitted) {
     fixture::TempFolder folder;
     const std::filesystem::path file = folder / "teller.db";
     std::mt19937 random(20240611);
+    // A random moment, not a count of reports: a kill right after a report would always land at
+    // the same point of the next write.
     std::uniform_int_distribution<int> killAfterMs(0, 250);
     int committed = 0;
     int rounds = 20;
 
     for (int round = 0; round < rounds; ++round) {
-        int channel[2];
-        ASSERT_EQ(pipe(channel), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(channel[0]);
-            CountUntilKilled(file, channel[1]);
-        }
-        close(channel[1]);
+        fixture::ChildProcess child(
+            [&file](int reportTo) { CountCommittingEachWrite(file, reportTo); });
         std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0)
+        const int status = child.Kill();
+        ASSERT_TRUE(WIFSIGNALED(status))
             << "round " << round << ": the writer failed with " << WEXITSTATUS(status);
-
         int reported = committed;
-        for (int value; read(channel[0], &value, sizeof value) == sizeof value;)
-            reported = value;
-        close(channel[0]);
+        while (const std::optional<int> value = child.NextInt())
+            reported = *value;
 
         KeyValueStore store(file);
         const int stored = store.GetInt("count");

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,32 +75,85 @@ std::string MessageOf(const std::function<void()>& action) {
 
 }  // namespace
 
+ChildProcess::ChildProcess(const std::function<void(int reportTo)>& body) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(channel[0]);
+        int code = 0;
+        try {
+            body(channel[1]);
+        } catch (...) {
+            code = 3;
+        }
+        _exit(code);
+    }
+    close(channel[1]);
+    if (pid_ < 0) {
+        close(channel[0]);
+        throw std::runtime_error("fork failed");
+    }
+    reports_ = channel[0];
+}
+
+ChildProcess::~ChildProcess() {
+    Kill();
+    close(reports_);
+}
+
+std::optional<int> ChildProcess::NextInt() {
+    int value = 0;
+    if (read(reports_, &value, sizeof value) != sizeof value)
+        return std::nullopt;
+    return value;
+}
+
+std::string ChildProcess::ReadToEnd() {
+    std::string bytes;
+    char buffer[512];
+    for (ssize_t n; (n = read(reports_, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    return bytes;
+}
+
+int ChildProcess::Kill() {
+    if (!status_)
+        kill(pid_, SIGKILL);
+    return Wait();
+}
+
+int ChildProcess::Wait() {
+    if (!status_) {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        status_ = status;
+    }
+    return *status_;
+}
+
 std::optional<std::string> ErrorWithoutPrivileges(const std::function<void()>& action) {
     if (geteuid() != 0)
         return MessageOf(action);
 
-    int channel[2];
-    if (pipe(channel) != 0)
+    std::optional<ChildProcess> child;
+    try {
+        child.emplace([&action](int reportTo) {
+            constexpr uid_t nobody = 65534;
+            std::string message = "\x01";  // marks a child that could not drop its privileges
+            if (setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0)
+                message = MessageOf(action);
+            const ssize_t written = write(reportTo, message.data(), message.size());
+            if (written != static_cast<ssize_t>(message.size()))
+                _exit(1);
+        });
+    } catch (const std::runtime_error&) {
         return std::nullopt;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        constexpr uid_t nobody = 65534;
-        std::string message = "\x01";  // marks a child that could not drop its privileges
-        if (setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0)
-            message = MessageOf(action);
-        const ssize_t written = write(channel[1], message.data(), message.size());
-        _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
     }
-    close(channel[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, static_cast<std::size_t>(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (child < 0 || message == "\x01")
+    const std::string message = child->ReadToEnd();
+    child->Wait();
+    if (message == "\x01")
         return std::nullopt;
     return message;
 }
