@@ -30,6 +30,11 @@ struct Material {
         f("label", label);
     }
 };
+// May be reloaded in place, as the renderer's material is. Declared beside the type: the library
+// asks for it where it registers the kind, in every file that makes a TestLibrary.
+inline void ReplaceAsset(Material& old, const Material& fresh) {
+    old = fresh;
+}
 
 struct Inner {
     int a = 0;

@@ -10,11 +10,6 @@
 
 namespace teller::datatest {
 
-// The test material may be reloaded in place, as the renderer's is.
-inline void ReplaceAsset(Material& old, const Material& fresh) {
-    old = fresh;
-}
-
 namespace {
 
 constexpr const char* kScene = R"({
