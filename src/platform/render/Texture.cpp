@@ -92,12 +92,7 @@ std::shared_ptr<Texture> Texture::Deferred(int width, int height, PixelDecode de
 Texture::Texture(const Texture& other)
     : filter(other.filter), wrap(other.wrap), mipmaps(other.mipmaps) {
     other.EnsureDecoded();
-    width_ = other.width_;
-    height_ = other.height_;
-    pixels_ = other.pixels_;
-    version_ = other.version_;
-    regionStart_ = other.regionStart_;
-    region_ = other.region_;
+    CopyPictureFrom(other);
 }
 
 Texture& Texture::operator=(const Texture& other) {
@@ -112,17 +107,21 @@ Texture& Texture::operator=(const Texture& other) {
         pending_->decode = nullptr;
         pending_->error = nullptr;
     }
+    CopyPictureFrom(other);
+    filter = other.filter;
+    wrap = other.wrap;
+    mipmaps = other.mipmaps;
+    decoded_.store(true, std::memory_order_release);
+    return *this;
+}
+
+void Texture::CopyPictureFrom(const Texture& other) {
     width_ = other.width_;
     height_ = other.height_;
     pixels_ = other.pixels_;
     version_ = other.version_;
     regionStart_ = other.regionStart_;
     region_ = other.region_;
-    filter = other.filter;
-    wrap = other.wrap;
-    mipmaps = other.mipmaps;
-    decoded_.store(true, std::memory_order_release);
-    return *this;
 }
 
 void Texture::DecodeNow() const {

@@ -121,6 +121,8 @@ private:
             DecodeNow();
     }
     void DecodeNow() const;
+    // The picture and its size, version and changed region of `other`, which is decoded.
+    void CopyPictureFrom(const Texture& other);
     Color PixelAt(int x, int y) const;
 
     int width_;
