@@ -738,7 +738,9 @@ int RunGame(const Options& given) {
                 screenshotRequested = true;
             }
             // A window runs at the display's rate with real time; headless steps 1/60 s.
-            trace.Begin();
+            // The trace's processor clock is a system call: only read for a trace.
+            if (trace.on())
+                trace.Begin();
             const bool ran = session.Frame();
             if (trace.on())
                 trace.End("frame", session.scenes().activeSceneName());

@@ -194,7 +194,7 @@ struct MoveStats {
 void WholeLevels(benchmark::State& state) {
     const int levels = static_cast<int>(state.range(0));
     std::vector<double> frameMs;
-    std::map<std::string, MoveStats> moves;
+    std::map<std::string, MoveStats, std::less<>> moves;
     double startupS = 0, playS = 0;
     long long playFrames = 0, startupFrames = 0;
     for (auto _ : state) {
@@ -212,10 +212,12 @@ void WholeLevels(benchmark::State& state) {
         AutoPlayer& bot = *game.session->bot();
         // TELLER_BENCH_COSTS=1: each frame over 4 ms also lists what its systems and phases took.
         game.session->engine().SetProfiling(std::getenv("TELLER_BENCH_COSTS") != nullptr);
+        // The thread's processor clock is a system call, not a cheap read: it is read once a
+        // frame, and a frame's busy time runs from the reading after the frame before.
+        timespec frameCpu0 = cpu0;
         while (!bot.finished()) {
             const std::uint64_t allocations = tAllocations;
-            timespec frameCpu0{}, frameCpu1{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &frameCpu0);
+            timespec frameCpu1{};
             const auto before = Clock::now();
             game.session->Frame();
             const double ms =
@@ -235,7 +237,12 @@ void WholeLevels(benchmark::State& state) {
                         std::fprintf(stderr, "    %-28s %.2f ms\n", cost.name.c_str(),
                                      cost.milliseconds);
             }
-            MoveStats& m = moves[std::string(bot.lastStrategy())];
+            frameCpu0 = frameCpu1;
+            // Found by the name's view: a key built every frame would allocate.
+            auto move = moves.find(bot.lastStrategy());
+            if (move == moves.end())
+                move = moves.emplace(std::string(bot.lastStrategy()), MoveStats{}).first;
+            MoveStats& m = move->second;
             m.ms.push_back(ms);
             m.allocations.push_back(static_cast<double>(tAllocations - allocations));
             ++playFrames;

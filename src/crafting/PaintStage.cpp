@@ -58,11 +58,7 @@ Task<> PaintStage::StartStageAsync(CreditCardContract& contract) {
         throw std::invalid_argument("the paint stage needs a CreditCardBehaviour");
     creditCard = Ref<CreditCardBehaviour>(card);
     paintedPoints.clear();
-    // Every design is read at the card's texels on a worker while the card flies in.
-    if (const PaintableSurface* surface =
-            card->gameObject().GetComponentInChildren<PaintableSurface>(true))
-        for (const Asset<Texture>& design : cardTextures)
-            surface->PreparePicture(design);
+    PrepareDesignsFor(*card);
     co_await card->FlyToCameraSpotAsync();
     SwitchPoints(true);
     StartPaintStageEvent.Raise();
@@ -72,6 +68,16 @@ Task<> PaintStage::StartStageAsync(CreditCardContract& contract) {
     PaintSphere& sphere = *paintBrush->paintSphere;
     sphere.SetTextureBlend(usedTexture, Color::White(), {1, 1, 1, 1});
     paintBrush->gameObject().SetActive(true);
+}
+
+void PaintStage::PrepareDesignsFor(CreditCardBehaviour& card) {
+    if (designsPreparedFor_.Get() == &card)
+        return;
+    designsPreparedFor_ = Ref<CreditCardBehaviour>(&card);
+    if (const PaintableSurface* surface =
+            card.gameObject().GetComponentInChildren<PaintableSurface>(true))
+        for (const Asset<Texture>& design : cardTextures)
+            surface->PreparePicture(design);
 }
 
 void PaintStage::AddPaintedPoint(PaintPoint& p) {

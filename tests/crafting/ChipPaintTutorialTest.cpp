@@ -13,10 +13,14 @@
 #include "crafting/TutorialFinger.h"
 #include "platform/feedback/FeedbackPlayer.h"
 #include "platform/paint/PaintSphere.h"
+#include "platform/paint/PaintableSurface.h"
 #include "platform/paint/ScreenHitInput.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/world/Mesh.h"
 
 namespace teller::craftingtest {
 namespace {
@@ -370,6 +374,40 @@ TEST_F(PaintStageWorld, ASecondCardStartsFromNothingPaintedAndAllPointsCountInFu
     const int before = w.points->points();
     w.paintStage->PrepereForNextStageAsync().Forget();
     EXPECT_EQ(w.points->points(), before + 40);  // the whole card: the top row
+}
+
+// Reading the designs at the card's texels takes a worker a while: it starts as the card is made,
+// at the grinding stage, not when the paint stage begins.
+TEST_F(PaintStageWorld, EveryDesignIsReadAtTheCardsTexelsFromTheMomentTheCardIsMade) {
+    const Asset<Texture> mosaic = Asset<Texture>::Of(std::make_shared<Texture>(3, 2), "Mosaic");
+    SetTextures({ocean, sunset});
+    GameObject& card = w.CardTemplate({MakeMaterial("A")});
+    auto faceObject = std::make_unique<GameObject>("Face");
+    faceObject->transform().SetLocalPosition({0, 0.051f, 0});
+    GameObject& face = *faceObject;
+    card.AdoptChild(std::move(faceObject));
+    face.AddComponent<MeshFilter>().mesh =
+        Asset<Mesh>::Of(std::make_shared<Mesh>(Primitives::Plane({1, 0.6f}, 2)));
+    face.AddComponent<MeshRenderer>();
+    PaintableSurface& faceSurface = face.AddComponent<PaintableSurface>();
+    faceSurface.width = 24;
+    faceSurface.height = 16;
+    CreditCardBehaviour& made =
+        w.container->Resolve<SpawnFactory>().CreateObject<CreditCardBehaviour>(
+            Ref<GameObject>(&card), w.data->leftToolSpawnPoint->transform().position(),
+            math::kIdentity);
+    const PaintableSurface* surface =
+        made.gameObject().GetComponentInChildren<PaintableSurface>(true);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->IsPicturePrepared(ocean));
+    EXPECT_TRUE(surface->IsPicturePrepared(sunset));
+    EXPECT_FALSE(surface->IsPicturePrepared(mosaic));  // not a design of the stage
+    // The stage itself finds them ready and paints with one of them.
+    surface->PreparePicture(ocean).wait();
+    surface->PreparePicture(sunset).wait();
+    w.paintStage->StartStageAsync(made).Forget();
+    w.Seconds(0.6f);
+    EXPECT_EQ(w.paintStage->usedTexture.path, "Ocean");
 }
 
 TEST_F(PaintStageWorld, ACardGoneBeforeTheFinishEndsTheStageWithAnError) {

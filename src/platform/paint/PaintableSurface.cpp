@@ -66,7 +66,12 @@ using SampledPicture = PaintableSurface::SampledPicture;
 // Pictures read at every texel of a surface size, by picture, version and size, for the whole
 // run: sampled on a worker thread from a copy, so the picture may change meanwhile. A picture
 // that goes takes its entries along at the next request; a new version replaces the old one.
-SampledPicture SharedPicture(const Asset<Texture>& picture, int width, int height) {
+// The worker first waits for `after`, the surface's texel map: a stroke waits for the map, never
+// for a picture, so the pictures keep off the map's processor time until it is built. Without
+// `start`, a picture not asked for yet gives an invalid result.
+SampledPicture SharedPicture(const Asset<Texture>& picture, int width, int height,
+                             const std::shared_future<std::shared_ptr<const TexelMap>>& after,
+                             bool start = true) {
     struct Known {
         std::weak_ptr<void> owner;
         std::uint64_t version = 0;
@@ -84,18 +89,23 @@ SampledPicture SharedPicture(const Asset<Texture>& picture, int width, int heigh
     for (const Known& k : known)
         if (k.owner.lock() == picture.data && k.width == width && k.height == height)
             return k.bytes;
+    if (!start)
+        return {};
     auto copy = std::make_shared<const Texture>(
         texture.width(), texture.height(),
         std::vector<std::uint8_t>(texture.pixels().begin(), texture.pixels().end()));
     const int core = CurrentCore();
-    SampledPicture bytes = std::async(std::launch::async,
-                                      [copy, width, height,
-                                       core]() -> std::shared_ptr<const std::vector<std::uint8_t>> {
-                                          KeepOffCore(core);
-                                          return std::make_shared<const std::vector<std::uint8_t>>(
-                                              copy->SampleGrid(width, height));
-                                      })
-                               .share();
+    SampledPicture bytes =
+        std::async(std::launch::async,
+                   [copy, width, height, core,
+                    after]() -> std::shared_ptr<const std::vector<std::uint8_t>> {
+                       KeepOffCore(core);
+                       if (after.valid())
+                           after.wait();
+                       return std::make_shared<const std::vector<std::uint8_t>>(
+                           copy->SampleGrid(width, height));
+                   })
+            .share();
     known.push_back({picture.data, texture.version(), width, height, bytes});
     return bytes;
 }
@@ -184,12 +194,23 @@ void PaintableSurface::StartPicture(const Texture& picture) {
 
 PaintableSurface::SampledPicture PaintableSurface::PreparePicture(
     const Asset<Texture>& picture) const {
-    return picture ? SharedPicture(picture, width, height) : SampledPicture{};
+    if (!picture)
+        return {};
+    // Asked for before the surface is first active: its map is started now, ahead of the picture.
+    if (!map_.valid())
+        if (const MeshFilter* filter = gameObject().GetComponent<MeshFilter>();
+            filter && filter->mesh && filter->mesh->uvs.size() == filter->mesh->positions.size())
+            map_ = SharedTexelMap(filter->mesh.data, *filter->mesh, width, height);
+    return SharedPicture(picture, width, height, map_);
+}
+
+bool PaintableSurface::IsPicturePrepared(const Asset<Texture>& picture) const {
+    return picture && SharedPicture(picture, width, height, map_, false).valid();
 }
 
 const std::uint8_t* PaintableSurface::PreparedPicture(const Asset<Texture>& picture) {
     if (preparedOf_ != picture.data.get() || preparedVersion_ != picture->version()) {
-        prepared_ = SharedPicture(picture, width, height);
+        prepared_ = SharedPicture(picture, width, height, map_);
         preparedOf_ = picture.data.get();
         preparedVersion_ = picture->version();
         preparedBytes_.reset();

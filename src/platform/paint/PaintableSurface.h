@@ -51,6 +51,8 @@ public:
     // The result is ready once the reading is done (invalid for no picture).
     using SampledPicture = std::shared_future<std::shared_ptr<const std::vector<std::uint8_t>>>;
     SampledPicture PreparePicture(const Asset<Texture>& picture) const;
+    // Whether that reading was started (or is done) for this surface's size.
+    bool IsPicturePrepared(const Asset<Texture>& picture) const;
 
     // Texels changed at least once since the start (or the last Clear), out of all mapped ones.
     float PaintedShare() const;
@@ -82,7 +84,8 @@ private:
     // Forgets which texels hold the goal, when the goal or the texels changed behind its back.
     void StartGoal(const TexelMap& map, const Goal& goal);
 
-    std::shared_future<std::shared_ptr<const TexelMap>> map_;
+    // Started by Build, or by a picture prepared before it.
+    mutable std::shared_future<std::shared_ptr<const TexelMap>> map_;
     std::shared_ptr<Texture> texture_;
     std::vector<std::uint8_t> painted_;
     std::size_t paintedCount_ = 0;
