@@ -33,4 +33,13 @@ void KeepOffCore(int core) {
 #endif
 }
 
+void RunOnlyWhenIdle() {
+#if defined(__linux__)
+    sched_param none{};
+    none.sched_priority = 0;
+    // Any thread may lower its own class; a refusal leaves it as it was.
+    [[maybe_unused]] const int result = pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+#endif
+}
+
 }  // namespace teller

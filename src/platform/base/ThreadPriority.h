@@ -15,5 +15,8 @@ int CurrentCore();
 // Takes `core` out of the cores the calling thread may run on, when at least one other is
 // allowed; otherwise (or for -1, or where the system has no such call) changes nothing.
 void KeepOffCore(int core);
+// Lets the calling thread run only on a core nothing else wants: for work whose result is
+// welcome early but never waited for. Where the system has no such class, changes nothing.
+void RunOnlyWhenIdle();
 
 }  // namespace teller

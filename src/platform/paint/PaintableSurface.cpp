@@ -67,7 +67,8 @@ using SampledPicture = PaintableSurface::SampledPicture;
 // run: sampled on a worker thread from a copy, so the picture may change meanwhile. A picture
 // that goes takes its entries along at the next request; a new version replaces the old one.
 // The worker first waits for `after`, the surface's texel map: a stroke waits for the map, never
-// for a picture, so the pictures keep off the map's processor time until it is built. Without
+// for a picture, so the pictures keep off the map's processor time until it is built, and off
+// any other thread's at all. Without
 // `start`, a picture not asked for yet gives an invalid result.
 SampledPicture SharedPicture(const Asset<Texture>& picture, int width, int height,
                              const std::shared_future<std::shared_ptr<const TexelMap>>& after,
@@ -100,6 +101,8 @@ SampledPicture SharedPicture(const Asset<Texture>& picture, int width, int heigh
                    [copy, width, height, core,
                     after]() -> std::shared_ptr<const std::vector<std::uint8_t>> {
                        KeepOffCore(core);
+                       // A stroke reads the texels itself until this is done.
+                       RunOnlyWhenIdle();
                        if (after.valid())
                            after.wait();
                        return std::make_shared<const std::vector<std::uint8_t>>(

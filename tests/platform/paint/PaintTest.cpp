@@ -80,7 +80,11 @@ TEST(TexelMap, NearbyTexelsOfAFoldAreThoseABruteForceSearchFinds) {
     };
     for (const Query& q :
          {Query{{0.5f, 0, 0}, {0.5f, 0, 0}, 0.2f},
-          Query{{0.5f, 0.3f, -0.4f}, {0.1f, 0, 0.4f}, 0.1f}, Query{{0, 0, 0}, {0, 0, 0}, 2.0f}}) {
+          Query{{0.5f, 0.3f, -0.4f}, {0.1f, 0, 0.4f}, 0.1f}, Query{{0, 0, 0}, {0, 0, 0}, 2.0f},
+          // Long thin slanted strokes, whose boxes hold many cells out of reach: corner to
+          // corner over the floor, and over the fold up the wall.
+          Query{{-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, 0.03f},
+          Query{{-0.4f, 0, 0.45f}, {0.5f, 0.9f, -0.45f}, 0.02f}}) {
         std::vector<std::uint32_t> found;
         map.ForEachNear(q.a, q.b, q.radius, [&](std::uint32_t t, float) { found.push_back(t); });
         std::vector<std::uint32_t> expected;
