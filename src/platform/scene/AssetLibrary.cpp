@@ -1,6 +1,7 @@
 #include "platform/scene/AssetLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -43,6 +44,9 @@ struct AssetLibrary::DeferredQueue {
     std::condition_variable changed;
     std::deque<std::shared_ptr<Work>> soon, later;
     std::vector<std::string> failures;
+    // failures.size(), read without the lock: the frame asks at its end every time, and must
+    // not wait while a decoding thread of lower priority holds the lock and the core is busy.
+    std::atomic<std::size_t> failureCount{0};
     int unfinished = 0;
     bool stopping = false;
     std::vector<std::thread> threads;  // started with the first deferred work
@@ -76,8 +80,10 @@ struct AssetLibrary::DeferredQueue {
             failure = "cannot load " + shown + ": " + root.Display(work.path) + ": " + e.what();
         }
         lock.lock();
-        if (failure && !work.collected)
+        if (failure && !work.collected) {
             failures.push_back(*failure);
+            failureCount.store(failures.size(), std::memory_order_release);
+        }
         work.failure = std::move(failure);
         work.finished = true;
         --unfinished;
@@ -191,11 +197,14 @@ void AssetLibrary::ReadAndFinish(const std::function<void()>& reads) {
 }
 
 std::optional<std::string> AssetLibrary::TakeDeferredFailure() {
+    if (deferred_->failureCount.load(std::memory_order_acquire) == 0)
+        return std::nullopt;
     std::lock_guard lock(deferred_->mutex);
     if (deferred_->failures.empty())
         return std::nullopt;
     std::string first = std::move(deferred_->failures.front());
     deferred_->failures.erase(deferred_->failures.begin());
+    deferred_->failureCount.store(deferred_->failures.size(), std::memory_order_release);
     return first;
 }
 
