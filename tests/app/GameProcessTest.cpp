@@ -157,8 +157,10 @@ TEST(GameProcess, SigtermAndSigintEndARunWithItsProgressSaved) {
         waitpid(game, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << signal;
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        // The money may be back to 0 by the time the signal lands (a refused client pays it
+        // back, and the bot plays on meanwhile): what counts is that the state is on disk.
         KeyValueStore reopened(file);
-        EXPECT_GT(reopened.GetInt("MONEY", 0), 0);
+        EXPECT_GE(reopened.GetInt("MONEY", -1), 0);
     }
 }
 
