@@ -67,9 +67,9 @@ using SampledPicture = PaintableSurface::SampledPicture;
 // run: sampled on a worker thread from a copy, so the picture may change meanwhile. A picture
 // that goes takes its entries along at the next request; a new version replaces the old one.
 // The worker first waits for `after`, the surface's texel map: a stroke waits for the map, never
-// for a picture, so the pictures keep off the map's processor time until it is built, and off
-// any other thread's at all. Without
-// `start`, a picture not asked for yet gives an invalid result.
+// for a picture, so the pictures keep off the map's processor time until it is built, and run
+// only where no other thread wants the core. Without `start`, a picture not asked for yet gives
+// an invalid result.
 SampledPicture SharedPicture(const Asset<Texture>& picture, int width, int height,
                              const std::shared_future<std::shared_ptr<const TexelMap>>& after,
                              bool start = true) {
