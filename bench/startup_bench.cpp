@@ -110,10 +110,10 @@ void MeasureStartup(benchmark::State& state, bool window, Until until, Cache cac
         std::vector<std::string> args = {GameBinary().string(), "--data-dir", data.string()};
         if (until == Until::StartPanel)
             args.insert(args.end(), {"--play", script.string()});
-        if (pace == Pace::RealTime)
-            args.push_back("--real-time");
         else
             args.insert(args.end(), {"--frames", "1"});
+        if (pace == Pace::RealTime)
+            args.push_back("--real-time");
         if (!window)
             args.push_back("--headless");
         return args;

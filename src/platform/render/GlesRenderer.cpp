@@ -738,6 +738,14 @@ struct GlesRenderer::Impl {
     GLuint TextureOf(const std::shared_ptr<Texture>& tex) {
         return TextureOf(std::static_pointer_cast<void>(tex));
     }
+    // Whether a draw of this texture would send nothing to the driver.
+    bool Uploaded(const std::shared_ptr<void>& data) const {
+        const auto* tex = static_cast<const Texture*>(data.get());
+        const auto it = textures.find(tex);
+        return it != textures.end() && it->second.id && !it->second.owner.expired() &&
+               it->second.owner.lock() == data && it->second.version == tex->version() &&
+               it->second.filter == tex->filter && it->second.wrap == tex->wrap;
+    }
 
     void EnsureStillMap() {
         if (stillFbo && stillSize == shadowSize)
@@ -1220,6 +1228,12 @@ struct GlesRenderer::Impl {
             if (fresh && spent)
                 break;
             spent = spent || fresh;
+            // A new picture is sent, with its levels, in a frame of its own; the draw that
+            // builds its shader comes in the next.
+            if (const auto& picture = d.material->texture.data; picture && !Uploaded(picture)) {
+                TextureOf(picture);
+                break;
+            }
             UseVariant(ahead, variant);
             DrawMesh(ahead, d);
             warm.drawn.insert(key);
@@ -1264,15 +1278,17 @@ struct GlesRenderer::Impl {
         activeVariant = -1;
     }
 
-    // One caster into the shadow map; the map is drawn whole again before it is read.
-    void WarmShadow(const RenderList& ahead) {
+    // One caster into the shadow map; the map is drawn whole again before it is read. A map of
+    // another size is made in a frame of its own first; true once the caster is drawn.
+    bool WarmShadow(const RenderList& ahead) {
+        shadowValid = false;
         if (ahead.light.shadowMapSize != shadowSize) {
             glBindTexture(GL_TEXTURE_2D, shadowDepth);
             SizeShadowMap(ahead.light.shadowMapSize);
+            return false;
         }
-        shadowValid = false;
         if (ahead.shadowCasters.empty())
-            return;
+            return true;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, shadowSize, shadowSize);
         ClipToOnePixel();
@@ -1292,6 +1308,7 @@ struct GlesRenderer::Impl {
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
         glDisable(GL_POLYGON_OFFSET_FILL);
         activeVariant = -1;
+        return true;
     }
 
     // One interface picture drawn as an image: its upload with its levels, and its sampling.
@@ -1345,9 +1362,8 @@ struct GlesRenderer::Impl {
                 ++warm.stage;
                 return false;
             case S::kShadow:
-                if (ahead.light.shadows)
-                    WarmShadow(ahead);
-                warm.stage = S::kPictures;
+                if (!ahead.light.shadows || WarmShadow(ahead))
+                    warm.stage = S::kPictures;
                 return false;
             case S::kResolve: {
                 // The resolve of the multisampled frame alone, then the whole way into the window.
@@ -1497,6 +1513,9 @@ bool GlesRenderer::WarmUp(Engine& engine, const RenderList& ahead, int frame) {
             if (picture && !picture->isDecoded()) {
                 // Waited for while the decoding threads take it, first.
                 picture->DecodeSoon();
+            } else if (picture && !gl.Uploaded(picture)) {
+                // Sent in a frame of its own, drawn in the next.
+                gl.TextureOf(picture);
             } else {
                 if (picture)
                     gl.WarmPicture(picture);
