@@ -97,7 +97,11 @@ public:
         if (const char* file = std::getenv("TELLER_FRAME_TRACE"); file && *file)
             out_ = std::fopen(file, "w");
         if (out_)
-            std::fprintf(out_, "# what start_ms wall_ms cpu_ms scene\n");
+            std::fprintf(out_,
+                         "# process start %.3f ms (CLOCK_MONOTONIC, as perf record -k "
+                         "CLOCK_MONOTONIC stamps its samples)\n# what start_ms wall_ms cpu_ms "
+                         "scene\n",
+                         processStart_);
     }
     ~FrameTrace() {
         if (out_)
@@ -194,14 +198,13 @@ struct GameSession::Parts {
             warmers = LoadMaterialsAhead(sceneManager->assets(), root);
         }
 
-        // The two faces (read, and their glyphs from the cache or baked) meanwhile too: the
-        // boot screen's first frame would wait for them.
-        std::future<std::pair<std::shared_ptr<Font>, std::shared_ptr<Font>>> faces;
-        if (!options.headless)
-            faces = std::async(std::launch::async, [] {
-                return std::pair(LoadFont(FindFontFile(Renderer::kDefaultFontFile)),
-                                 LoadFont(FindFontFile(Renderer::kBoldFontFile)));
-            });
+        // The two faces (read, and their glyphs from the cache or baked) meanwhile too, until
+        // their first use: the boot screen's first frame would wait for them, and headless the
+        // game scene's first frame, for its text in the world.
+        auto faces = std::async(std::launch::async, [] {
+            return std::pair(LoadFont(FindFontFile(Renderer::kDefaultFontFile)),
+                             LoadFont(FindFontFile(Renderer::kBoldFontFile)));
+        });
 
         DeviceOptions deviceOptions;
         deviceOptions.headless = options.headless;
@@ -213,10 +216,9 @@ struct GameSession::Parts {
             deviceOptions.limitFrameRate = false;
         }
         // A play script steps fixed game time in a window too, so a slow machine plays it the
-        // same as a fast one (its waits and limits are in game time).
-        // Recordings and their replays step the same way, whatever the frame rate.
-        if (options.play || options.record || options.replay)
-            deviceOptions.fixedDelta = 1.0f / 60.0f;
+        // same as a fast one (its waits and limits are in game time); recordings and their
+        // replays step the same way, whatever the frame rate.
+        deviceOptions.fixedDelta = WindowFrameStep(options);
         // A script stands for the player: it says itself when the window loses them. A recording
         // keeps the inputs only, so a pause from the window's focus would not replay (Escape
         // still pauses: it is a key).
@@ -235,15 +237,7 @@ struct GameSession::Parts {
             audio.SilenceRun();
         // The GLES renderer in a window, the null one headless: the same scene runs under both.
         renderer = &device->Attach(engine);
-        if (faces.valid()) {
-            // A face that cannot be read is the renderer's to report, at its first use.
-            try {
-                auto [regular, bold] = faces.get();
-                renderer->SetDefaultFont(std::move(regular));
-                renderer->SetBoldFont(std::move(bold));
-            } catch (const std::exception&) {
-            }
-        }
+        renderer->SetFacesAhead(std::move(faces));
         if (const auto* gles = dynamic_cast<const GlesRenderer*>(renderer))
             engine.log().Info(gles->description() + ", " + std::to_string(gles->samples()) +
                               " samples per pixel");
@@ -326,8 +320,13 @@ struct GameSession::Parts {
         ready = true;
     }
 
+    // The glyphs this run baked are kept for the next (the interface's ticks and symbols).
     // Fonts made after the session must not warn into its log.
-    ~Parts() { SetGlyphCacheFolder(std::nullopt); }
+    ~Parts() {
+        if (renderer)
+            renderer->KeepNewGlyphs();
+        SetGlyphCacheFolder(std::nullopt);
+    }
 
     void Capture(const std::string& file) {
         CaptureNextFrameToPng(engine, *renderer, file, [this](bool written) {

@@ -4,7 +4,8 @@
 // Xvfb is installed). The boot screen's fades take game time: real time in a window, next to
 // none headless. A play steps 1/60 s of game time a frame in a window too, so a window row is
 // the frames' own cost where they are slower than the display's rate, and never less than the
-// fades' real length.
+// fades' real length. The "RealTime" rows play with --real-time: game time follows the clock,
+// as in a player's window, so they are what a player waits.
 //
 // The glyph bakes and the navigation mesh are kept in the cache folder ($XDG_CACHE_HOME, where
 // Mesa keeps its compiled shaders too): the rows read a warm one of their own (warmed by one run
@@ -78,8 +79,10 @@ private:
 
 enum class Until { StartPanel, FirstFrame };
 enum class Cache { Warm, Cold };
+enum class Pace { Stepped, RealTime };
 
-void MeasureStartup(benchmark::State& state, bool window, Until until, Cache cache = Cache::Warm) {
+void MeasureStartup(benchmark::State& state, bool window, Until until, Cache cache = Cache::Warm,
+                    Pace pace = Pace::Stepped) {
     const fs::path dir = MakeTempDir();
     if (dir.empty()) {
         state.SkipWithError("no temporary folder");
@@ -107,6 +110,8 @@ void MeasureStartup(benchmark::State& state, bool window, Until until, Cache cac
         std::vector<std::string> args = {GameBinary().string(), "--data-dir", data.string()};
         if (until == Until::StartPanel)
             args.insert(args.end(), {"--play", script.string()});
+        if (pace == Pace::RealTime)
+            args.push_back("--real-time");
         else
             args.insert(args.end(), {"--frames", "1"});
         if (!window)
@@ -139,6 +144,12 @@ void BM_StartPanelHeadlessColdCache(benchmark::State& s) {
 void BM_StartPanelWindowColdCache(benchmark::State& s) {
     MeasureStartup(s, true, Until::StartPanel, Cache::Cold);
 }
+void BM_StartPanelWindowRealTime(benchmark::State& s) {
+    MeasureStartup(s, true, Until::StartPanel, Cache::Warm, Pace::RealTime);
+}
+void BM_StartPanelWindowRealTimeColdCache(benchmark::State& s) {
+    MeasureStartup(s, true, Until::StartPanel, Cache::Cold, Pace::RealTime);
+}
 void BM_FirstFrameHeadless(benchmark::State& s) {
     MeasureStartup(s, false, Until::FirstFrame);
 }
@@ -150,6 +161,11 @@ BENCHMARK(BM_StartPanelHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_StartPanelWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_StartPanelHeadlessColdCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_StartPanelWindowColdCache)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StartPanelWindowRealTime)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_StartPanelWindowRealTimeColdCache)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 BENCHMARK(BM_FirstFrameHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_FirstFrameWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -58,6 +58,7 @@ const std::vector<Switch>& Switches() {
         {"--inspect", [](Options& o) { o.inspect = true; }},
         {"--mute", [](Options& o) { o.mute = true; }},
         {"--watch", [](Options& o) { o.watch = true; }},
+        {"--real-time", [](Options& o) { o.realTime = true; }},
     };
     return table;
 }
@@ -102,6 +103,8 @@ const char* Usage() {
            "                    nothing, exits 1 on any problem\n"
            "  --frames N        stop after N frames\n"
            "  --play FILE       play the commands of a play script, then stop\n"
+           "  --real-time       with --play in a window: game time follows the clock, as for\n"
+           "                    a player (by default a play steps 1/60 s a frame)\n"
            "  --screenshot FILE write a PNG of the window's last frame (the Nth with --frames N);\n"
            "                    needs a window\n"
            "  --antialias N     smooth edges with N samples per pixel (default 4; 0: off)\n"
@@ -176,7 +179,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
             "or --record with it");
     if (o.replay && o.seed)
         throw OptionsError("--replay takes its seed from the recording; give no --seed");
+    if (o.realTime && !o.play)
+        throw OptionsError("--real-time needs --play");
+    if (o.realTime && o.headless)
+        throw OptionsError("--real-time needs a window; a headless run steps 1/60 s a frame");
+    if (o.realTime && o.record)
+        throw OptionsError("--real-time and --record: a recording steps 1/60 s a frame");
     return o;
+}
+
+float WindowFrameStep(const Options& o) {
+    if ((o.play && !o.realTime) || o.record || o.replay)
+        return 1.0f / 60.0f;
+    return 0;
 }
 
 }  // namespace teller

@@ -23,8 +23,11 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> dataDir;
     std::optional<std::string> assets;
-    std::optional<long long> frames;        // stop after this many frames
-    std::optional<std::string> play;        // play-script file
+    std::optional<long long> frames;  // stop after this many frames
+    std::optional<std::string> play;  // play-script file
+    // With --play in a window: game time follows the clock, as in a player's window, instead of
+    // 1/60 s a frame (what a player waits for, not what plays alike on any machine).
+    bool realTime = false;
     std::optional<std::string> screenshot;  // PNG of the last frame; needs a window
     int antialias = 4;                      // multisamples per pixel; 0: off
     // Window size in window units; 0 x 0: the largest phone shape that fits the display.
@@ -63,6 +66,9 @@ class OptionsError : public std::runtime_error {
 
 // Throws OptionsError with a message that names the flag.
 Options ParseOptions(const std::vector<std::string>& args);
+// Game time a window steps each frame: 1/60 s for a play (unless --real-time), a recording and
+// a replay, so that they run alike on a slow machine and a fast one; 0 for the clock's time.
+float WindowFrameStep(const Options& options);
 const char* Usage();
 
 }  // namespace teller

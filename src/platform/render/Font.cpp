@@ -78,6 +78,7 @@ Font::Font(std::vector<std::uint8_t> ttf, float bakeSize, std::string name)
     }
     const std::filesystem::path file = folder ? CacheFile(*folder) : std::filesystem::path();
     if (folder) {
+        cacheFile_ = file;
         try {
             fromCache_ = ReadCache(file);
         } catch (const std::runtime_error& e) {
@@ -85,8 +86,10 @@ Font::Font(std::vector<std::uint8_t> ttf, float bakeSize, std::string name)
                 warn(e.what());
         }
     }
-    if (fromCache_)
+    if (fromCache_) {
+        cachedGlyphs_ = glyphs_.size();
         return;
+    }
     // Printable ASCII up front; anything else when it is first drawn.
     for (char32_t c = 32; c < 127; ++c)
         GetGlyph(c);
@@ -97,6 +100,25 @@ Font::Font(std::vector<std::uint8_t> ttf, float bakeSize, std::string name)
             if (warn)
                 warn(e.what());
         }
+    cachedGlyphs_ = glyphs_.size();
+}
+
+void Font::KeepNewGlyphs() {
+    if (cacheFile_.empty() || glyphs_.size() == cachedGlyphs_)
+        return;
+    cachedGlyphs_ = glyphs_.size();
+    try {
+        WriteCache(cacheFile_);
+    } catch (const std::runtime_error& e) {
+        std::function<void(const std::string&)> warn;
+        {
+            GlyphCacheSettings& settings = CacheSettings();
+            std::lock_guard lock(settings.mutex);
+            warn = settings.warn;
+        }
+        if (warn)
+            warn(e.what());
+    }
 }
 
 std::filesystem::path Font::CacheFile(const std::filesystem::path& folder) const {

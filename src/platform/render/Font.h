@@ -8,6 +8,7 @@
 // Printable ASCII is baked when the font is made, which takes tens of milliseconds a face; with
 // a glyph cache folder set (SetGlyphCacheFolder) that bake is kept there between runs, keyed by
 // the font file's bytes and the bake's sizes, and a cache that does not match is baked again.
+// KeepNewGlyphs adds what was baked since (an interface's ticks and symbols) for the next run.
 //
 //     auto font = LoadFont(FindFontFile("DejaVuSans.ttf"));
 //     TextLayout layout = LayoutText(*font, "Allow", {.size = 48, .align = TextAlign::Center});
@@ -59,6 +60,10 @@ public:
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }
     // The first glyphs came from the glyph cache rather than from a bake.
     bool glyphsFromCache() const { return fromCache_; }
+    // Writes the glyph cache again when glyphs were baked after it was read or written, so that
+    // the next font of this face starts with them too (nothing without a cache folder). A file
+    // that cannot be written is told to the cache folder's warning.
+    void KeepNewGlyphs();
 
 private:
     struct Face;
@@ -82,6 +87,9 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::unordered_map<char32_t, Placed> placed_;
     bool fromCache_ = false;
+    // The cache file this font read or wrote, and how many glyphs it held then.
+    std::filesystem::path cacheFile_;
+    std::size_t cachedGlyphs_ = 0;
 };
 
 // Where every font made from now on keeps its first glyphs (none: baked at every start).

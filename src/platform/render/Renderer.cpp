@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/TextMesh.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/world/SceneManager.h"
 
@@ -20,6 +21,7 @@ void Renderer::PrepareAhead(Engine& engine) {
         ahead_ = {};
         if (next) {
             GatherAhead(next->roots, ahead_);
+            GatherTextAhead(next->roots, defaultFont(), ahead_);
             for (const AheadGatherer& gather : gatherers_)
                 gather(next->roots, ahead_);
             // Their pictures go first on the decoding threads; the warm-up waits for each.
@@ -70,16 +72,41 @@ void Renderer::OnRender(Engine& engine) {
     screen_.Clear();
 }
 
+void Renderer::TakeFacesAhead() {
+    if (!facesAhead_.valid())
+        return;
+    try {
+        auto [regular, bold] = facesAhead_.get();
+        if (!defaultFont_)
+            defaultFont_ = std::move(regular);
+        if (!boldFont_)
+            boldFont_ = std::move(bold);
+    } catch (const std::exception&) {
+        // Read again at the use, which reports it.
+    }
+}
+
 Font& Renderer::defaultFont() {
+    TakeFacesAhead();
     if (!defaultFont_)
         defaultFont_ = LoadFont(FindFontFile(kDefaultFontFile));
     return *defaultFont_;
 }
 
 Font& Renderer::boldFont() {
+    TakeFacesAhead();
     if (!boldFont_)
         boldFont_ = LoadFont(FindFontFile(kBoldFontFile));
     return *boldFont_;
+}
+
+void Renderer::KeepNewGlyphs() {
+    for (const std::shared_ptr<Font>& font : {defaultFont_, boldFont_})
+        if (font)
+            font->KeepNewGlyphs();
+    for (const auto& [path, font] : fonts_)
+        if (font)
+            font->KeepNewGlyphs();
 }
 
 std::shared_ptr<Texture> Renderer::TextureAt(Engine& engine, const std::string& path) {

@@ -12,9 +12,11 @@
 //     renderer.RequestCapture([](const PixelImage& frame) { WritePng("shot.png", frame); });
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/render/Font.h"
 #include "platform/render/PixelImage.h"
@@ -55,6 +57,12 @@ public:
     Font& boldFont();
     void SetDefaultFont(std::shared_ptr<Font> font) { defaultFont_ = std::move(font); }
     void SetBoldFont(std::shared_ptr<Font> font) { boldFont_ = std::move(font); }
+    // The default and bold faces as read on another thread: taken at the first use of either,
+    // waiting for them then. A face that could not be read is read again there, and reported.
+    using FacesAhead = std::future<std::pair<std::shared_ptr<Font>, std::shared_ptr<Font>>>;
+    void SetFacesAhead(FacesAhead faces) { facesAhead_ = std::move(faces); }
+    // Each face's glyphs baked in this run go into its glyph cache (Font::KeepNewGlyphs).
+    void KeepNewGlyphs();
     // Pictures and faces named by asset path, through the scene manager's asset library when
     // there is one (else read from the asset root); kept once found. A missing one is logged
     // once and gives null (the default face for fonts).
@@ -116,7 +124,10 @@ private:
     RenderList list_;
     ScreenDrawList interface_;
     ScreenDrawList screen_;
+    void TakeFacesAhead();
+
     std::shared_ptr<Font> defaultFont_, boldFont_;
+    FacesAhead facesAhead_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     std::map<std::string, std::shared_ptr<Font>> fonts_;
     std::vector<std::function<void(const PixelImage&)>> captures_;

@@ -4,6 +4,7 @@
 #include "platform/di/ComponentRegistry.h"
 #include "platform/reflect/FieldErrors.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -44,22 +45,67 @@ Font* TextMesh::ResolveFont() {
     return ownFont_.get();
 }
 
+namespace {
+
+// The material a text mesh draws with: `source` (or unlit white) tinted by `tint`, sampling the
+// face's atlas as a distance field, seen from both sides.
+std::shared_ptr<Material> TextMaterial(const Material* source, Color tint,
+                                       const std::shared_ptr<Texture>& atlas) {
+    Material base;
+    base.lit = false;
+    if (source)
+        base = *source;
+    base.color = {base.color.r * tint.r, base.color.g * tint.g, base.color.b * tint.b,
+                  base.color.a * tint.a};
+    base.texture = Asset<Texture>::Of(atlas);
+    base.distanceField = true;
+    base.doubleSided = true;
+    return std::make_shared<Material>(std::move(base));
+}
+
+// The glyph quads of `text` as a mesh facing -z: seen from there, +x runs to the right.
+std::shared_ptr<Mesh> TextQuads(Font& face, const std::string& text, const TextStyle& style) {
+    const TextLayout layout = LayoutText(face, text, style);
+    auto mesh = std::make_shared<Mesh>();
+    for (const GlyphQuad& q : layout.quads) {
+        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
+        mesh->positions.insert(mesh->positions.end(), {{q.min.x, q.min.y, 0},
+                                                       {q.max.x, q.min.y, 0},
+                                                       {q.max.x, q.max.y, 0},
+                                                       {q.min.x, q.max.y, 0}});
+        mesh->uvs.insert(mesh->uvs.end(), {{q.uvMin.x, q.uvMin.y},
+                                           {q.uvMax.x, q.uvMin.y},
+                                           {q.uvMax.x, q.uvMax.y},
+                                           {q.uvMin.x, q.uvMax.y}});
+        for (int i = 0; i < 4; ++i)
+            mesh->normals.push_back({0, 0, -1});
+        // cross(b - a, c - a) along -z.
+        mesh->indices.insert(mesh->indices.end(),
+                             {base, base + 2, base + 1, base, base + 3, base + 2});
+    }
+    return mesh;
+}
+
+}  // namespace
+
+TextStyle TextMesh::style() const {
+    TextStyle style;
+    style.size = characterSize;
+    style.align = align;
+    style.verticalAlign = verticalAlign;
+    style.lineSpacing = lineSpacing;
+    style.wrapWidth = wrapWidth;
+    return style;
+}
+
 void TextMesh::SyncMaterial(MeshRenderer& renderer, Font& face) {
     const bool ours = derived_ && renderer.material.data == derived_;
     if (!ours)
         sourceMaterial_ = renderer.material.data;  // authored, or given by the game
     if (ours && derived_->texture.Get() == face.atlas().get() && derivedTint_ == color)
         return;
-    Material base;
-    base.lit = false;
-    if (sourceMaterial_)
-        base = *static_cast<const Material*>(sourceMaterial_.get());
-    base.color = {base.color.r * color.r, base.color.g * color.g, base.color.b * color.b,
-                  base.color.a * color.a};
-    base.texture = Asset<Texture>::Of(face.atlas());
-    base.distanceField = true;
-    base.doubleSided = true;
-    derived_ = std::make_shared<Material>(std::move(base));
+    derived_ =
+        TextMaterial(static_cast<const Material*>(sourceMaterial_.get()), color, face.atlas());
     derivedTint_ = color;
     renderer.material = Asset<Material>::Of(derived_, renderer.material.path);
 }
@@ -78,32 +124,7 @@ void TextMesh::Rebuild() {
         renderer->castShadows = false;
     }
 
-    TextStyle style;
-    style.size = characterSize;
-    style.align = align;
-    style.verticalAlign = verticalAlign;
-    style.lineSpacing = lineSpacing;
-    style.wrapWidth = wrapWidth;
-    const TextLayout layout = LayoutText(*face, text, style);
-
-    auto mesh = std::make_shared<Mesh>();
-    for (const GlyphQuad& q : layout.quads) {
-        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
-        // Facing -z: seen from there, +x runs to the right.
-        mesh->positions.insert(mesh->positions.end(), {{q.min.x, q.min.y, 0},
-                                                       {q.max.x, q.min.y, 0},
-                                                       {q.max.x, q.max.y, 0},
-                                                       {q.min.x, q.max.y, 0}});
-        mesh->uvs.insert(mesh->uvs.end(), {{q.uvMin.x, q.uvMin.y},
-                                           {q.uvMax.x, q.uvMin.y},
-                                           {q.uvMax.x, q.uvMax.y},
-                                           {q.uvMin.x, q.uvMax.y}});
-        for (int i = 0; i < 4; ++i)
-            mesh->normals.push_back({0, 0, -1});
-        // cross(b - a, c - a) along -z.
-        mesh->indices.insert(mesh->indices.end(),
-                             {base, base + 2, base + 1, base, base + 3, base + 2});
-    }
+    auto mesh = TextQuads(*face, text, style());
     filter->mesh = Asset<Mesh>::Of(std::move(mesh));
     SyncMaterial(*renderer, *face);
 
@@ -136,6 +157,37 @@ void TextMesh::LateUpdate() {
     }
     if (MeshRenderer* renderer = gameObject().GetComponent<MeshRenderer>(); renderer && face)
         SyncMaterial(*renderer, *face);
+}
+
+void GatherTextAhead(const std::vector<std::unique_ptr<GameObject>>& roots, Font& defaultFace,
+                     RenderList& out) {
+    auto visit = [&](auto& self, const GameObject& o) -> void {
+        if (!o.activeSelf())
+            return;
+        const MeshRenderer* renderer = o.GetComponent<MeshRenderer>();
+        if (const TextMesh* t = o.GetComponent<TextMesh>();
+            t && t->enabled() && (!renderer || renderer->enabled())) {
+            // The face lays the text out now: its glyphs are in the atlas the frame will draw.
+            Font& face = t->font ? *t->font.Get() : defaultFace;
+            BlendedDraw b;
+            const auto mesh = TextQuads(face, t->text, t->style());
+            b.mesh.mesh = mesh.get();
+            b.mesh.meshData = mesh;
+            const auto material =
+                TextMaterial(renderer && renderer->material ? renderer->material.Get() : nullptr,
+                             t->color, face.atlas());
+            b.mesh.material = material.get();
+            b.mesh.materialData = material;
+            b.mesh.castShadows = false;
+            if (!mesh->indices.empty())
+                out.blended.push_back(std::move(b));
+        }
+        for (const auto& child : o.children())
+            self(self, *child);
+    };
+    if (out.hasCamera)
+        for (const auto& root : roots)
+            visit(visit, *root);
 }
 
 }  // namespace teller

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/Color.h"
 #include "platform/render/Font.h"
@@ -17,8 +18,10 @@
 
 namespace teller {
 
+class GameObject;
 class MeshRenderer;
 struct Material;
+struct RenderList;
 
 class TextMesh : public Component {
 public:
@@ -43,6 +46,8 @@ public:
     // Builds the mesh now (it is otherwise rebuilt in LateUpdate when something changed); also
     // works on a template that is not in a scene.
     void Rebuild();
+    // How the text is laid out, in metres.
+    TextStyle style() const;
 
 protected:
     void OnEnable() override;
@@ -64,6 +69,13 @@ private:
     std::shared_ptr<Material> derived_;
     Color derivedTint_{};
 };
+
+// What the enabled text meshes of a scene read ahead will draw, added to `out.blended` (when it
+// has a camera), for a renderer to get ready for: each one's glyph quads with the material it
+// derives, over its face's atlas (the renderer's default face where it names none). Their meshes
+// are only made when they are enabled, so the read scene holds none of them yet.
+void GatherTextAhead(const std::vector<std::unique_ptr<GameObject>>& roots, Font& defaultFace,
+                     RenderList& out);
 
 }  // namespace teller
 

@@ -56,6 +56,9 @@ TEST(Options, EachMistakeIsRefusedNamingTheOption) {
         {{"seed"}, "unknown option seed"},
         {{"--levels", "3"}, "--levels needs --autoplay"},
         {{"--check", "--autoplay"}, "--check plays nothing"},
+        {{"--real-time"}, "--real-time needs --play"},
+        {{"--real-time", "--play", "a.play", "--headless"}, "--real-time needs a window"},
+        {{"--real-time", "--play", "a.play", "--record", "r"}, "--real-time and --record"},
     };
     for (const auto& c : cases) {
         std::string what;
@@ -66,6 +69,26 @@ TEST(Options, EachMistakeIsRefusedNamingTheOption) {
         }
         EXPECT_EQ(what.substr(0, c.message.size()), c.message) << c.args.front();
         EXPECT_EQ(what.find('\n'), std::string::npos) << "one line";
+    }
+}
+
+// Plays, recordings and replays step fixed game time so that they run alike anywhere; a player's
+// window, and a play asked to, step the clock's.
+TEST(Options, AWindowStepsTheClockOnlyWhereNothingIsPlayedAlike) {
+    const struct {
+        std::vector<std::string> args;
+        bool clock;
+    } cases[] = {
+        {{}, true},
+        {{"--autoplay"}, true},
+        {{"--play", "a.play"}, false},
+        {{"--play", "a.play", "--real-time"}, true},
+        {{"--record", "r"}, false},
+        {{"--replay", "r"}, false},
+    };
+    for (const auto& c : cases) {
+        const float step = WindowFrameStep(ParseOptions(c.args));
+        EXPECT_EQ(step, c.clock ? 0.0f : 1.0f / 60.0f) << ::testing::PrintToString(c.args);
     }
 }
 

@@ -142,6 +142,31 @@ TEST_F(DeferredPictureFiles, AFileThatIsNoPictureIsRefusedAtItsLoadAsBefore) {
     }
 }
 
+// The library's decoding threads and the main thread reach for the same pictures at once: each
+// is decoded once, and every reader sees its own pixels, hurried or not.
+TEST_F(DeferredPictureFiles, PicturesReadWhileTheDecodingThreadsTakeThemShowTheirPixels) {
+    constexpr int kPictures = 24;
+    for (int i = 0; i < kPictures; ++i) {
+        PixelImage image{16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 255)};
+        for (std::size_t red = 0; red < image.rgba.size(); red += 4)
+            image.rgba[red] = static_cast<std::uint8_t>(i * 10);
+        ASSERT_TRUE(WritePng(
+            (temp.root().dir / "textures" / ("p" + std::to_string(i) + ".png")).string(), image));
+    }
+    std::vector<Asset<Texture>> pictures;
+    for (int i = 0; i < kPictures; ++i)
+        pictures.push_back(
+            scenes.assets().Load<Texture>("textures/p" + std::to_string(i) + ".png"));
+    for (int i = kPictures - 1; i >= 0; i -= 2)
+        pictures[i]->DecodeSoon();
+    for (int i = 0; i < kPictures; ++i)
+        EXPECT_NEAR(pictures[i]->GetPixel(0, 0).r, i * 10 / 255.0f, 1e-6) << "picture " << i;
+    for (int i = 0; i < 5000 && scenes.assets().deferredCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine.Frame(1 / 60.0f);
+    EXPECT_EQ(scenes.firstFailure(), "");
+}
+
 // A PNG whose header is sound fails only when decoded: each way of reading it still refuses it
 // with the words of a failed load.
 TEST_F(DeferredPictureFiles, ACutPictureIsRefusedByTheDataCheckAReloadAndTheScenes) {

@@ -144,6 +144,46 @@ TEST_F(GlyphCache, AStaleOrDamagedCacheIsBakedAgainNeverTrusted) {
     }
 }
 
+// What a run bakes past ASCII (an interface's ticks) is there for the next one, in the places
+// and with the pixels it had; a run that bakes nothing new leaves the file as it was.
+TEST_F(GlyphCache, GlyphsBakedLaterAreKeptForTheNextFont) {
+    const char32_t tick = U'\u2713', note = U'\u266A';
+    Glyph baked;
+    std::vector<std::uint8_t> pixels;
+    {
+        Font first(SansBytes(), 48, "Face.ttf");
+        first.GetGlyph(tick);
+        baked = first.GetGlyph(note);
+        pixels.assign(first.atlas()->pixels().begin(), first.atlas()->pixels().end());
+        first.KeepNewGlyphs();
+    }
+    const auto written = std::filesystem::last_write_time(File());
+    Font second(SansBytes(), 48, "Face.ttf");
+    ASSERT_TRUE(second.glyphsFromCache());
+    // Before anything asks for them: the atlas already holds both.
+    ASSERT_EQ(second.atlas()->pixels().size(), pixels.size());
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), second.atlas()->pixels().begin()));
+    const Glyph& read = second.GetGlyph(note);
+    EXPECT_EQ(read.atlasX, baked.atlasX);
+    EXPECT_EQ(read.atlasY, baked.atlasY);
+    EXPECT_EQ(read.size, baked.size);
+    EXPECT_EQ(read.advance, baked.advance);
+    second.KeepNewGlyphs();
+    EXPECT_EQ(std::filesystem::last_write_time(File()), written) << "nothing new to keep";
+    // A glyph baked after those goes after them.
+    const Glyph& eacute = second.GetGlyph(U'\u00e9');
+    EXPECT_TRUE(eacute.atlasX != baked.atlasX || eacute.atlasY != baked.atlasY);
+    EXPECT_TRUE(warnings.empty());
+
+    // Without a cache folder nothing is written.
+    SetGlyphCacheFolder(std::nullopt);
+    std::filesystem::remove(File());
+    Font uncached(SansBytes(), 48, "Face.ttf");
+    uncached.GetGlyph(tick);
+    uncached.KeepNewGlyphs();
+    EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
 // Sizes are part of the key: a font baked at another size never reads this one's glyphs.
 TEST_F(GlyphCache, AnotherBakeSizeHasItsOwnCache) {
     Font at48(SansBytes(), 48, "Face.ttf");
