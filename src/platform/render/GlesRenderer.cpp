@@ -129,8 +129,9 @@ struct GlesRenderer::Impl {
     // into the window, or, for a scaled view, into the texture of `scaled`, which one textured
     // triangle stretches over the window (without anti-aliasing a scaled view is drawn into
     // `scaled` directly). A draw stretches cheaper than a scaling blit on software GL, which
-    // runs the blit through a slower general path. The interface is then drawn into the window
-    // at full size.
+    // runs the blit through a slower general path. Where `msaa`'s colour is a texture and the
+    // window a whole number of times the view, one draw reads the samples instead (see
+    // PresentScene). The interface is then drawn into the window at full size.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0, texture = 0;
         int width = 0, height = 0, samples = 0;
