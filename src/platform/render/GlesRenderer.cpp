@@ -394,8 +394,14 @@ struct GlesRenderer::Impl {
             FindQuarterSamples(samples);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
+            const bool sampled = t.texture && samples > 0;
             ReleaseTarget(t);
-            return false;
+            if (!sampled)
+                return false;
+            // A driver may refuse a multisampled texture in this format and still take a
+            // renderbuffer: anti-aliased through the blit, rather than not at all.
+            sampledFrames = false;
+            return EnsureTarget(t, w, h, samples, withDepth);
         }
         t.width = w;
         t.height = h;
