@@ -458,12 +458,7 @@ struct GlesRenderer::Impl {
         const bool whole = width == sceneWidth * ratio && height == sceneHeight * ratio;
         if (target == msaa.fbo && msaa.texture && whole && ratio >= 2 && quarterSample[0] >= 0 &&
             resolveInOneDraw) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, width, height);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
-            glDisable(GL_BLEND);
-            glDepthMask(GL_FALSE);
+            BeginWindowCopy();
             UseResolveStretchProgram();
             glUniform1i(resolveFrame, 0);
             glUniform1f(resolveRatio, 1.0f / static_cast<float>(ratio));
@@ -498,12 +493,7 @@ struct GlesRenderer::Impl {
             glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachments[1]);
         }
         // One triangle over the whole window, the view's texture stretched on it.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glDepthMask(GL_FALSE);
+        BeginWindowCopy();
         UseStretchProgram();
         glUniform1i(stretchTexture, 0);
         glActiveTexture(GL_TEXTURE0);
@@ -516,6 +506,16 @@ struct GlesRenderer::Impl {
         DrawOverWindow();
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
+    }
+
+    // The whole window as the target, written colour only: the view is copied over it.
+    void BeginWindowCopy() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
     }
 
     // One triangle over the window, round the panel's hole when there is one: the window
