@@ -17,7 +17,6 @@
 //     render_bench --stages [--antialias N] [--render-scale S] [--no-shadow-reuse]
 //                           [--untimed-passes]   frames as played: no wait after each pass
 //                           [--play FILE]        another play than level_good.play
-//                           [--blit-resolve]     resolve by a blit and stretch, not one draw
 //     render_bench --screenshot out.png    the scene, written to a PNG after a few frames
 
 #include <benchmark/benchmark.h>
@@ -408,8 +407,8 @@ struct StageFrames {
     std::vector<RenderPassTimes> passes;
 };
 
-int RunStages(int antialias, bool shadowReuse, float renderScale, bool passTiming, std::string play,
-              bool oneDraw) {
+int RunStages(int antialias, bool shadowReuse, float renderScale, bool passTiming,
+              std::string play) {
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("render-bench-" + std::to_string(getpid()));
     fs::create_directories(data);
@@ -441,7 +440,6 @@ int RunStages(int antialias, bool shadowReuse, float renderScale, bool passTimin
         }
         gles->SetPassTiming(passTiming);
         gles->SetShadowReuse(shadowReuse);
-        gles->SetResolveInOneDraw(oneDraw);
         // The panel that names each stage, in the order a level shows them.
         const std::pair<const char*, const char*> panels[] = {
             {"start panel", "StartUI"},
@@ -504,9 +502,9 @@ int RunStages(int antialias, bool shadowReuse, float renderScale, bool passTimin
                     .count());
         }
         std::printf(
-            "%d x %d, %d samples given (asked %d), 3D at %.2f of the screen, shadow map %s%s%s\n",
+            "%d x %d, %d samples given (asked %d), 3D at %.2f of the screen, shadow map %s%s\n",
             engine.screen().width, engine.screen().height, gles->samples(), antialias, scale,
-            shadowReuse ? "reused" : "drawn every frame", oneDraw ? "" : ", resolved by a blit",
+            shadowReuse ? "reused" : "drawn every frame",
             passTiming ? "" : ", passes not timed (no wait after each)");
         std::printf("%-16s %6s %8s %8s %8s %8s | medians: %6s %6s %6s %6s %6s %6s %6s\n", "stage",
                     "frames", "median", "p95", "worst", "cpu", "shadow", "clear", "opaque", "blend",
@@ -591,7 +589,6 @@ int main(int argc, char** argv) {
             bool reuse = true;
             float scale = 0;
             bool passTiming = true;
-            bool oneDraw = true;
             std::string play;
             for (int j = 1; j < argc; ++j) {
                 if (std::strcmp(argv[j], "--render-scale") == 0 && j + 1 < argc)
@@ -604,10 +601,8 @@ int main(int argc, char** argv) {
                     passTiming = false;
                 if (std::strcmp(argv[j], "--play") == 0 && j + 1 < argc)
                     play = argv[j + 1];
-                if (std::strcmp(argv[j], "--blit-resolve") == 0)
-                    oneDraw = false;
             }
-            return RunStages(antialias, reuse, scale, passTiming, play, oneDraw);
+            return RunStages(antialias, reuse, scale, passTiming, play);
         }
     }
     for (int i = 1; i + 1 < argc; ++i) {

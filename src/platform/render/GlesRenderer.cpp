@@ -2,7 +2,7 @@
 
 #include "platform/render/GlShader.h"
 
-#include <GLES3/gl31.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <array>
@@ -102,9 +102,8 @@ struct GlesRenderer::Impl {
     std::array<Program, kVariants> meshPrograms;
     std::array<MeshUniforms, kVariants> meshUniforms{};
     int activeVariant = -1;
-    Program depth, quad, stretch, resolveStretch;
+    Program depth, quad, stretch;
     GLint depthModelLight = -1, quadViewProjection = -1, quadTexture = -1, stretchTexture = -1;
-    GLint resolveFrame = -1, resolveRatio = -1, resolveQuarters = -1;
     GLuint stretchVao = 0;
     // The interface's programs, one per kind of quad.
     enum ScreenKind { kSquare, kRounded, kText, kImage, kFill, kScreenKinds };
@@ -129,22 +128,14 @@ struct GlesRenderer::Impl {
     // into the window, or, for a scaled view, into the texture of `scaled`, which one textured
     // triangle stretches over the window (without anti-aliasing a scaled view is drawn into
     // `scaled` directly). A draw stretches cheaper than a scaling blit on software GL, which
-    // runs the blit through a slower general path. Where `msaa`'s colour is a texture and the
-    // window a whole number of times the view, one draw reads the samples instead (see
-    // PresentScene). The interface is then drawn into the window at full size.
+    // runs the blit through a slower general path. The interface is then drawn into the window
+    // at full size.
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0, texture = 0;
         int width = 0, height = 0, samples = 0;
         bool hasDepth = false;
     };
     Target msaa, scaled;
-    // GLES 3.1 can sample a multisampled frame: its colour is then a texture, and a view a whole
-    // number of times smaller than the window is resolved and stretched by one draw.
-    bool sampledFrames = false;
-    // The sample that lies in each quarter of a pixel ((0, 0), (1, 0), (0, 1), (1, 1)), or -1s
-    // when the samples do not sit one per quarter.
-    std::array<GLint, 4> quarterSample{-1, -1, -1, -1};
-    bool resolveInOneDraw = true;
     int msaaSamples = 0, windowSamples = 0;
     // The window has no depth buffer (software GL then drops what an opaque full tile covers);
     // a view drawn at full size without anti-aliasing goes through `scaled` too.
@@ -201,17 +192,6 @@ struct GlesRenderer::Impl {
             quadTexture = quad["uTexture"];
         }
         quad.Use();
-    }
-    void UseResolveStretchProgram() {
-        if (!resolveStretch.built()) {
-            const std::string vertex = gles::AtVersion(gles::kStretchVertex, "#version 310 es");
-            resolveStretch =
-                Program(vertex.c_str(), gles::kResolveStretchFragment, "resolve stretch");
-            resolveFrame = resolveStretch["uFrame"];
-            resolveRatio = resolveStretch["uPerWindowPixel"];
-            resolveQuarters = resolveStretch["uQuarterSample"];
-        }
-        resolveStretch.Use();
     }
     void UseStretchProgram() {
         if (!stretch.built()) {
@@ -292,10 +272,6 @@ struct GlesRenderer::Impl {
         glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
         glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         windowSamples = ownSamples;
-        GLint major = 0, minor = 0;
-        glGetIntegerv(GL_MAJOR_VERSION, &major);
-        glGetIntegerv(GL_MINOR_VERSION, &minor);
-        sampledFrames = major > 3 || (major == 3 && minor >= 1);
         windowDepth = depthBits > 0;
         // A multisampled frame resolves only into a window of the same format.
         colorFormat = alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
@@ -347,7 +323,7 @@ struct GlesRenderer::Impl {
     // Makes or remakes the target at this size; false (and nothing made) when the driver
     // refuses it. A single-sample target's colour is a texture, to be stretched by a draw; it
     // has a depth buffer only when the view is drawn into it directly.
-    bool EnsureTarget(Target& t, int w, int h, int samples, bool withDepth = true) {
+    bool EnsureTarget(Target& t, int w, int h, int samples, bool withDepth = true) const {
         if (t.fbo && t.width == w && t.height == h && t.samples == samples &&
             t.hasDepth == withDepth)
             return true;
@@ -362,15 +338,7 @@ struct GlesRenderer::Impl {
         };
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        if (samples > 0 && sampledFrames) {
-            glGenTextures(1, &t.texture);
-            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, t.texture);
-            glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, colorFormat, w, h,
-                                      GL_TRUE);
-            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
-                                   t.texture, 0);
-        } else if (samples > 0) {
+        if (samples > 0) {
             storage(t.color, colorFormat);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                       t.color);
@@ -390,38 +358,16 @@ struct GlesRenderer::Impl {
                                       t.depth);
         }
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (complete && samples > 0 && t.texture)
-            FindQuarterSamples(samples);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
-            const bool sampled = t.texture && samples > 0;
             ReleaseTarget(t);
-            if (!sampled)
-                return false;
-            // A driver may refuse a multisampled texture in this format and still take a
-            // renderbuffer: anti-aliased through the blit, rather than not at all.
-            sampledFrames = false;
-            return EnsureTarget(t, w, h, samples, withDepth);
+            return false;
         }
         t.width = w;
         t.height = h;
         t.samples = samples;
         t.hasDepth = withDepth;
         return true;
-    }
-
-    // Of the bound multisampled framebuffer.
-    void FindQuarterSamples(int samples) {
-        std::array<GLint, 4> found{-1, -1, -1, -1};
-        bool once = samples == 4;
-        for (int i = 0; once && i < samples; ++i) {
-            GLfloat at[2] = {};
-            glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(i), at);
-            const int quarter = (at[0] >= 0.5f ? 1 : 0) + (at[1] >= 0.5f ? 2 : 0);
-            once = found[quarter] < 0;
-            found[quarter] = i;
-        }
-        quarterSample = once ? found : std::array<GLint, 4>{-1, -1, -1, -1};
     }
 
     bool scaledView() const { return sceneWidth != width || sceneHeight != height; }
@@ -456,24 +402,6 @@ struct GlesRenderer::Impl {
         const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
         const int ratio = width / sceneWidth;
         const bool whole = width == sceneWidth * ratio && height == sceneHeight * ratio;
-        if (target == msaa.fbo && msaa.texture && whole && ratio >= 2 && quarterSample[0] >= 0 &&
-            resolveInOneDraw) {
-            BeginWindowCopy();
-            UseResolveStretchProgram();
-            glUniform1i(resolveFrame, 0);
-            glUniform1f(resolveRatio, 1.0f / static_cast<float>(ratio));
-            glUniform4iv(resolveQuarters, 1, quarterSample.data());
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msaa.texture);
-            DrawOverWindow();
-            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-            glDepthMask(GL_TRUE);
-            glEnable(GL_DEPTH_TEST);
-            glBindFramebuffer(GL_FRAMEBUFFER, msaa.fbo);
-            glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            return;
-        }
         if (target == msaa.fbo) {
             const GLuint into = viewCopied ? scaled.fbo : 0;
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
@@ -644,7 +572,6 @@ struct GlesRenderer::Impl {
         depth.Release();
         quad.Release();
         stretch.Release();
-        resolveStretch.Release();
         for (Program& p : screenPrograms)
             p.Release();
     }
@@ -1663,10 +1590,6 @@ void GlesRenderer::DrawEmptyFrame(int width, int height, float renderScale) {
 void GlesRenderer::SetShadowReuse(bool reuse) {
     impl_->shadowReuse = reuse;
     impl_->shadowValid = false;
-}
-
-void GlesRenderer::SetResolveInOneDraw(bool oneDraw) {
-    impl_->resolveInOneDraw = oneDraw;
 }
 
 void GlesRenderer::SetAntiAliasing(int samples) {

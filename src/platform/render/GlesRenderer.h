@@ -10,12 +10,9 @@
 // all, and under a cover of the whole window there is no 3D view. The 3D view is anti-aliased by
 // multisampling: drawn into a multisampled framebuffer at the camera's render scale of the
 // screen, then resolved (and stretched) into the window, which has one sample and no depth buffer
-// (a multisampled window costs far more to clear and show on software GL). Where the window is a
-// whole number of times the view each way and the four samples sit one to a quarter of a pixel
-// (GLES 3.1), one draw does both: each window pixel shows the sample in its quarter of its view
-// pixel, so edges step at the window's pixels; otherwise the frame is resolved by a blit, and a
-// scaled view stretched by one textured triangle. Under a big opaque panel neither touches the
-// window. The interface is drawn
+// (a multisampled window costs far more to clear and show on software GL); a scaled view is
+// stretched by one textured triangle, which leaves the window alone under a big opaque panel.
+// The interface is drawn
 // into the window at full size, its edges smoothed by its own shader. `msaaSamples` 0 turns
 // multisampling off. GPU copies of meshes and textures are
 // made on first use and dropped when their asset goes; a texture whose version moves on is uploaded
@@ -59,9 +56,6 @@ public:
     // Draws into the shadow map every frame rather than only after a caster moved (to measure
     // what that saves).
     void SetShadowReuse(bool reuse);
-    // Resolves and stretches the view in one draw where it can (the default), or always by a
-    // blit and a stretch (to compare the two).
-    void SetResolveInOneDraw(bool oneDraw);
 
 protected:
     void Draw(Engine& engine, const RenderList& list) override;

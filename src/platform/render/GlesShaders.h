@@ -1,6 +1,5 @@
 #pragma once
-// The GLSL ES 3.00 (and one 3.10) sources of the GLES renderer. Kept small: software GL draws them
-// too.
+// The GLSL ES 3.00 sources of the GLES renderer. Kept small: software GL draws them too.
 
 #include <string>
 #include <string_view>
@@ -201,37 +200,6 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv); }
 )";
-
-// The multisampled view resolved and stretched over the window in one draw (GLES 3.1), for a
-// window a whole number of times the view's size each way, with four samples one to each
-// quarter of a pixel: each window pixel shows the sample of its view pixel that lies in its own
-// quarter. Edges then step at the window's pixels rather than in blocks of the view's (a fine
-// stipple along them instead of a blur), inside a face the picture is the same, and no
-// resolved copy of the view is written and read again. The mean of the four per window pixel
-// costs as much as the resolve and stretch it replaces on software GL; one fetch costs less.
-// Drawn by kStretchVertex raised to the same version.
-inline constexpr const char* kResolveStretchFragment = R"(#version 310 es
-precision highp float;
-precision highp int;
-uniform highp sampler2DMS uFrame;
-uniform float uPerWindowPixel;  // view pixels per window pixel, each way (1 / a whole number)
-uniform ivec4 uQuarterSample;   // the sample in the quarter (0, 0), (1, 0), (0, 1), (1, 1)
-out vec4 fragColor;
-// Float steps and selects, not integer division or a dynamic index: software GL runs integer
-// division and indexing lane by lane.
-void main() {
-    vec2 at = gl_FragCoord.xy * uPerWindowPixel;
-    ivec2 view = ivec2(at);
-    bvec2 upper = greaterThanEqual(fract(at), vec2(0.5));
-    ivec2 row = upper.y ? uQuarterSample.zw : uQuarterSample.xy;
-    fragColor = texelFetch(uFrame, view, upper.x ? row.y : row.x);
-}
-)";
-
-// A shader's source at another version line.
-inline std::string AtVersion(std::string_view source, std::string_view version) {
-    return std::string(version) + std::string(source.substr(source.find('\n')));
-}
 
 // The interface: rounded rectangles, images with fill amounts, distance-field text. Compiled
 // once per kind of quad (SQUARE, ROUNDED, TEXT, IMAGE, FILL): software GL runs every branch of a

@@ -251,65 +251,6 @@ TEST_F(GlesRender, AScaledViewKeepsItsDepthAndFillsTheWindowAtAnyScaleAndSamplin
     }
 }
 
-// A half-size view with four samples shown in one draw: each window pixel is the sample in its
-// own quarter of its view pixel. So every pixel along a slanted edge is one colour or the other,
-// the four pixels of a view pixel still average to what a resolve gives, and each sample lands
-// where a window drawn at full size without anti-aliasing has the same colour.
-TEST_F(GlesRender, AHalfSizeViewShowsEachSampleInItsOwnQuarterOfAPixel) {
-    auto* gles = dynamic_cast<GlesRenderer*>(renderer_);
-    ASSERT_NE(gles, nullptr);
-    if (gles->description().rfind("OpenGL ES 3.0", 0) == 0)
-        GTEST_SKIP() << "multisampled textures need GLES 3.1";
-    camera_->transform().SetPosition({0, 0, -5});
-    Solid(*scene_, Primitives::Box({2, 2, 0.1f}), {1, 0, 0, 1}, {0, 0, 0}, {0, 0, 27}, false);
-    gles->SetAntiAliasing(4);
-    camera_->renderScale = 0.5f;
-    gles->SetResolveInOneDraw(false);
-    const PixelImage blit = Frame();
-    gles->SetResolveInOneDraw(true);
-    const PixelImage oneDraw = Frame();
-    camera_->renderScale = 1;
-    gles->SetAntiAliasing(0);
-    const PixelImage sharp = Frame();
-    ASSERT_EQ(oneDraw.width % 2, 0);
-    ASSERT_EQ(oneDraw.height % 2, 0);
-
-    auto red = [](Color c) { return c.r > 0.99f && c.b < 0.01f; };
-    auto pure = [&](Color c) { return red(c) || IsBackground(c); };
-    int edgeBlocks = 0, mixedInBlit = 0, notPure = 0, offTheMean = 0, misplaced = 0;
-    for (int y = 0; y < oneDraw.height; y += 2)
-        for (int x = 0; x < oneDraw.width; x += 2) {
-            float mean[3] = {};
-            bool uniform = true;
-            for (int q = 0; q < 4; ++q) {
-                const int px = x + q % 2, py = y + q / 2;
-                const Color c = oneDraw.At(px, py);
-                mean[0] += c.r / 4;
-                mean[1] += c.g / 4;
-                mean[2] += c.b / 4;
-                uniform = uniform && c.r == oneDraw.At(x, y).r && c.b == oneDraw.At(x, y).b;
-                notPure += pure(c) ? 0 : 1;
-                if (pure(sharp.At(px, py)) && red(c) != red(sharp.At(px, py)))
-                    ++misplaced;
-            }
-            const Color resolved = blit.At(x, y);
-            mixedInBlit += pure(resolved) ? 0 : 1;
-            offTheMean += std::abs(mean[0] - resolved.r) > 2.5f / 255 ||
-                                  std::abs(mean[2] - resolved.b) > 2.5f / 255
-                              ? 1
-                              : 0;
-            edgeBlocks += uniform ? 0 : 1;
-        }
-    ASSERT_GT(mixedInBlit, 100) << "the slanted square's edges are blended by the resolve";
-    EXPECT_GT(edgeBlocks, mixedInBlit / 2) << "edges step inside view pixels";
-    EXPECT_EQ(notPure, 0) << "a window pixel shows one sample, not a blend";
-    EXPECT_EQ(offTheMean, 0) << "each view pixel's four samples, each shown once";
-    // A sample lies a quarter of a window pixel from its pixel's centre each way: only an edge
-    // passing that close tells them apart; a sample shown in the wrong quarter would be a
-    // window pixel away.
-    EXPECT_LT(misplaced, edgeBlocks) << "of " << edgeBlocks << " blocks along the edges";
-}
-
 // Lighting is worked out at the corners of a face; the back of a double-sided face is lit with
 // its normal turned round, from the sky and the sun above as a face looking up would be.
 TEST_F(GlesRender, TheBackOfADoubleSidedFaceIsLitLikeAFaceLookingThatWay) {
