@@ -76,9 +76,7 @@ void GatherAhead(const std::vector<std::unique_ptr<GameObject>>& roots, RenderLi
     const Camera* camera = nullptr;
     const DirectionalLight* light = nullptr;
     std::vector<MeshDraw> meshes;
-    auto visit = [&](auto& self, const GameObject& o) -> void {
-        if (!o.activeSelf())
-            return;
+    auto visit = [&](const GameObject& o) {
         auto enabled = [](const Component* c) { return c && c->enabled(); };
         if (const auto* c = o.GetComponent<Camera>(); !camera && enabled(c))
             camera = c;
@@ -90,11 +88,9 @@ void GatherAhead(const std::vector<std::unique_ptr<GameObject>>& roots, RenderLi
                 continue;
             meshes.push_back(DrawOf(*r, *filter));
         }
-        for (const auto& child : o.children())
-            self(self, *child);
     };
     for (const auto& root : roots)
-        visit(visit, *root);
+        root->ForEachActiveSelfInTree(visit);
     if (!camera)
         return;
     out.hasCamera = true;

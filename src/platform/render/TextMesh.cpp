@@ -161,9 +161,7 @@ void TextMesh::LateUpdate() {
 
 void GatherTextAhead(const std::vector<std::unique_ptr<GameObject>>& roots, Font& defaultFace,
                      RenderList& out) {
-    auto visit = [&](auto& self, const GameObject& o) -> void {
-        if (!o.activeSelf())
-            return;
+    auto visit = [&](const GameObject& o) {
         const MeshRenderer* renderer = o.GetComponent<MeshRenderer>();
         if (const TextMesh* t = o.GetComponent<TextMesh>();
             t && t->enabled() && (!renderer || renderer->enabled())) {
@@ -182,12 +180,10 @@ void GatherTextAhead(const std::vector<std::unique_ptr<GameObject>>& roots, Font
             if (!mesh->indices.empty())
                 out.blended.push_back(std::move(b));
         }
-        for (const auto& child : o.children())
-            self(self, *child);
     };
     if (out.hasCamera)
         for (const auto& root : roots)
-            visit(visit, *root);
+            root->ForEachActiveSelfInTree(visit);
 }
 
 }  // namespace teller

@@ -112,6 +112,17 @@ public:
         for (std::size_t i = 0; i < children_.size(); ++i)
             children_[i]->ForEachInTree(visit);
     }
+    // The same over the objects switched on themselves, under parents that all are: what
+    // starts active in a scene that is read but not yet running, whose activeInHierarchy is
+    // not worked out yet.
+    template <class F>
+    void ForEachActiveSelfInTree(F&& visit) const {
+        if (!activeSelf_)
+            return;
+        visit(*this);
+        for (const auto& child : children_)
+            child->ForEachActiveSelfInTree(visit);
+    }
 
 private:
     friend class Scene;

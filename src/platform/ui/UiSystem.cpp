@@ -194,9 +194,7 @@ namespace {
 
 // The pictures of the images a scene read ahead starts with, for the renderer's warm-up.
 void GatherPictures(const std::vector<std::unique_ptr<GameObject>>& roots, RenderList& ahead) {
-    auto visit = [&](auto& self, const GameObject& o) -> void {
-        if (!o.activeSelf())
-            return;
+    auto visit = [&](const GameObject& o) {
         for (const Image* image : o.GetComponents<Image>()) {
             const Sprite* picture = image->sprite.Get();
             if (image->enabled() && picture && !picture->texture.empty() &&
@@ -204,11 +202,9 @@ void GatherPictures(const std::vector<std::unique_ptr<GameObject>>& roots, Rende
                     ahead.pictures.end())
                 ahead.pictures.push_back(picture->texture);
         }
-        for (const auto& child : o.children())
-            self(self, *child);
     };
     for (const auto& root : roots)
-        visit(visit, *root);
+        root->ForEachActiveSelfInTree(visit);
 }
 
 }  // namespace
