@@ -90,17 +90,10 @@ Font::Font(std::vector<std::uint8_t> ttf, float bakeSize, std::string name)
         cachedGlyphs_ = glyphs_.size();
         return;
     }
-    // Printable ASCII up front; anything else when it is first drawn.
+    // Printable ASCII up front, kept for the next run; anything else when it is first drawn.
     for (char32_t c = 32; c < 127; ++c)
         GetGlyph(c);
-    if (folder)
-        try {
-            WriteCache(file);
-        } catch (const std::runtime_error& e) {
-            if (warn)
-                warn(e.what());
-        }
-    cachedGlyphs_ = glyphs_.size();
+    KeepNewGlyphs();
 }
 
 void Font::KeepNewGlyphs() {
