@@ -400,8 +400,6 @@ struct GlesRenderer::Impl {
         if (target == 0)
             return;
         const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-        const int ratio = width / sceneWidth;
-        const bool whole = width == sceneWidth * ratio && height == sceneHeight * ratio;
         if (target == msaa.fbo) {
             const GLuint into = viewCopied ? scaled.fbo : 0;
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
@@ -421,29 +419,26 @@ struct GlesRenderer::Impl {
             glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachments[1]);
         }
         // One triangle over the whole window, the view's texture stretched on it.
-        BeginWindowCopy();
-        UseStretchProgram();
-        glUniform1i(stretchTexture, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scaled.texture);
-        // A view a whole number of times smaller than the window is stretched by repeating its
-        // pixels: as sharp, and far cheaper on software GL than filtering.
-        const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        DrawOverWindow();
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-    }
-
-    // The whole window as the target, written colour only: the view is copied over it.
-    void BeginWindowCopy() {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDepthMask(GL_FALSE);
+        UseStretchProgram();
+        glUniform1i(stretchTexture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scaled.texture);
+        // A view a whole number of times smaller than the window is stretched by repeating its
+        // pixels: as sharp, and far cheaper on software GL than filtering.
+        const bool whole = width % sceneWidth == 0 && height % sceneHeight == 0 &&
+                           width / sceneWidth == height / sceneHeight;
+        const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        DrawOverWindow();
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
     }
 
     // One triangle over the window, round the panel's hole when there is one: the window
@@ -677,12 +672,28 @@ struct GlesRenderer::Impl {
         return m;
     }
 
+    // Whether `t` is the driver's copy of this texture (not of another one at the same address
+    // before), and whether it is as the texture is now.
+    static bool IsCopyOf(const TextureGpu& t, const std::shared_ptr<void>& data) {
+        return t.id && !t.owner.expired() && t.owner.lock() == data;
+    }
+    static bool IsCurrentCopy(const TextureGpu& t, const std::shared_ptr<void>& data) {
+        const auto* tex = static_cast<const Texture*>(data.get());
+        return IsCopyOf(t, data) && t.version == tex->version() && t.filter == tex->filter &&
+               t.wrap == tex->wrap;
+    }
+    // Whether a draw of this texture would send nothing to the driver.
+    bool Uploaded(const std::shared_ptr<void>& data) const {
+        const auto it = textures.find(static_cast<const Texture*>(data.get()));
+        return it != textures.end() && IsCurrentCopy(it->second, data);
+    }
+
     GLuint TextureOf(const std::shared_ptr<void>& data) {
         const auto* tex = static_cast<const Texture*>(data.get());
         TextureGpu& t = textures[tex];
-        const bool same = t.id && !t.owner.expired() && t.owner.lock() == data;
-        if (same && t.version == tex->version() && t.filter == tex->filter && t.wrap == tex->wrap)
+        if (IsCurrentCopy(t, data))
             return t.id;
+        const bool same = IsCopyOf(t, data);
         if (same && t.width == tex->width() && t.height == tex->height() &&
             t.filter == tex->filter && t.wrap == tex->wrap) {
             // A painted texture: send only the texels changed since the last upload.
@@ -772,14 +783,6 @@ struct GlesRenderer::Impl {
 
     GLuint TextureOf(const std::shared_ptr<Texture>& tex) {
         return TextureOf(std::static_pointer_cast<void>(tex));
-    }
-    // Whether a draw of this texture would send nothing to the driver.
-    bool Uploaded(const std::shared_ptr<void>& data) const {
-        const auto* tex = static_cast<const Texture*>(data.get());
-        const auto it = textures.find(tex);
-        return it != textures.end() && it->second.id && !it->second.owner.expired() &&
-               it->second.owner.lock() == data && it->second.version == tex->version() &&
-               it->second.filter == tex->filter && it->second.wrap == tex->wrap;
     }
 
     void EnsureStillMap() {
