@@ -71,9 +71,6 @@ Task<> PaintStage::StartStageAsync(CreditCardContract& contract) {
 }
 
 void PaintStage::PrepareDesignsFor(CreditCardBehaviour& card) {
-    if (designsPreparedFor_.Get() == &card)
-        return;
-    designsPreparedFor_ = Ref<CreditCardBehaviour>(&card);
     if (const PaintableSurface* surface =
             card.gameObject().GetComponentInChildren<PaintableSurface>(true))
         for (const Asset<Texture>& design : cardTextures)

@@ -29,8 +29,9 @@ public:
     void Validate(FieldErrors& errors) const override;
 
     Task<> StartStageAsync(CreditCardContract& card) override;
-    // Starts reading every design at the card's texels on a worker, once per card: asked as the
-    // card is made, so that the reads are done long before its paint stage begins.
+    // Starts reading every design at the card's texels on a worker: asked as the card is made,
+    // so that the reads are done long before its paint stage begins. Each reading is kept, so
+    // asking again for the same card starts nothing.
     void PrepareDesignsFor(CreditCardBehaviour& card);
     void AddPaintedPoint(PaintPoint& p);
     Task<> PrepereForNextStageAsync();
@@ -49,7 +50,6 @@ private:
     std::vector<Asset<Texture>> cardTextures;
     std::vector<Ref<PaintPoint>> paintedPoints;
     Ref<CreditCardBehaviour> creditCard;
-    Ref<CreditCardBehaviour> designsPreparedFor_;
     PointCounter* pointCounter = nullptr;
 };
 
